@@ -1,0 +1,5 @@
+#include "cli/sync_command.h"
+
+int main(int argc, char** argv) {
+    return RunSyncCommand(argc, argv);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+// The texts a transfer confirmation shows: one side may be absent ("(なし)").
+struct TransferQuestion {
+    int kind = 0; // 1..8: copy file/dir to host, to local, delete local file/dir, host file/dir
+    std::string localPath, localName, localTime;
+    std::string hostPath, hostName, hostTimeCorrected, hostTimeListed;
+};
+
+// How the engine asks the person something. The GUI shows dialogs (blocking the calling worker
+// until the user-interface thread has answered), the command line asks on its terminal, tests
+// answer from a script. Every call may come from the worker thread.
+class Prompter {
+  public:
+    enum Icon { Error, Warning, Question, Information };
+    enum Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+    // The platform's message-box answers, numbered as the engine compares them.
+    enum Answer { AnswerOk = 1, AnswerCancel = 2, AnswerYes = 6, AnswerNo = 7 };
+    // Transfer confirmation answers: yes and no as above, abort is AnswerCancel; yes to all is
+    // answered as yes by the dialog after it set its own mark.
+
+    virtual ~Prompter() = default;
+
+    virtual Answer Message(const std::string& text, Icon icon, Buttons buttons) = 0;
+
+    // The password dialog: true with the typed text on OK, false on Cancel.
+    virtual bool AskPassword(const std::string& title, const std::string& prompt,
+                             std::string& password) = 0;
+
+    // The transfer confirmation dialog: AnswerYes, AnswerNo or AnswerCancel (abort), and
+    // `yesToAll` set when the person chose "すべてはい(&A)".
+    virtual Answer ConfirmTransfer(const TransferQuestion& question, bool& yesToAll) = 0;
+};
