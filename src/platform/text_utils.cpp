@@ -1,0 +1,65 @@
+#include "platform/text_utils.h"
+
+#include <algorithm>
+
+bool IsTrimSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+std::string Trim(std::string_view text) {
+    while (!text.empty() && IsTrimSpace(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsTrimSpace(text.back()))
+        text.remove_suffix(1);
+    return std::string(text);
+}
+
+bool TakeToken(std::string& text, std::string& token, char separator) {
+    text = Trim(text);
+    const auto cut = text.find(separator);
+    if (cut == std::string::npos) {
+        token = std::move(text);
+        text.clear();
+        return false;
+    }
+    token = text.substr(0, cut);
+    text.erase(0, cut + 1);
+    return true;
+}
+
+std::string TypeKey(std::string_view name) {
+    const auto dot = name.rfind('.');
+    return std::string(dot == std::string_view::npos ? name : name.substr(dot));
+}
+
+bool MatchesTypeList(std::string_view name, const std::string& list) {
+    const std::string key = TypeKey(name);
+    std::string rest = list, item;
+    for (;;) {
+        const bool more = TakeToken(rest, item, ';');
+        if (item.empty())
+            return false;
+        if (EqualsIgnoreAsciiCase(item, key))
+            return true;
+        if (!more)
+            return false;
+    }
+}
+
+std::string AsciiLower(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+    return out;
+}
+
+std::string AsciiUpper(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; });
+    return out;
+}
+
+bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && AsciiLower(a) == AsciiLower(b);
+}

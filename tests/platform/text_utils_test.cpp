@@ -1,0 +1,35 @@
+#include "platform/text_utils.h"
+
+#include <gtest/gtest.h>
+
+TEST(TextUtils, TakeTokenKeepsTheBlankBeforeTheSeparator) {
+    std::string text = "  a ,b", token;
+    EXPECT_TRUE(TakeToken(text, token, ','));
+    EXPECT_EQ(token, "a ");
+    EXPECT_EQ(text, "b");
+    EXPECT_FALSE(TakeToken(text, token, ','));
+    EXPECT_EQ(token, "b");
+    EXPECT_EQ(text, "");
+}
+
+TEST(TextUtils, TypeKeys) {
+    EXPECT_EQ(TypeKey("index.HTML"), ".HTML");
+    EXPECT_EQ(TypeKey("Makefile"), "Makefile");
+    EXPECT_EQ(TypeKey("a.tar.gz"), ".gz");
+    EXPECT_EQ(TypeKey(".htaccess"), ".htaccess");
+}
+
+TEST(TextUtils, TypeListMatching) {
+    struct Case {
+        const char* name;
+        const char* list;
+        bool matches;
+    } cases[] = {
+        {"index.HTML", ".html;.htm", true}, {"cgi-bin", "bin;cgi-bin", true},
+        {"bin", "cgi-bin", false},          {"a.cgi", ".cgi;;.pl", true},
+        {"a.pl", ".cgi;;.pl", false},       {"a.pl", "", false},
+        {"a.pl", " .cgi; .pl ", true},      {"a.cgi", ".cgi ;.pl", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MatchesTypeList(c.name, c.list), c.matches) << c.name << " in " << c.list;
+}
