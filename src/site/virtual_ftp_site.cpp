@@ -1,0 +1,3 @@
+#include "site/virtual_ftp_site.h"
+
+VirtualFTPSite::VirtualFTPSite() = default;
