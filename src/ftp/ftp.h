@@ -1,10 +1,22 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <iosfwd>
+#include <memory>
 #include <string>
+#include <string_view>
+
+class CFileEntryList;
+class FtpConnection;
+class Prompter;
+class SessionOutput;
 
 // The FTP session of a site: its connection settings and, once logged on, the one control
-// connection that every operation uses.
+// connection that every operation uses. Operations block, run on the calling thread, never
+// throw, and return non-zero for success and 0 for failure. Host paths are UTF-8 with the
+// host's separator; relative ones are taken from the current directory. The directory and file
+// operations return 0 at once, without a log line, when the session is not logged on.
 class CFtp {
   public:
     CFtp();
@@ -12,8 +24,70 @@ class CFtp {
     CFtp(const CFtp&) = delete;
     CFtp& operator=(const CFtp&) = delete;
 
-    // Every setting to its default.
+    // Every setting to its default. An open connection stays open (it is closed by Logoff).
     void SetDefaults();
+
+    // Prepares the session (proxy, time-outs); Logon calls it. Logs the Internet lines.
+    virtual int Connect();
+    virtual int Disconnect();
+    // Connect, then log on with the settings below; asks for the password when none is stored.
+    // Afterwards GetCurDir answers the login folder.
+    virtual int Logon();
+    // Closes the connection (if any), then Disconnect. Always 1.
+    virtual int Logoff();
+    bool IsLoggedOn() const;
+
+    // The current directory, as PWD would answer it (absolute).
+    virtual int GetCurDir(std::string& dir);
+    // A lost connection (12004, 12031, 12111) logs its reason and logs off.
+    virtual int ChangeDir(const std::string& hostPath);
+    // Lists `hostPath` (empty: the current directory) into `list`, dot-files included. A
+    // listing that fails is 0 with the error logged, never an empty folder; names that cannot
+    // be file names are logged and left out.
+    virtual int ListDir(const std::string& hostPath, CFileEntryList& list);
+    // Streams the host file into `destination` / from `source`; no log line of their own.
+    // `expectedSize` -1 leaves the percentage alone.
+    virtual int GetFile(const std::string& hostPath, std::ostream& destination,
+                        std::int64_t expectedSize = -1);
+    virtual int PutFile(const std::string& hostPath, std::istream& source);
+    // When the host file cannot be opened the local file is not created, and when the local
+    // file cannot be opened the host is not touched. A transfer stopped by the person returns 1
+    // and leaves m_bStop set.
+    virtual int CopyToLocal(const std::string& hostPath, const std::string& localPath,
+                            std::int64_t expectedSize = -1);
+    virtual int CopyToHost(const std::string& hostPath, const std::string& localPath);
+    virtual int RenameFile(const std::string& oldHostPath, const std::string& newHostPath);
+    virtual int DeleteFile(const std::string& hostPath);
+    virtual int RemoveDir(const std::string& hostPath);
+    virtual int MakeDir(const std::string& hostPath);
+    // SITE CHMOD; `mode` is written with its octal digits as a decimal number (755).
+    virtual int ChangeMode(const std::string& hostPath, int mode);
+    // Raw commands are always available here.
+    bool CanSendCommand() const { return true; }
+
+    // Joins the pieces and appends them to the FTP command log line by line (empty lines
+    // dropped, leading blanks trimmed). 0 when no output is attached.
+    int Log(std::string_view a, std::string_view b = {}, std::string_view c = {},
+            std::string_view d = {});
+    // Attaches the log and progress outputs (or none) and sets the log's line limit.
+    void SetOutput(SessionOutput* output, std::int32_t maxLogLines = 1000);
+    SessionOutput* Output() const { return m_pOutput; }
+    // Asks for the password and whether to stop a transfer; none: no password, never stop.
+    void SetPrompter(Prompter* prompter) { m_pPrompter = prompter; }
+    Prompter* GetPrompter() const { return m_pPrompter; }
+
+    // 1 ASCII, 2 binary: the type used for the following transfers.
+    void SetTransferType(std::int32_t type) { m_nTransferType = type; }
+    std::int32_t GetTransferType() const { return m_nTransferType; }
+    // Switches the separator to a backslash once a path holding one has been seen.
+    void DetectSeparator(const std::string& hostPath);
+
+    // Logs "ERR(%d)>%s" with the code's text (the server's reply for 12003).
+    void ReportInternetError(int code);
+    // The code of the last failed request (12002 time-out, 12003 server refusal, ...), and the
+    // last reply line the server sent.
+    int LastErrorCode() const { return m_nLastError; }
+    const std::string& LastServerReply() const;
 
     // Connection settings, persisted in the site document.
     std::int32_t m_nAccessType;
@@ -30,4 +104,28 @@ class CFtp {
     std::string m_strUser;
     std::string m_strPassword;
     std::int32_t m_bPassive;
+
+    std::int32_t m_nTransferType;
+    std::int32_t m_nMaxLogLines;
+    char m_chSeparator;
+    // The current file's progress; reset after every transfer.
+    double m_dPercent;
+    std::int32_t m_nRate;
+    std::string m_strCaption;
+    // Set by the user-interface thread to stop a run, read by the worker between entries and
+    // before every block of a transfer.
+    std::atomic<int> m_bStop;
+
+  protected:
+    // Pushes the percentage and the rate text to the output.
+    void ShowProgress();
+    // Pushes the caption, then the progress.
+    void ShowCaption();
+
+  private:
+    std::unique_ptr<FtpConnection> m_pConnection;
+    bool m_bSessionOpen = false;
+    SessionOutput* m_pOutput = nullptr;
+    Prompter* m_pPrompter = nullptr;
+    int m_nLastError = 0;
 };

@@ -1,0 +1,4 @@
+#pragma once
+
+// Placeholder while the libcurl connection is written.
+class FtpConnection {};
