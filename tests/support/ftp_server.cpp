@@ -1,0 +1,138 @@
+#include "support/ftp_server.h"
+
+#include "ftp/ftp.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kStartTimeoutMs = 15000;
+
+std::string ScriptPath() {
+    return std::string(VELTRANE_SOURCE_DIR) + "/tests/support/ftp_server.py";
+}
+
+std::vector<std::string> Arguments(const FtpTestServer& server, const std::string& commandLog,
+                                   const FtpTestServer::Options& options) {
+    std::vector<std::string> args = {
+        "/usr/bin/python3", ScriptPath(), "--root",          server.Root(),   "--user",
+        server.User(),      "--password", server.Password(), "--command-log", commandLog};
+    if (options.noMlsd)
+        args.push_back("--no-mlsd");
+    if (options.dropListings)
+        args.push_back("--drop-listings");
+    if (options.closeAfter > 0)
+        args.insert(args.end(), {"--close-after", std::to_string(options.closeAfter)});
+    if (!options.closeOn.empty())
+        args.insert(args.end(), {"--close-on", options.closeOn});
+    return args;
+}
+
+// Reads the first line the child prints, waiting at most until the deadline.
+bool ReadFirstLine(int fd, std::string& line) {
+    for (int waited = 0; waited < kStartTimeoutMs; waited += 100) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0)
+            continue;
+        char c;
+        while (read(fd, &c, 1) == 1) {
+            if (c == '\n')
+                return true;
+            line += c;
+        }
+        return false;
+    }
+    return false;
+}
+
+std::string Verb(const std::string& command) {
+    std::string verb = command.substr(0, command.find(' '));
+    std::transform(verb.begin(), verb.end(), verb.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return verb;
+}
+
+} // namespace
+
+FtpTestServer::FtpTestServer() : FtpTestServer(Options{}) {}
+
+FtpTestServer::FtpTestServer(const Options& options) {
+    Start(options);
+}
+
+FtpTestServer::~FtpTestServer() {
+    if (m_pid > 0) {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+    }
+}
+
+void FtpTestServer::Start(const Options& options) {
+    const std::vector<std::string> args = Arguments(*this, m_work / "commands.log", options);
+    std::vector<char*> argv;
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    int fds[2];
+    if (pipe(fds) != 0) {
+        m_error = std::string("pipe: ") + std::strerror(errno);
+        return;
+    }
+    m_pid = fork();
+    if (m_pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        dup2(fds[1], STDOUT_FILENO);
+        close(fds[0]);
+        close(fds[1]);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string line;
+    const bool gotLine = m_pid > 0 && ReadFirstLine(fds[0], line);
+    close(fds[0]);
+    if (gotLine && line.rfind("PORT ", 0) == 0)
+        m_port = std::stoi(line.substr(5));
+    else
+        m_error = "the test FTP server did not start (" + ScriptPath() + "): " + line;
+}
+
+void FtpTestServer::Configure(CFtp& ftp) const {
+    ftp.m_strHost = "127.0.0.1";
+    ftp.m_nPort = static_cast<std::uint16_t>(m_port);
+    ftp.m_strUser = User();
+    ftp.m_strPassword = Password();
+    ftp.m_bPassive = 1;
+    ftp.m_nConnectTimeout = 5000;
+    ftp.m_nConnectRetries = 0;
+    ftp.m_nControlTimeout = 10000;
+    ftp.m_nDataTimeout = 10000;
+}
+
+std::vector<std::string> FtpTestServer::Commands() const {
+    std::vector<std::string> commands;
+    std::ifstream log(m_work / "commands.log");
+    for (std::string line; std::getline(log, line);)
+        commands.push_back(line);
+    return commands;
+}
+
+int FtpTestServer::CountCommands(const std::string& verb) const {
+    const std::string wanted = Verb(verb);
+    const std::vector<std::string> commands = Commands();
+    return static_cast<int>(std::count_if(commands.begin(), commands.end(),
+                                          [&](const std::string& c) { return Verb(c) == wanted; }));
+}
+
+void FtpTestServer::ClearCommands() const {
+    std::ofstream(m_work / "commands.log", std::ios::trunc);
+}

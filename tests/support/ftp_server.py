@@ -1,0 +1,85 @@
+"""A loopback FTP server for the tests: pyftpdlib with a few ways to misbehave.
+
+Prints "PORT <n>" once it listens on 127.0.0.1 (port chosen by the system), then serves until
+it is killed. Every command it receives is appended to the command log (PASS masked).
+"""
+
+import argparse
+import sys
+
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.servers import FTPServer
+
+
+def parse_args():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--root", required=True)
+    parser.add_argument("--user", required=True)
+    parser.add_argument("--password", required=True)
+    parser.add_argument("--command-log", required=True)
+    parser.add_argument("--no-mlsd", action="store_true",
+                        help="offer no MLSD/MLST, so clients must use LIST")
+    parser.add_argument("--drop-listings", action="store_true",
+                        help="close the data connection of every listing, answer 426")
+    parser.add_argument("--close-after", type=int, default=0,
+                        help="close the control connection instead of answering command N+1")
+    parser.add_argument("--close-on", default="",
+                        help="close the control connection when this command arrives after login")
+    parser.add_argument("--passive-ports", default="",
+                        help="FIRST-LAST; default: any free port")
+    return parser.parse_args()
+
+
+def make_handler(args):
+    log = open(args.command_log, "a", encoding="utf-8", buffering=1)
+
+    class TestHandler(FTPHandler):
+        commands_seen = 0
+
+        def pre_process_command(self, line, cmd, arg):
+            shown = "PASS ****" if cmd == "PASS" else line
+            log.write(shown + "\n")
+            self.commands_seen += 1
+            if args.close_after and self.commands_seen > args.close_after:
+                self.close()
+                return
+            if args.close_on and self.authenticated and cmd == args.close_on.upper():
+                self.close()
+                return
+            return super().pre_process_command(line, cmd, arg)
+
+        def push_dtp_data(self, data, isproducer=False, file=None, cmd=None):
+            if args.drop_listings and cmd in ("LIST", "MLSD", "NLST"):
+                self._shutdown_connecting_dtp()
+                if self.data_channel is not None:
+                    self.data_channel.close()
+                    self.data_channel = None
+                self.respond("426 Connection closed; transfer aborted.")
+                return
+            return super().push_dtp_data(data, isproducer, file, cmd)
+
+    if args.no_mlsd:
+        TestHandler.proto_cmds = {k: v for k, v in FTPHandler.proto_cmds.items()
+                                  if k not in ("MLSD", "MLST")}
+    if args.passive_ports:
+        first, last = (int(p) for p in args.passive_ports.split("-"))
+        TestHandler.passive_ports = range(first, last + 1)
+    authorizer = DummyAuthorizer()
+    authorizer.add_user(args.user, args.password, args.root, perm="elradfmwMT")
+    TestHandler.authorizer = authorizer
+    TestHandler.banner = "pyftpdlib test server ready."
+    return TestHandler
+
+
+def main():
+    args = parse_args()
+    import logging
+    logging.basicConfig(level=logging.CRITICAL)
+    server = FTPServer(("127.0.0.1", 0), make_handler(args))
+    print("PORT %d" % server.socket.getsockname()[1], flush=True)
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
