@@ -1,0 +1,107 @@
+#pragma once
+
+#include "platform/file_attributes.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class ArchiveReader;
+class ArchiveWriter;
+
+// One file or directory, local or on the host. Times are seconds since 1970 read in the local
+// calendar; the archive form keeps them as unsigned 32 bits, which holds until 2106. Sizes are
+// kept whole in memory; the archive form keeps their low 32 bits.
+class CFileEntry {
+  public:
+    static constexpr std::int64_t kDefaultSpanA = 31449600; // 364 days
+    static constexpr std::int64_t kDefaultSpanB = 15033600; // 174 days
+
+    CFileEntry() = default;
+    CFileEntry(const CFileEntry&) = default;
+    // Copies size through mark; the two date-fault spans stay as they are.
+    CFileEntry& operator=(const CFileEntry& other);
+
+    bool IsDirectory() const { return (m_dwAttributes & kAttrDirectory) != 0; }
+    bool IsArchive() const { return (m_dwAttributes & kAttrArchive) != 0; }
+
+    // Size, name, times and attributes of the local file `path`, named `name` (its last path
+    // component when empty). The mark is left as it is. False when the file cannot be read.
+    bool FillFromLocal(const std::string& path, std::string_view name = {});
+    // The first match of a local wildcard search for `path` ("*" and "?" in its last
+    // component); a path without wildcards names its file directly. False when nothing matches.
+    bool FillFromPath(const std::string& path);
+
+    void Store(ArchiveWriter& archive) const;
+    // A loaded entry has the default spans. False (entry unchanged) on damaged input.
+    bool Load(ArchiveReader& archive);
+
+    std::int64_t m_tsSpanA = kDefaultSpanA;
+    std::int64_t m_tsSpanB = kDefaultSpanB;
+    std::uint64_t m_nSize = 0;
+    std::string m_strName;
+    std::int64_t m_tCreation = 0;
+    std::int64_t m_tLastAccess = 0;
+    std::int64_t m_tLastWrite = 0;
+    std::uint32_t m_dwAttributes = 0;
+    std::int32_t m_nMark = 0;
+};
+
+// "%d B", "%.1fKB" or "%.1fMB".
+std::string ShortSizeText(std::uint32_t size);
+// "R", "H", "S", "V" (only withVolume), "D" (only withDirectory), "A", in this order.
+std::string AttributeLetters(std::uint32_t attributes, bool withDirectory, bool withVolume);
+
+// An ordered list of file entries. The case flag, fixed at construction (or taken over by
+// CopyFrom), makes finding by name ignore ASCII letter case.
+class CFileEntryList {
+  public:
+    explicit CFileEntryList(bool ignoreCase = false) : m_bIgnoreCase(ignoreCase) {}
+
+    bool IgnoresCase() const { return m_bIgnoreCase; }
+
+    // Returns the new entry's index.
+    int Add(const CFileEntry& entry);
+    void RemoveAt(int index);
+    int GetCount() const { return static_cast<int>(m_entries.size()); }
+    CFileEntry GetAt(int index) const { return m_entries[index]; }
+    CFileEntry& operator[](int index) { return m_entries[index]; }
+    const CFileEntry& operator[](int index) const { return m_entries[index]; }
+    void RemoveAll() { m_entries.clear(); }
+
+    // Clears the list, then adds every match of `pattern` (a folder path, "/", and a last
+    // component with "*" and "?"; "*.*" matches every name), folders, "." and ".." included,
+    // in the order the folder yields them. 0 when the folder cannot be read.
+    int FillFromLocal(const std::string& pattern);
+
+    void RemoveDots();
+    // Keeps only the entries named `name` (the list's case rule).
+    void KeepOnly(std::string_view name);
+    // Removes the first entry named `name`; false when there is none.
+    bool RemoveName(std::string_view name);
+    // Removes every entry that has any of the bits of `mask`.
+    void RemoveWithAttributes(std::uint32_t mask);
+
+    void ClearMarks();
+    void SetMark(int index) { m_entries[index].m_nMark = 1; }
+    int GetMark(int index) const { return m_entries[index].m_nMark; }
+
+    // Index of the first entry named `name` (the list's case rule), or -1.
+    int FindName(std::string_view name) const;
+    int FindNameNoCase(std::string_view name) const;
+
+    // Stable: directories before files, then names in byte order (capitals before small
+    // letters; for UTF-8 this is the order of the characters' code points).
+    void Sort();
+    void CopyFrom(const CFileEntryList& other);
+
+    void Store(ArchiveWriter& archive) const;
+    // The list afterwards holds exactly the stored entries; on damaged input it is left as it
+    // was and the result is false.
+    bool Load(ArchiveReader& archive);
+
+  private:
+    std::vector<CFileEntry> m_entries;
+    bool m_bIgnoreCase;
+};
