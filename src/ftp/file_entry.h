@@ -88,8 +88,8 @@ class CFileEntryList {
     int GetMark(int index) const { return m_entries[index].m_nMark; }
 
     // Index of the first entry named `name` (the list's case rule), or -1.
-    int FindName(std::string_view name) const;
-    int FindNameNoCase(std::string_view name) const;
+    int FindName(std::string_view name) const { return Find(name, m_bIgnoreCase); }
+    int FindNameNoCase(std::string_view name) const { return Find(name, true); }
 
     // Stable: directories before files, then names in byte order (capitals before small
     // letters; for UTF-8 this is the order of the characters' code points).
@@ -102,6 +102,8 @@ class CFileEntryList {
     bool Load(ArchiveReader& archive);
 
   private:
+    int Find(std::string_view name, bool ignoreCase) const;
+
     std::vector<CFileEntry> m_entries;
     bool m_bIgnoreCase;
 };

@@ -8,25 +8,29 @@
 class CFileEntry;
 class CFileEntryList;
 
-// What one listing line gave. BadName: a name that cannot be a file name ("/", "\", NUL, "."
-// or ".."); the entry's name holds it so that the caller can log it.
+// What one listing line gave. BadName: a name that cannot be a file name (it holds "/", "\" or
+// NUL); the entry's name holds it so that the caller can log it. The folder's own "." and ".."
+// are NotAnEntry.
 enum class LineResult { Entry, NotAnEntry, BadName };
 
 // The parsers fill size, name, the three times and the attributes and set the mark to 0.
 // Listed dates and times enter unchanged as local calendar fields (MLSD's UTC fields
-// included); a date before 1900 is the zero time. Names are the listing's raw bytes.
+// included); a date before 1900 is the zero time. Names are the listing's raw bytes; with
+// `cp932Names` (a server without UTF8) the name check reads them as code page 932, where the
+// second byte of a character may be 0x5C without being a "\".
 
 // One line of an MLSD reply (without CR LF). "cdir" and "pdir" entries are NotAnEntry.
-LineResult ParseMlsdLine(std::string_view line, CFileEntry& entry);
+LineResult ParseMlsdLine(std::string_view line, CFileEntry& entry, bool cp932Names = false);
 // One line of a LIST reply: Unix "ls -l", MS-DOS/IIS or EPLF. `now` (seconds since 1970)
 // decides the year of dates listed without one: the year that puts them at most about six
 // months ahead of now.
-LineResult ParseListLine(std::string_view line, std::int64_t now, CFileEntry& entry);
+LineResult ParseListLine(std::string_view line, std::int64_t now, CFileEntry& entry,
+                         bool cp932Names = false);
 
 // Parses a whole reply (lines ending in LF or CR LF) and appends its entries to `list`;
 // rejected names go to `badNames`.
 void ParseListing(std::string_view reply, bool mlsd, std::int64_t now, CFileEntryList& list,
-                  std::vector<std::string>& badNames);
+                  std::vector<std::string>& badNames, bool cp932Names = false);
 
 // Corrections of two date faults of some FTP client libraries, applied to a parsed entry.
 // Fault 2: a last-write time more than span A in the past that has a time of day moves one

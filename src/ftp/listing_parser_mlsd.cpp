@@ -1,0 +1,88 @@
+#include "ftp/file_entry.h"
+#include "ftp/listing_parser_parts.h"
+#include "platform/text_utils.h"
+
+namespace {
+
+// "YYYYMMDDHHMMSS", optionally followed by ".sss".
+bool ParseModify(std::string_view text, ListedTime& time) {
+    std::uint64_t y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    if (text.size() < 14 || !ParseNumber(text.substr(0, 4), y) ||
+        !ParseNumber(text.substr(4, 2), mo) || !ParseNumber(text.substr(6, 2), d) ||
+        !ParseNumber(text.substr(8, 2), h) || !ParseNumber(text.substr(10, 2), mi) ||
+        !ParseNumber(text.substr(12, 2), s))
+        return false;
+    time = {int(y), int(mo), int(d), int(h), int(mi), int(s)};
+    return IsValidTime(time);
+}
+
+// Owner write permission of an octal mode such as "0644".
+bool ModeIsReadOnly(std::string_view mode) {
+    std::uint64_t digits = 0;
+    if (!ParseNumber(mode, digits) || mode.size() < 3)
+        return false;
+    return ((mode[mode.size() - 3] - '0') & 2) == 0;
+}
+
+struct MlsdFacts {
+    std::string type;
+    std::string perm;
+    bool hasMode = false;
+    bool modeReadOnly = false;
+    ListedFile file;
+};
+
+void TakeFact(std::string_view fact, MlsdFacts& facts) {
+    const std::size_t equals = fact.find('=');
+    if (equals == std::string_view::npos)
+        return;
+    const std::string name = AsciiLower(fact.substr(0, equals));
+    const std::string_view value = fact.substr(equals + 1);
+    ListedTime time;
+    if (name == "type")
+        facts.type = AsciiLower(value);
+    else if (name == "size" || name == "sizd")
+        ParseNumber(value, facts.file.size);
+    else if (name == "modify" && ParseModify(value, time))
+        facts.file.time = LocalCalendarTime(time);
+    else if (name == "perm")
+        facts.perm = AsciiLower(value);
+    else if (name == "unix.mode") {
+        facts.hasMode = true;
+        facts.modeReadOnly = ModeIsReadOnly(value);
+    }
+}
+
+// Without a mode, "perm" tells: a file that cannot be written ("w"), a folder that takes no
+// new files ("c").
+bool IsReadOnly(const MlsdFacts& facts, bool directory) {
+    if (facts.hasMode)
+        return facts.modeReadOnly;
+    if (facts.perm.empty())
+        return false;
+    return facts.perm.find(directory ? 'c' : 'w') == std::string::npos;
+}
+
+} // namespace
+
+LineResult ParseMlsdLine(std::string_view line, CFileEntry& entry, bool cp932Names) {
+    line = WithoutCr(line);
+    MlsdFacts facts;
+    // Facts end in ";", the name follows the first blank after one; names may hold ";".
+    std::size_t pos = 0;
+    while (pos < line.size() && line[pos] != ' ') {
+        const std::size_t end = line.find(';', pos);
+        if (end == std::string_view::npos)
+            return LineResult::NotAnEntry;
+        TakeFact(line.substr(pos, end - pos), facts);
+        pos = end + 1;
+    }
+    if (pos >= line.size())
+        return LineResult::NotAnEntry;
+    if (facts.type == "cdir" || facts.type == "pdir")
+        return LineResult::NotAnEntry;
+    facts.file.name = line.substr(pos + 1);
+    facts.file.directory = facts.type == "dir";
+    facts.file.readOnly = IsReadOnly(facts, facts.file.directory);
+    return FinishEntry(facts.file, cp932Names, entry);
+}
