@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The time server names of NtpServ.txt in file order: every line that is not empty and does
+// not begin with ";" (ends of lines trimmed). A file that cannot be read gives no names.
+std::vector<std::string> ReadNtpServerNames(const std::string& path);
+
+// NtpServ.txt in the program's own folder.
+std::vector<std::string> ReadNtpServerNames();
