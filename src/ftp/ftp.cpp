@@ -1,13 +1,22 @@
 #include "ftp/ftp.h"
 
 #include "ftp/ftp_connection.h"
+#include "ftp/ftp_error.h"
+#include "ftp/host_names.h"
+#include "ftp/prompter.h"
 #include "ftp/session_output.h"
+#include "ftp/transfer_progress.h"
+#include "platform/text_utils.h"
+
+#include <cstdio>
 
 CFtp::CFtp() {
     SetDefaults();
 }
 
-CFtp::~CFtp() = default;
+CFtp::~CFtp() {
+    Disconnect();
+}
 
 void CFtp::SetDefaults() {
     m_nAccessType = 1;
@@ -34,68 +43,135 @@ void CFtp::SetDefaults() {
 }
 
 int CFtp::Connect() {
-    return 0;
+    Disconnect();
+    Log("Internetに接続中...");
+    m_bSessionOpen = true;
+    Log("Internetに接続完了");
+    return 1;
 }
+
 int CFtp::Disconnect() {
+    if (m_bSessionOpen) {
+        Log("Internetを切断");
+        m_pConnection.reset();
+        m_bSessionOpen = false;
+    }
     return 1;
 }
+
+std::string CFtp::LogonPassword() {
+    std::string password = m_strPassword;
+    if (password.empty() && m_pPrompter &&
+        !m_pPrompter->AskPassword("ﾊﾟｽﾜｰﾄﾞの入力", "FTPｻｲﾄにﾛｸﾞｲﾝするﾊﾟｽﾜｰﾄﾞを入力してください",
+                                  password))
+        password.clear();
+    return password;
+}
+
 int CFtp::Logon() {
-    return 0;
-}
-int CFtp::Logoff() {
+    if (!Connect())
+        return 0;
+    FtpConnectionSettings settings;
+    settings.password = LogonPassword();
+    Log("ﾛｸﾞｵﾝ中...");
+    settings.host = m_strHost;
+    settings.port = m_nPort;
+    settings.user = m_strUser;
+    settings.passive = m_bPassive != 0;
+    settings.accessType = m_nAccessType;
+    settings.proxyHost = m_strProxyHost;
+    settings.proxyPort = m_nProxyPort;
+    settings.proxyBypass = m_strProxyBypass;
+    settings.connectTimeoutMs = m_nConnectTimeout;
+    settings.connectRetries = m_nConnectRetries;
+    settings.connectBackoffMs = m_nConnectBackoff;
+    settings.controlTimeoutMs = m_nControlTimeout;
+    settings.dataTimeoutMs = m_nDataTimeout;
+    auto connection = std::make_unique<FtpConnection>(settings);
+    if (!connection->Open()) {
+        NoteFailure(*connection);
+        Log(FormatError("ERR(%d)>%s", m_nLastError, m_strLastErrorText));
+        return 0;
+    }
+    if (!FromWireName(connection->EntryPath(), connection->OffersUtf8(), m_strCurDir))
+        m_strCurDir = "/";
+    m_bListAllowsAll = true;
+    m_pConnection = std::move(connection);
+    Log("ﾛｸﾞｵﾝ成功");
     return 1;
 }
+
+int CFtp::Logoff() {
+    if (m_pConnection) {
+        Log("ﾛｸﾞｵﾌ");
+        m_pConnection.reset();
+    }
+    return Disconnect();
+}
+
 bool CFtp::IsLoggedOn() const {
     return m_pConnection != nullptr;
 }
-int CFtp::GetCurDir(std::string&) {
-    return 0;
+
+int CFtp::Log(std::string_view a, std::string_view b, std::string_view c, std::string_view d) {
+    if (!m_pOutput)
+        return 0;
+    while (m_pOutput->LineCount() > 0 && m_pOutput->LineCount() >= m_nMaxLogLines)
+        m_pOutput->RemoveFirstLine();
+    std::string text;
+    text.append(a).append(b).append(c).append(d);
+    std::string line;
+    while (!text.empty()) {
+        TakeToken(text, line, '\n');
+        if (!line.empty())
+            m_pOutput->AppendLine(line);
+    }
+    return 1;
 }
-int CFtp::ChangeDir(const std::string&) {
-    return 0;
-}
-int CFtp::ListDir(const std::string&, CFileEntryList&) {
-    return 0;
-}
-int CFtp::GetFile(const std::string&, std::ostream&, std::int64_t) {
-    return 0;
-}
-int CFtp::PutFile(const std::string&, std::istream&) {
-    return 0;
-}
-int CFtp::CopyToLocal(const std::string&, const std::string&, std::int64_t) {
-    return 0;
-}
-int CFtp::CopyToHost(const std::string&, const std::string&) {
-    return 0;
-}
-int CFtp::RenameFile(const std::string&, const std::string&) {
-    return 0;
-}
-int CFtp::DeleteFile(const std::string&) {
-    return 0;
-}
-int CFtp::RemoveDir(const std::string&) {
-    return 0;
-}
-int CFtp::MakeDir(const std::string&) {
-    return 0;
-}
-int CFtp::ChangeMode(const std::string&, int) {
-    return 0;
-}
-int CFtp::Log(std::string_view, std::string_view, std::string_view, std::string_view) {
-    return 0;
-}
+
 void CFtp::SetOutput(SessionOutput* output, std::int32_t maxLogLines) {
     m_pOutput = output;
     m_nMaxLogLines = maxLogLines;
 }
-void CFtp::DetectSeparator(const std::string&) {}
-void CFtp::ReportInternetError(int) {}
-const std::string& CFtp::LastServerReply() const {
-    static const std::string none;
-    return none;
+
+void CFtp::DetectSeparator(const std::string& hostPath) {
+    if (hostPath.find('\\') != std::string::npos)
+        m_chSeparator = '\\';
 }
-void CFtp::ShowProgress() {}
-void CFtp::ShowCaption() {}
+
+void CFtp::ReportInternetError(int code) {
+    std::string text = code == m_nLastError ? m_strLastErrorText : std::string();
+    if (text.empty())
+        text = FallbackErrorText(code);
+    Log(FormatError("ERR(%d)>%s", code, text));
+}
+
+const std::string& CFtp::LastServerReply() const {
+    return m_strLastReply;
+}
+
+void CFtp::ShowProgress() {
+    if (!m_pOutput)
+        return;
+    m_pOutput->SetProgress(static_cast<int>(m_dPercent));
+    m_pOutput->SetRateText(RateText(m_nRate));
+}
+
+void CFtp::ShowCaption() {
+    if (m_pOutput)
+        m_pOutput->SetCaption(m_strCaption);
+    ShowProgress();
+}
+
+void CFtp::NoteFailure(const FtpConnection& connection) {
+    m_nLastError = connection.ErrorCode();
+    m_strLastErrorText = connection.ErrorText();
+    m_strLastReply = connection.LastReply();
+}
+
+std::string CFtp::FormatError(const char* format, int code, const std::string& text) {
+    const int size = std::snprintf(nullptr, 0, format, code, text.c_str());
+    std::string line(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+    std::snprintf(line.data(), line.size() + 1, format, code, text.c_str());
+    return line;
+}

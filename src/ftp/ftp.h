@@ -2,10 +2,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CFileEntryList;
 class FtpConnection;
@@ -123,9 +125,29 @@ class CFtp {
     void ShowCaption();
 
   private:
+    class TransferMeter;
+
+    std::string LogonPassword();
+    void NoteFailure(const FtpConnection& connection);
+    static std::string FormatError(const char* format, int code, const std::string& text);
+    bool WirePath(const std::string& hostPath, std::string& wire);
+    bool RunCommands(const std::vector<std::string>& commands);
+    int SendPathCommand(const std::string& verb, const std::string& hostPath);
+    bool FetchListing(const std::string& wireFolder, std::string& listing);
+    void AddListedEntries(const std::string& listing, CFileEntryList& list);
+    int RunDownload(const std::string& hostPath, const std::string& name, std::int64_t expectedSize,
+                    const std::function<std::ostream*()>& open);
+    int RunUpload(const std::string& hostPath, std::istream& source, const std::string& name);
+
     std::unique_ptr<FtpConnection> m_pConnection;
     bool m_bSessionOpen = false;
     SessionOutput* m_pOutput = nullptr;
     Prompter* m_pPrompter = nullptr;
+    // The host's current directory as PWD answered it (UTF-8).
+    std::string m_strCurDir;
+    // Whether the server takes "LIST -a" (dot-files included).
+    bool m_bListAllowsAll = true;
     int m_nLastError = 0;
+    std::string m_strLastErrorText;
+    std::string m_strLastReply;
 };

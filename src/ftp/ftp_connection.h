@@ -1,4 +1,96 @@
 #pragma once
 
-// Placeholder while the libcurl connection is written.
-class FtpConnection {};
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// What a connection needs to know of the session's settings.
+struct FtpConnectionSettings {
+    std::string host;
+    std::uint16_t port = 21;
+    std::string user;
+    std::string password;
+    bool passive = false;
+    int accessType = 1; // 0 the environment's proxy, 1 direct, 2 the proxy below
+    std::string proxyHost;
+    int proxyPort = 0;
+    std::string proxyBypass;
+    long connectTimeoutMs = 60000;
+    int connectRetries = 0;
+    long connectBackoffMs = 0;
+    long controlTimeoutMs = 60000;
+    long dataTimeoutMs = 60000;
+};
+
+// One logged-on control connection on a libcurl easy handle. Paths are absolute and already in
+// the server's encoding. Every request reports failure as a code of the session's error
+// vocabulary (ftp_error.h), with the server's last reply kept for 12003.
+class FtpConnection {
+  public:
+    // Called with each block of received data; false stops the transfer.
+    using DataSink = std::function<bool(const char* data, std::size_t size)>;
+    // Fills up to `size` bytes; returns the count (0 at the end), or kAbort.
+    using DataSource = std::function<std::size_t(char* buffer, std::size_t size)>;
+    static constexpr std::size_t kAbort = static_cast<std::size_t>(-1);
+
+    explicit FtpConnection(const FtpConnectionSettings& settings);
+    ~FtpConnection();
+    FtpConnection(const FtpConnection&) = delete;
+    FtpConnection& operator=(const FtpConnection&) = delete;
+
+    // Logs in (retrying a refused or timed-out connect as the settings say), reads the login
+    // folder and asks for the server's features.
+    bool Open();
+
+    // Sends raw commands in order; `replies` gets the final reply line of each. False only when
+    // the connection failed; a refused command is a reply like any other.
+    bool Commands(const std::vector<std::string>& commands, std::vector<std::string>& replies);
+    // Sends a listing command (e.g. "MLSD", "LIST -a") for the folder.
+    bool List(const std::string& folder, const std::string& command, const DataSink& sink);
+    // `onOpened` runs when the server has opened the host file, before any data.
+    bool Download(const std::string& path, bool ascii, const std::function<bool()>& onOpened,
+                  const DataSink& sink);
+    bool Upload(const std::string& path, bool ascii, const DataSource& source);
+
+    // After a failed request: its code; the code 0 means the data callbacks stopped it.
+    int ErrorCode() const { return m_errorCode; }
+    std::string ErrorText() const;
+    const std::string& LastReply() const { return m_lastReply; }
+    // The reply code of the last reply line.
+    int LastReplyCode() const;
+    // After a failed List: the server refused the listing command itself (the folder exists).
+    bool ListingRefused() const { return m_listingRefused; }
+
+    const std::string& EntryPath() const { return m_entryPath; }
+    bool OffersUtf8() const { return m_utf8; }
+    bool OffersMlsd() const { return m_mlsd; }
+
+  private:
+    class Request;
+    void ApplySettings();
+    bool Perform(const std::string& url);
+    bool Finish(const Request& request, bool performed);
+    std::string BaseUrl() const;
+    std::string Url(const std::string& path) const;
+    void OnHeaderLine(const std::string& line);
+
+    struct CurlDeleter {
+        void operator()(void* handle) const;
+    };
+    FtpConnectionSettings m_settings;
+    std::unique_ptr<void, CurlDeleter> m_curl;
+    std::vector<std::string> m_headerLines;
+    std::string m_lastReply;
+    std::string m_entryPath;
+    std::string m_errorDetail;
+    char m_errorBuffer[256] = {};
+    int m_errorCode = 0;
+    int m_curlResult = 0;
+    bool m_utf8 = false;
+    bool m_mlsd = false;
+    bool m_busy = false;
+    bool m_listingRefused = false;
+};

@@ -136,3 +136,30 @@ int FtpTestServer::CountCommands(const std::string& verb) const {
 void FtpTestServer::ClearCommands() const {
     std::ofstream(m_work / "commands.log", std::ios::trunc);
 }
+
+bool RecordingOutput::HasLine(const std::string& line) const {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+Prompter::Answer ScriptedPrompter::Message(const std::string& text, Icon, Buttons) {
+    asked.push_back(text);
+    if (answers.empty())
+        return AnswerNo;
+    const Answer answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+bool ScriptedPrompter::AskPassword(const std::string&, const std::string& prompt,
+                                   std::string& typed) {
+    asked.push_back(prompt);
+    if (cancelPassword)
+        return false;
+    typed = password;
+    return true;
+}
+
+Prompter::Answer ScriptedPrompter::ConfirmTransfer(const TransferQuestion&, bool& yesToAll) {
+    yesToAll = false;
+    return Message("confirm", Question, YesNoCancel);
+}

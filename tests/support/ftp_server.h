@@ -1,7 +1,10 @@
 #pragma once
 
+#include "ftp/prompter.h"
+#include "ftp/session_output.h"
 #include "support/temp_dir.h"
 
+#include <deque>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -11,7 +14,7 @@
 // (SITE CHMOD and MFMT included), and is killed in the destructor. Every command it received is
 // in its command log, so a test can check what was sent:
 //
-//     FtpTestServer server;                         // or FtpTestServer server({.noMlsd = true});
+//     FtpTestServer server;                         // or server(FtpTestServer::Options().NoMlsd())
 //     WriteFile(server.Root() + "/a.txt", "abc");
 //     CFtp ftp;
 //     server.Configure(ftp);                        // host, port, user, password, passive
@@ -25,11 +28,17 @@ class CFtp;
 
 class FtpTestServer {
   public:
+    // FtpTestServer server(FtpTestServer::Options().NoMlsd().CloseOn("CWD"));
     struct Options {
         bool noMlsd = false;       // no MLSD/MLST in FEAT or as commands: clients must LIST
         bool dropListings = false; // every listing's data connection is closed, reply 426
         int closeAfter = 0;        // > 0: the control connection closes at command N+1
         std::string closeOn;       // e.g. "CWD": the connection closes when it arrives after login
+
+        Options& NoMlsd() { return noMlsd = true, *this; }
+        Options& DropListings() { return dropListings = true, *this; }
+        Options& CloseAfter(int commands) { return closeAfter = commands, *this; }
+        Options& CloseOn(const std::string& verb) { return closeOn = verb, *this; }
     };
 
     FtpTestServer();
@@ -65,4 +74,37 @@ class FtpTestServer {
     pid_t m_pid = -1;
     int m_port = 0;
     std::string m_error;
+};
+
+// A SessionOutput that keeps everything it is given, for checking log lines and progress.
+class RecordingOutput : public SessionOutput {
+  public:
+    int LineCount() const override { return static_cast<int>(lines.size()); }
+    void RemoveFirstLine() override { lines.erase(lines.begin()); }
+    void AppendLine(const std::string& line) override { lines.push_back(line); }
+    void SetProgress(int percent) override { progress.push_back(percent); }
+    void SetRateText(const std::string& text) override { rates.push_back(text); }
+    void SetCaption(const std::string& caption) override { captions.push_back(caption); }
+
+    // True when some line equals `line`.
+    bool HasLine(const std::string& line) const;
+
+    std::vector<std::string> lines, rates, captions;
+    std::vector<int> progress;
+};
+
+// A Prompter that answers from a script: messages from `answers` (AnswerNo once it is empty),
+// the password dialog with `password` (Cancel when cancelPassword). It records what it was
+// asked.
+class ScriptedPrompter : public Prompter {
+  public:
+    Answer Message(const std::string& text, Icon icon, Buttons buttons) override;
+    bool AskPassword(const std::string& title, const std::string& prompt,
+                     std::string& typed) override;
+    Answer ConfirmTransfer(const TransferQuestion& question, bool& yesToAll) override;
+
+    std::deque<Answer> answers;
+    bool cancelPassword = false;
+    std::string password;
+    std::vector<std::string> asked; // message texts and password prompts, in order
 };

@@ -69,6 +69,7 @@ def make_handler(args):
     authorizer.add_user(args.user, args.password, args.root, perm="elradfmwMT")
     TestHandler.authorizer = authorizer
     TestHandler.banner = "pyftpdlib test server ready."
+    TestHandler.auth_failed_timeout = 0
     return TestHandler
 
 

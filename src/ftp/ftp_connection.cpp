@@ -1,0 +1,300 @@
+#include "ftp/ftp_connection.h"
+
+#include "ftp/ftp_error.h"
+#include "ftp/host_names.h"
+#include "platform/text_utils.h"
+
+#include <cctype>
+#include <chrono>
+#include <curl/curl.h>
+#include <thread>
+
+namespace {
+
+// libcurl wants its global state set up once, before the first handle.
+struct CurlGlobal {
+    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+};
+
+CURL* NewHandle() {
+    static CurlGlobal global;
+    return curl_easy_init();
+}
+
+struct SlistDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using Slist = std::unique_ptr<curl_slist, SlistDeleter>;
+
+bool IsFinalReply(const std::string& line) {
+    return line.size() >= 3 && std::isdigit(static_cast<unsigned char>(line[0])) &&
+           std::isdigit(static_cast<unsigned char>(line[1])) &&
+           std::isdigit(static_cast<unsigned char>(line[2])) &&
+           (line.size() == 3 || line[3] == ' ');
+}
+
+long Seconds(long milliseconds) {
+    return milliseconds <= 0 ? 0 : (milliseconds + 999) / 1000;
+}
+
+} // namespace
+
+// The callbacks of one request, reached through the handle's user pointers.
+class FtpConnection::Request {
+  public:
+    FtpConnection* connection = nullptr;
+    const DataSink* sink = nullptr;
+    const DataSource* source = nullptr;
+    const std::function<bool()>* onOpened = nullptr;
+    bool opened = false;
+    bool stoppedByCaller = false;
+
+    bool Open() {
+        if (opened || !onOpened)
+            return true;
+        opened = true;
+        if (!(*onOpened)()) {
+            stoppedByCaller = true;
+            return false;
+        }
+        return true;
+    }
+
+    static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+        auto* request = static_cast<Request*>(user);
+        std::string line(data, size * count);
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+            line.pop_back();
+        request->connection->OnHeaderLine(line);
+        const bool dataStarts = line.rfind("150", 0) == 0 || line.rfind("125", 0) == 0;
+        if (dataStarts && !request->Open())
+            return 0;
+        return size * count;
+    }
+
+    static size_t OnData(char* data, size_t size, size_t count, void* user) {
+        auto* request = static_cast<Request*>(user);
+        if (!request->Open() || !(*request->sink)(data, size * count)) {
+            request->stoppedByCaller = true;
+            return 0;
+        }
+        return size * count;
+    }
+
+    static size_t OnRead(char* buffer, size_t size, size_t count, void* user) {
+        auto* request = static_cast<Request*>(user);
+        const std::size_t got = (*request->source)(buffer, size * count);
+        if (got == kAbort) {
+            request->stoppedByCaller = true;
+            return CURL_READFUNC_ABORT;
+        }
+        return got;
+    }
+};
+
+void FtpConnection::CurlDeleter::operator()(void* handle) const {
+    curl_easy_cleanup(static_cast<CURL*>(handle));
+}
+
+FtpConnection::FtpConnection(const FtpConnectionSettings& settings)
+    : m_settings(settings), m_curl(NewHandle()) {}
+
+FtpConnection::~FtpConnection() = default;
+
+std::string FtpConnection::BaseUrl() const {
+    std::string host = m_settings.host;
+    if (host.find(':') != std::string::npos && host.front() != '[')
+        host = "[" + host + "]";
+    return "ftp://" + host + ":" + std::to_string(m_settings.port) + "/";
+}
+
+std::string FtpConnection::Url(const std::string& path) const {
+    return BaseUrl() + UrlPathOf(path);
+}
+
+void FtpConnection::ApplySettings() {
+    CURL* curl = static_cast<CURL*>(m_curl.get());
+    curl_easy_reset(curl);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_USERNAME, m_settings.user.c_str());
+    curl_easy_setopt(curl, CURLOPT_PASSWORD, m_settings.password.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, m_errorBuffer);
+    curl_easy_setopt(curl, CURLOPT_TCP_KEEPALIVE, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, m_settings.connectTimeoutMs);
+    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, Seconds(m_settings.controlTimeoutMs));
+    curl_easy_setopt(curl, CURLOPT_ACCEPTTIMEOUT_MS, m_settings.dataTimeoutMs);
+    if (m_settings.dataTimeoutMs > 0) {
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, Seconds(m_settings.dataTimeoutMs));
+    }
+    if (!m_settings.passive)
+        curl_easy_setopt(curl, CURLOPT_FTPPORT, "-");
+    if (m_settings.accessType == 1) {
+        curl_easy_setopt(curl, CURLOPT_PROXY, "");
+    } else if (m_settings.accessType == 2) {
+        const std::string proxy =
+            "http://" + m_settings.proxyHost + ":" + std::to_string(m_settings.proxyPort);
+        curl_easy_setopt(curl, CURLOPT_PROXY, proxy.c_str());
+        curl_easy_setopt(curl, CURLOPT_HTTPPROXYTUNNEL, 1L);
+        if (!m_settings.proxyBypass.empty())
+            curl_easy_setopt(curl, CURLOPT_NOPROXY, m_settings.proxyBypass.c_str());
+    }
+    curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
+}
+
+void FtpConnection::OnHeaderLine(const std::string& line) {
+    m_headerLines.push_back(line);
+    if (IsFinalReply(line))
+        m_lastReply = line;
+}
+
+bool FtpConnection::Perform(const std::string& url) {
+    CURL* curl = static_cast<CURL*>(m_curl.get());
+    m_errorCode = 0;
+    m_errorBuffer[0] = '\0';
+    if (!curl) {
+        m_errorCode = kFtpInternalError;
+        return false;
+    }
+    if (m_busy) {
+        m_errorCode = kFtpRequestRunning;
+        return false;
+    }
+    m_busy = true;
+    m_headerLines.clear();
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    const CURLcode result = curl_easy_perform(curl);
+    m_curlResult = result;
+    m_busy = false;
+    if (result != CURLE_OK)
+        m_errorCode = FtpErrorCodeFor(result);
+    return result == CURLE_OK;
+}
+
+std::string FtpConnection::ErrorText() const {
+    if (m_errorCode == kFtpServerRefused)
+        return m_lastReply;
+    if (!FallbackErrorText(m_errorCode).empty())
+        return {};
+    return m_errorBuffer;
+}
+
+int FtpConnection::LastReplyCode() const {
+    return IsFinalReply(m_lastReply) ? std::stoi(m_lastReply.substr(0, 3)) : 0;
+}
+
+bool FtpConnection::Open() {
+    std::vector<std::string> features;
+    for (int attempt = 0;; ++attempt) {
+        ApplySettings();
+        if (Commands({"FEAT"}, features))
+            break;
+        const bool mayRetry =
+            m_errorCode == kFtpCannotConnect || (m_errorCode == kFtpTimeout && m_lastReply.empty());
+        if (!mayRetry || attempt >= m_settings.connectRetries)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(m_settings.connectBackoffMs));
+    }
+    char* entry = nullptr;
+    curl_easy_getinfo(static_cast<CURL*>(m_curl.get()), CURLINFO_FTP_ENTRY_PATH, &entry);
+    m_entryPath = entry ? entry : "/";
+    for (const std::string& line : m_headerLines) {
+        const std::string feature = AsciiUpper(Trim(line));
+        m_utf8 = m_utf8 || feature == "UTF8";
+        m_mlsd = m_mlsd || feature.rfind("MLST", 0) == 0;
+    }
+    std::vector<std::string> ignored;
+    return !m_utf8 || Commands({"OPTS UTF8 ON"}, ignored);
+}
+
+bool FtpConnection::Commands(const std::vector<std::string>& commands,
+                             std::vector<std::string>& replies) {
+    CURL* curl = static_cast<CURL*>(m_curl.get());
+    ApplySettings();
+    Slist quote;
+    for (const std::string& command : commands) {
+        // "*": a refused command is answered, not a reason to drop the connection.
+        curl_slist* list = curl_slist_append(quote.get(), ("*" + command).c_str());
+        if (!list) {
+            m_errorCode = kFtpInternalError;
+            return false;
+        }
+        (void)quote.release();
+        quote.reset(list);
+    }
+    Request request;
+    request.connection = this;
+    curl_easy_setopt(curl, CURLOPT_QUOTE, quote.get());
+    curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Request::OnHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &request);
+    if (!Perform(BaseUrl()))
+        return false;
+    // The commands' replies are the last ones: a new login's replies come before them.
+    std::vector<std::string> finals;
+    for (const std::string& line : m_headerLines)
+        if (IsFinalReply(line))
+            finals.push_back(line);
+    const std::size_t first = finals.size() > commands.size() ? finals.size() - commands.size() : 0;
+    replies.assign(finals.begin() + static_cast<std::ptrdiff_t>(first), finals.end());
+    return true;
+}
+
+bool FtpConnection::List(const std::string& folder, const std::string& command,
+                         const DataSink& sink) {
+    CURL* curl = static_cast<CURL*>(m_curl.get());
+    ApplySettings();
+    Request request;
+    request.connection = this;
+    request.sink = &sink;
+    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, command.c_str());
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Request::OnHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &request);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Request::OnData);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &request);
+    std::string url = Url(folder);
+    if (url.back() != '/')
+        url += '/';
+    const bool listed = Finish(request, Perform(url));
+    m_listingRefused = m_curlResult == CURLE_FTP_COULDNT_RETR_FILE;
+    return listed;
+}
+
+bool FtpConnection::Download(const std::string& path, bool ascii,
+                             const std::function<bool()>& onOpened, const DataSink& sink) {
+    CURL* curl = static_cast<CURL*>(m_curl.get());
+    ApplySettings();
+    Request request;
+    request.connection = this;
+    request.sink = &sink;
+    request.onOpened = &onOpened;
+    curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, ascii ? 1L : 0L);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Request::OnHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &request);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Request::OnData);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &request);
+    return Finish(request, Perform(Url(path)));
+}
+
+bool FtpConnection::Upload(const std::string& path, bool ascii, const DataSource& source) {
+    CURL* curl = static_cast<CURL*>(m_curl.get());
+    ApplySettings();
+    Request request;
+    request.connection = this;
+    request.source = &source;
+    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, ascii ? 1L : 0L);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Request::OnHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &request);
+    curl_easy_setopt(curl, CURLOPT_READFUNCTION, &Request::OnRead);
+    curl_easy_setopt(curl, CURLOPT_READDATA, &request);
+    return Finish(request, Perform(Url(path)));
+}
+
+bool FtpConnection::Finish(const Request& request, bool performed) {
+    if (!performed && request.stoppedByCaller)
+        m_errorCode = 0;
+    return performed;
+}

@@ -1,0 +1,127 @@
+#include "ftp/ftp.h"
+
+#include "ftp/ftp_connection.h"
+#include "ftp/ftp_error.h"
+#include "ftp/host_names.h"
+
+#include <vector>
+
+namespace {
+
+bool IsPositive(const std::string& reply) {
+    return !reply.empty() && (reply[0] == '2' || reply[0] == '3');
+}
+
+} // namespace
+
+bool CFtp::WirePath(const std::string& hostPath, std::string& wire) {
+    const std::string absolute = AbsoluteHostPath(m_strCurDir, hostPath, m_chSeparator);
+    if (ToWireName(absolute, m_pConnection->OffersUtf8(), wire))
+        return true;
+    m_nLastError = kFtpInvalidName;
+    m_strLastErrorText = "ｻｰﾊﾞに送れない文字を含む名前です: " + absolute;
+    return false;
+}
+
+bool CFtp::RunCommands(const std::vector<std::string>& commands) {
+    std::vector<std::string> replies;
+    if (!m_pConnection->Commands(commands, replies)) {
+        NoteFailure(*m_pConnection);
+        return false;
+    }
+    m_strLastReply = replies.empty() ? std::string() : replies.back();
+    for (const std::string& reply : replies) {
+        if (!IsPositive(reply)) {
+            m_nLastError = kFtpServerRefused;
+            m_strLastErrorText = m_strLastReply = reply;
+            return false;
+        }
+    }
+    return replies.size() == commands.size();
+}
+
+int CFtp::GetCurDir(std::string& dir) {
+    if (!IsLoggedOn())
+        return 0;
+    dir = m_strCurDir;
+    Log("現在のﾃﾞｨﾚｸﾄﾘは ", dir);
+    return 1;
+}
+
+int CFtp::ChangeDir(const std::string& hostPath) {
+    if (!IsLoggedOn())
+        return 0;
+    Log(hostPath, " にﾃﾞｨﾚｸﾄﾘ変更");
+    std::string wire;
+    if (WirePath(hostPath, wire) && RunCommands({"CWD " + wire, "PWD"})) {
+        std::string folder;
+        if (!FromWireName(FolderOfPwdReply(m_strLastReply), m_pConnection->OffersUtf8(), folder) ||
+            folder.empty())
+            folder = AbsoluteHostPath(m_strCurDir, hostPath, m_chSeparator);
+        m_strCurDir = folder;
+        return 1;
+    }
+    Log(FormatError("ERR<%d>%s にﾃﾞｨﾚｸﾄﾘ変更できません。", m_nLastError, hostPath));
+    if (IsConnectionLost(m_nLastError)) {
+        Log(ConnectionLostText(m_nLastError));
+        Logoff();
+    }
+    return 0;
+}
+
+int CFtp::SendPathCommand(const std::string& verb, const std::string& hostPath) {
+    std::string wire;
+    return WirePath(hostPath, wire) && RunCommands({verb + wire});
+}
+
+int CFtp::RenameFile(const std::string& oldHostPath, const std::string& newHostPath) {
+    if (!IsLoggedOn())
+        return 0;
+    Log(oldHostPath, " を ", newHostPath, " にﾘﾈｰﾑ");
+    std::string from, to;
+    if (WirePath(oldHostPath, from) && WirePath(newHostPath, to) &&
+        RunCommands({"RNFR " + from, "RNTO " + to}))
+        return 1;
+    Log("ERR>", oldHostPath, " のﾘﾈｰﾑができません。");
+    return 0;
+}
+
+int CFtp::DeleteFile(const std::string& hostPath) {
+    if (!IsLoggedOn())
+        return 0;
+    Log(hostPath, " を削除");
+    if (SendPathCommand("DELE ", hostPath))
+        return 1;
+    Log("ERR>", hostPath, " の削除ができません。");
+    return 0;
+}
+
+int CFtp::RemoveDir(const std::string& hostPath) {
+    if (!IsLoggedOn())
+        return 0;
+    Log(hostPath, " ﾃﾞｨﾚｸﾄﾘを削除");
+    if (SendPathCommand("RMD ", hostPath))
+        return 1;
+    Log("ERR>", hostPath, " の削除ができません。");
+    return 0;
+}
+
+int CFtp::MakeDir(const std::string& hostPath) {
+    if (!IsLoggedOn())
+        return 0;
+    Log(hostPath, " ﾃﾞｨﾚｸﾄﾘを作成");
+    if (SendPathCommand("MKD ", hostPath))
+        return 1;
+    Log("ERR>", hostPath, " の作成ができません。");
+    return 0;
+}
+
+int CFtp::ChangeMode(const std::string& hostPath, int mode) {
+    if (!IsLoggedOn())
+        return 0;
+    Log(hostPath, " の属性を", std::to_string(mode), "に変更");
+    if (SendPathCommand("SITE CHMOD " + std::to_string(mode) + " ", hostPath))
+        return 1;
+    Log("ERR>", hostPath, " の属性を変更できません。");
+    return 0;
+}

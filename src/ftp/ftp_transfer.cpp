@@ -1,0 +1,292 @@
+#include "ftp/ftp.h"
+
+#include "ftp/ftp_connection.h"
+#include "ftp/prompter.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <istream>
+#include <optional>
+#include <ostream>
+
+namespace {
+
+// The granularity of stop checks and progress.
+constexpr std::size_t kBlock = 1024;
+
+constexpr const char* kStopQuestion =
+    "ﾌｧｲﾙ転送中です。\n今すぐに中止するとﾌｧｲﾙが破損したまま残ります。\nそれでも中止したいなら【はい"
+    "】"
+    "、\n転送を完了するまで待つなら【いいえ】を選択してください。";
+
+std::uint32_t TickCount() {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<std::uint32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
+std::string LastComponent(const std::string& path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string FileErrorText(const std::string& path) {
+    return path + ": " + std::strerror(errno ? errno : EIO);
+}
+
+std::int64_t RemainingLength(std::istream& stream) {
+    const std::istream::pos_type start = stream.tellg();
+    if (start == std::istream::pos_type(-1) || !stream.seekg(0, std::ios::end)) {
+        stream.clear();
+        return -1;
+    }
+    const std::istream::pos_type end = stream.tellg();
+    stream.seekg(start);
+    return static_cast<std::int64_t>(end - start);
+}
+
+// ASCII type: the wire carries CR LF line ends, local files LF.
+class LineEndConverter {
+  public:
+    void FromWire(const char* data, std::size_t size, std::string& out) {
+        out.clear();
+        for (std::size_t i = 0; i < size; ++i) {
+            if (m_pendingCr && data[i] != '\n')
+                out += '\r';
+            m_pendingCr = data[i] == '\r';
+            if (!m_pendingCr)
+                out += data[i];
+        }
+    }
+    std::string FinishFromWire() { return m_pendingCr ? "\r" : ""; }
+
+    void ToWire(const char* data, std::size_t size, std::string& out) {
+        out.clear();
+        for (std::size_t i = 0; i < size; ++i) {
+            if (data[i] == '\n' && !m_lastWasCr)
+                out += '\r';
+            m_lastWasCr = data[i] == '\r';
+            out += data[i];
+        }
+    }
+
+  private:
+    bool m_pendingCr = false;
+    bool m_lastWasCr = false;
+};
+
+} // namespace
+
+// The caption, percentage and rate of one file, and its stop question; everything is reset
+// when the file ends, however it ends.
+class CFtp::TransferMeter {
+  public:
+    TransferMeter(CFtp& ftp, const char* prefix, const std::string& name, std::int64_t expected)
+        : m_ftp(ftp), m_expected(expected), m_start(TickCount()) {
+        m_ftp.m_dPercent = 0;
+        m_ftp.m_strCaption = prefix + (name.empty() ? std::string("* データ転送中 *") : name);
+        m_ftp.ShowCaption();
+    }
+    ~TransferMeter() {
+        m_ftp.m_nRate = 0;
+        m_ftp.m_dPercent = 0;
+        m_ftp.m_strCaption.clear();
+        m_ftp.ShowCaption();
+    }
+    TransferMeter(const TransferMeter&) = delete;
+    TransferMeter& operator=(const TransferMeter&) = delete;
+
+    // Asked once per file: Yes stops it now, No lets it run to its end.
+    bool StopWanted() {
+        if (m_stopped)
+            return true;
+        if (m_asked || !m_ftp.m_bStop)
+            return false;
+        m_asked = true;
+        Prompter* prompter = m_ftp.m_pPrompter;
+        m_stopped = prompter && prompter->Message(kStopQuestion, Prompter::Question,
+                                                  Prompter::YesNo) == Prompter::AnswerYes;
+        return m_stopped;
+    }
+    bool Stopped() const { return m_stopped; }
+
+    void Moved(std::size_t bytes) {
+        m_total += static_cast<std::int64_t>(bytes);
+        if (m_expected > 0)
+            m_ftp.m_dPercent = static_cast<double>(m_total) / static_cast<double>(m_expected) * 100;
+        const std::uint32_t elapsed = TickCount() - m_start;
+        if (elapsed != 0)
+            m_ftp.m_nRate =
+                static_cast<std::int32_t>(static_cast<double>(m_total) / elapsed * 1000);
+        m_ftp.ShowProgress();
+    }
+
+  private:
+    CFtp& m_ftp;
+    std::int64_t m_expected;
+    std::uint32_t m_start;
+    std::int64_t m_total = 0;
+    bool m_asked = false;
+    bool m_stopped = false;
+};
+
+int CFtp::RunDownload(const std::string& hostPath, const std::string& name,
+                      std::int64_t expectedSize, const std::function<std::ostream*()>& open) {
+    std::string wire;
+    if (!WirePath(hostPath, wire)) {
+        ReportInternetError(m_nLastError);
+        return 0;
+    }
+    std::optional<TransferMeter> meter;
+    std::ostream* destination = nullptr;
+    bool localError = false;
+    const bool ascii = m_nTransferType == 1;
+    LineEndConverter lineEnds;
+    std::string text;
+    const auto opened = [&] {
+        destination = open();
+        localError = destination == nullptr;
+        if (destination)
+            meter.emplace(*this, "<<< ", name, expectedSize);
+        return destination != nullptr;
+    };
+    const auto write = [&](const char* data, std::size_t size) {
+        for (std::size_t done = 0; done < size;) {
+            if (meter->StopWanted())
+                return false;
+            const std::size_t length = std::min(kBlock, size - done);
+            if (ascii) {
+                lineEnds.FromWire(data + done, length, text);
+                destination->write(text.data(), static_cast<std::streamsize>(text.size()));
+            } else {
+                destination->write(data + done, static_cast<std::streamsize>(length));
+            }
+            if (!*destination) {
+                Log("ERR>", FileErrorText(name));
+                localError = true;
+                return false;
+            }
+            done += length;
+            meter->Moved(length);
+        }
+        return true;
+    };
+    if (m_pConnection->Download(wire, ascii, opened, write)) {
+        if (!destination && !opened())
+            return 0;
+        *destination << lineEnds.FinishFromWire() << std::flush;
+        if (*destination)
+            return 1;
+        Log("ERR>", FileErrorText(name));
+        return 0;
+    }
+    if (meter && meter->Stopped())
+        return 1;
+    if (!localError) {
+        NoteFailure(*m_pConnection);
+        ReportInternetError(m_nLastError);
+    }
+    return 0;
+}
+
+int CFtp::RunUpload(const std::string& hostPath, std::istream& source, const std::string& name) {
+    std::string wire;
+    if (!WirePath(hostPath, wire)) {
+        Log(FormatError("ERR(%d)>%s", m_nLastError, m_strLastErrorText));
+        return 0;
+    }
+    const std::int64_t expectedSize = RemainingLength(source);
+    std::optional<TransferMeter> meter;
+    bool localError = false;
+    bool atEnd = false;
+    const bool ascii = m_nTransferType == 1;
+    LineEndConverter lineEnds;
+    std::string text;
+    char block[kBlock];
+    const auto read = [&](char* buffer, std::size_t room) -> std::size_t {
+        if (!meter)
+            meter.emplace(*this, ">>> ", name, expectedSize);
+        std::size_t filled = 0;
+        // An ASCII block may double in size on the wire.
+        const std::size_t blockSize =
+            std::max<std::size_t>(1, std::min(kBlock, ascii ? room / 2 : room));
+        const std::size_t needed = ascii ? 2 * blockSize : blockSize;
+        while (!atEnd && room - filled >= needed) {
+            if (meter->StopWanted())
+                return FtpConnection::kAbort;
+            source.read(block, static_cast<std::streamsize>(blockSize));
+            const std::size_t got = static_cast<std::size_t>(source.gcount());
+            if (source.bad()) {
+                Log(FormatError("ERR(%d)>%s", errno, FileErrorText(name)));
+                localError = true;
+                return FtpConnection::kAbort;
+            }
+            atEnd = got < blockSize;
+            if (ascii) {
+                lineEnds.ToWire(block, got, text);
+                std::memcpy(buffer + filled, text.data(), text.size());
+                filled += text.size();
+            } else {
+                std::memcpy(buffer + filled, block, got);
+                filled += got;
+            }
+            meter->Moved(got);
+        }
+        return filled;
+    };
+    if (m_pConnection->Upload(wire, ascii, read))
+        return 1;
+    if (meter && meter->Stopped())
+        return 1;
+    if (!localError) {
+        NoteFailure(*m_pConnection);
+        Log(FormatError("ERR(%d)>%s", m_nLastError, m_strLastErrorText));
+    }
+    return 0;
+}
+
+int CFtp::GetFile(const std::string& hostPath, std::ostream& destination,
+                  std::int64_t expectedSize) {
+    if (!IsLoggedOn())
+        return 0;
+    return RunDownload(hostPath, {}, expectedSize, [&destination] { return &destination; });
+}
+
+int CFtp::PutFile(const std::string& hostPath, std::istream& source) {
+    if (!IsLoggedOn())
+        return 0;
+    return RunUpload(hostPath, source, {});
+}
+
+int CFtp::CopyToLocal(const std::string& hostPath, const std::string& localPath,
+                      std::int64_t expectedSize) {
+    if (!IsLoggedOn())
+        return 0;
+    Log(hostPath, " をﾛｰｶﾙへｺﾋﾟｰ");
+    std::ofstream file;
+    const auto open = [&]() -> std::ostream* {
+        errno = 0;
+        file.open(localPath, std::ios::binary | std::ios::trunc);
+        if (file)
+            return &file;
+        Log("ERR>", FileErrorText(localPath));
+        return nullptr;
+    };
+    return RunDownload(hostPath, LastComponent(localPath), expectedSize, open);
+}
+
+int CFtp::CopyToHost(const std::string& hostPath, const std::string& localPath) {
+    if (!IsLoggedOn())
+        return 0;
+    Log(localPath, " をﾎｽﾄへｺﾋﾟｰ");
+    errno = 0;
+    std::ifstream file(localPath, std::ios::binary);
+    if (!file) {
+        Log("ERR>", FileErrorText(localPath));
+        return 0;
+    }
+    return RunUpload(hostPath, file, LastComponent(localPath));
+}

@@ -1,0 +1,118 @@
+#include "ftp/file_entry.h"
+#include "ftp/ftp.h"
+#include "support/ftp_server.h"
+
+#include <ctime>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <utime.h>
+
+namespace {
+
+// A folder with a dot-file, a name with a blank, a year-old file and a subfolder.
+void FillSiteFolder(const std::string& root) {
+    WriteFile(root + "/site/.htaccess", "deny");
+    WriteFile(root + "/site/a b.html", "<html>");
+    WriteFile(root + "/site/old.txt", "1234");
+    mkdir((root + "/site/img").c_str(), 0755);
+    std::tm old{};
+    old.tm_year = 2019 - 1900;
+    old.tm_mon = 2;
+    old.tm_mday = 4;
+    old.tm_hour = 12;
+    const utimbuf times{timegm(&old), timegm(&old)};
+    utime((root + "/site/old.txt").c_str(), &times);
+}
+
+const CFileEntry* Find(const CFileEntryList& list, const std::string& name) {
+    const int index = list.FindName(name);
+    return index < 0 ? nullptr : &list[index];
+}
+
+class ListDirByKind : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ListDirByKind, ListsEveryEntryWithItsFacts) {
+    const bool forceList = GetParam();
+    FtpTestServer::Options options;
+    options.noMlsd = forceList;
+    FtpTestServer server(options);
+    ASSERT_TRUE(server.Started()) << server.Error();
+    FillSiteFolder(server.Root());
+    CFtp ftp;
+    server.Configure(ftp);
+    ASSERT_TRUE(ftp.Logon());
+    CFileEntryList list;
+    ASSERT_TRUE(ftp.ListDir("/site", list));
+    EXPECT_EQ(list.GetCount(), 4);
+    ASSERT_NE(Find(list, ".htaccess"), nullptr);
+    const CFileEntry* blank = Find(list, "a b.html");
+    ASSERT_NE(blank, nullptr);
+    EXPECT_EQ(blank->m_nSize, 6u);
+    EXPECT_FALSE(blank->IsDirectory());
+    const CFileEntry* old = Find(list, "old.txt");
+    ASSERT_NE(old, nullptr);
+    std::tm fields{};
+    const std::time_t written = old->m_tLastWrite;
+    localtime_r(&written, &fields);
+    EXPECT_EQ(fields.tm_year + 1900, 2019);
+    EXPECT_EQ(fields.tm_mon + 1, 3);
+    EXPECT_EQ(fields.tm_mday, 4);
+    ASSERT_NE(Find(list, "img"), nullptr);
+    EXPECT_TRUE(Find(list, "img")->IsDirectory());
+    EXPECT_EQ(server.CountCommands(forceList ? "LIST" : "MLSD"), 1);
+    EXPECT_EQ(server.CountCommands(forceList ? "MLSD" : "LIST"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(MlsdAndList, ListDirByKind, ::testing::Values(false, true));
+
+TEST(ListDir, EmptyPathListsTheCurrentDirectoryInActiveMode) {
+    FtpTestServer server;
+    ASSERT_TRUE(server.Started()) << server.Error();
+    FillSiteFolder(server.Root());
+    CFtp ftp;
+    server.Configure(ftp);
+    ftp.m_bPassive = 0;
+    ASSERT_TRUE(ftp.Logon());
+    ASSERT_TRUE(ftp.ChangeDir("site/img"));
+    CFileEntryList list;
+    list.Add(CFileEntry());
+    EXPECT_TRUE(ftp.ListDir("", list));
+    EXPECT_EQ(list.GetCount(), 0);
+    EXPECT_TRUE(ftp.ListDir("..", list));
+    EXPECT_EQ(list.GetCount(), 4);
+}
+
+// A failed listing must not look like an empty folder: a mirror would delete everything.
+TEST(ListDir, FailedListingsAreFailures) {
+    FtpTestServer server(FtpTestServer::Options().DropListings());
+    ASSERT_TRUE(server.Started()) << server.Error();
+    FillSiteFolder(server.Root());
+    RecordingOutput output;
+    CFtp ftp;
+    server.Configure(ftp);
+    ftp.SetOutput(&output);
+    ASSERT_TRUE(ftp.Logon());
+    CFileEntryList list;
+    EXPECT_FALSE(ftp.ListDir("/site", list));
+    EXPECT_EQ(output.lines.back(), "ERR(12003)>426 Connection closed; transfer aborted.");
+    EXPECT_FALSE(ftp.ListDir("/missing", list));
+    EXPECT_EQ(output.lines.back().rfind("ERR(12003)>550 ", 0), 0u) << output.lines.back();
+    EXPECT_TRUE(ftp.IsLoggedOn());
+}
+
+TEST(ListDir, NamesInUtf8RoundTrip) {
+    FtpTestServer server;
+    ASSERT_TRUE(server.Started()) << server.Error();
+    WriteFile(server.Root() + "/日本語 ﾌｧｲﾙ.txt", "x");
+    CFtp ftp;
+    server.Configure(ftp);
+    ASSERT_TRUE(ftp.Logon());
+    CFileEntryList list;
+    ASSERT_TRUE(ftp.ListDir("/", list));
+    ASSERT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(list[0].m_strName, "日本語 ﾌｧｲﾙ.txt");
+    EXPECT_TRUE(ftp.RenameFile("/日本語 ﾌｧｲﾙ.txt", "/名前.txt"));
+    EXPECT_EQ(ReadFile(server.Root() + "/名前.txt"), "x");
+}
+
+} // namespace

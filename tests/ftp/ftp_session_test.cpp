@@ -1,0 +1,167 @@
+#include "ftp/ftp.h"
+#include "support/ftp_server.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+class FtpSession : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.Started()) << server.Error();
+        server.Configure(ftp);
+        ftp.SetOutput(&output);
+        ftp.SetPrompter(&prompter);
+    }
+    // The log lines written since the last call.
+    std::vector<std::string> NewLines() {
+        std::vector<std::string> lines(output.lines.begin() + static_cast<long>(seen),
+                                       output.lines.end());
+        seen = output.lines.size();
+        return lines;
+    }
+
+    FtpTestServer server;
+    RecordingOutput output;
+    ScriptedPrompter prompter;
+    CFtp ftp;
+    std::size_t seen = 0;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(FtpSession, LogsOnToTheLoginFolderAndOffOnOneConnection) {
+    ASSERT_TRUE(ftp.Logon());
+    EXPECT_EQ(NewLines(),
+              (Lines{"Internetに接続中...", "Internetに接続完了", "ﾛｸﾞｵﾝ中...", "ﾛｸﾞｵﾝ成功"}));
+    std::string dir;
+    ASSERT_TRUE(ftp.GetCurDir(dir));
+    EXPECT_EQ(dir, "/");
+    mkdir((server.Root() + "/sub").c_str(), 0755);
+    EXPECT_TRUE(ftp.ChangeDir("sub"));
+    EXPECT_TRUE(ftp.MakeDir("new"));
+    EXPECT_TRUE(ftp.ChangeDir("/"));
+    EXPECT_EQ(server.CountCommands("USER"), 1);
+    EXPECT_EQ(server.CountCommands("PASS"), 1);
+    EXPECT_TRUE(ftp.Logoff());
+    EXPECT_FALSE(ftp.IsLoggedOn());
+    EXPECT_EQ(NewLines().back(), "Internetを切断");
+    for (const std::string& command : server.Commands())
+        EXPECT_EQ(command.find(server.Password()), std::string::npos) << command;
+}
+
+TEST_F(FtpSession, RefusedLogonLogsTheServerReply) {
+    ftp.m_strPassword = server.WrongPassword();
+    EXPECT_FALSE(ftp.Logon());
+    EXPECT_FALSE(ftp.IsLoggedOn());
+    EXPECT_EQ(output.lines.back(), "ERR(12003)>530 Authentication failed.");
+    std::string dir;
+    EXPECT_FALSE(ftp.GetCurDir(dir));
+}
+
+TEST_F(FtpSession, EmptyPasswordIsAskedForAndNeverStored) {
+    ftp.m_strPassword.clear();
+    prompter.password = server.Password();
+    ASSERT_TRUE(ftp.Logon());
+    EXPECT_EQ(prompter.asked, (Lines{"FTPｻｲﾄにﾛｸﾞｲﾝするﾊﾟｽﾜｰﾄﾞを入力してください"}));
+    EXPECT_TRUE(ftp.m_strPassword.empty());
+    ftp.Logoff();
+
+    prompter.cancelPassword = true;
+    EXPECT_FALSE(ftp.Logon());
+    EXPECT_EQ(prompter.asked.size(), 2u);
+    EXPECT_EQ(output.lines.back().rfind("ERR(12003)>", 0), 0u) << output.lines.back();
+}
+
+TEST_F(FtpSession, CurrentDirectoryFollowsChangeDirAsPwdAnswers) {
+    mkdir((server.Root() + "/a b").c_str(), 0755);
+    mkdir((server.Root() + "/a b/c#%?").c_str(), 0755);
+    ASSERT_TRUE(ftp.Logon());
+    std::string dir;
+    EXPECT_TRUE(ftp.ChangeDir("a b"));
+    EXPECT_TRUE(ftp.ChangeDir("c#%?"));
+    ftp.GetCurDir(dir);
+    EXPECT_EQ(dir, "/a b/c#%?");
+    EXPECT_TRUE(ftp.ChangeDir(".."));
+    ftp.GetCurDir(dir);
+    EXPECT_EQ(dir, "/a b");
+    EXPECT_EQ(output.lines.back(), "現在のﾃﾞｨﾚｸﾄﾘは /a b");
+}
+
+TEST_F(FtpSession, MissingDirectoryFailsAndKeepsTheSession) {
+    ASSERT_TRUE(ftp.Logon());
+    NewLines();
+    EXPECT_FALSE(ftp.ChangeDir("/nope"));
+    EXPECT_EQ(NewLines(),
+              (Lines{"/nope にﾃﾞｨﾚｸﾄﾘ変更", "ERR<12003>/nope にﾃﾞｨﾚｸﾄﾘ変更できません。"}));
+    EXPECT_TRUE(ftp.IsLoggedOn());
+    std::string dir;
+    ftp.GetCurDir(dir);
+    EXPECT_EQ(dir, "/");
+}
+
+TEST(FtpSessionDropped, ChangeDirOnALostConnectionLogsOff) {
+    FtpTestServer server(FtpTestServer::Options().CloseOn("CWD"));
+    ASSERT_TRUE(server.Started()) << server.Error();
+    RecordingOutput output;
+    CFtp ftp;
+    server.Configure(ftp);
+    ftp.SetOutput(&output);
+    ASSERT_TRUE(ftp.Logon());
+    EXPECT_FALSE(ftp.ChangeDir("/"));
+    const Lines tail(output.lines.end() - 4, output.lines.end());
+    EXPECT_EQ(tail, (Lines{"ERR<12031>/ にﾃﾞｨﾚｸﾄﾘ変更できません。", "接続がﾘｾｯﾄされました", "ﾛｸﾞｵﾌ",
+                           "Internetを切断"}));
+    EXPECT_FALSE(ftp.IsLoggedOn());
+    EXPECT_FALSE(ftp.MakeDir("x"));
+}
+
+TEST_F(FtpSession, FileCommandsLogTheirLinesAndFailures) {
+    WriteFile(server.Root() + "/old.txt", "x");
+    ASSERT_TRUE(ftp.Logon());
+    NewLines();
+    EXPECT_TRUE(ftp.RenameFile("old.txt", "new name.txt"));
+    EXPECT_TRUE(ftp.MakeDir("/d"));
+    EXPECT_TRUE(ftp.ChangeMode("new name.txt", 640));
+    struct stat st {};
+    stat((server.Root() + "/new name.txt").c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_TRUE(ftp.DeleteFile("new name.txt"));
+    EXPECT_TRUE(ftp.RemoveDir("/d"));
+    EXPECT_EQ(NewLines(),
+              (Lines{"old.txt を new name.txt にﾘﾈｰﾑ", "/d ﾃﾞｨﾚｸﾄﾘを作成",
+                     "new name.txt の属性を640に変更", "new name.txt を削除", "/d ﾃﾞｨﾚｸﾄﾘを削除"}));
+
+    EXPECT_FALSE(ftp.RenameFile("gone.txt", "x.txt"));
+    EXPECT_EQ(NewLines(), (Lines{"gone.txt を x.txt にﾘﾈｰﾑ", "ERR>gone.txt のﾘﾈｰﾑができません。"}));
+    EXPECT_FALSE(ftp.DeleteFile("gone.txt"));
+    EXPECT_FALSE(ftp.RemoveDir("gone"));
+    EXPECT_FALSE(ftp.MakeDir("/no/such/parent"));
+    EXPECT_FALSE(ftp.ChangeMode("gone.txt", 644));
+    EXPECT_EQ(NewLines(),
+              (Lines{"gone.txt を削除", "ERR>gone.txt の削除ができません。", "gone ﾃﾞｨﾚｸﾄﾘを削除",
+                     "ERR>gone の削除ができません。", "/no/such/parent ﾃﾞｨﾚｸﾄﾘを作成",
+                     "ERR>/no/such/parent の作成ができません。", "gone.txt の属性を644に変更",
+                     "ERR>gone.txt の属性を変更できません。"}));
+    EXPECT_TRUE(ftp.IsLoggedOn());
+}
+
+TEST_F(FtpSession, NamesThatWouldSplitACommandAreNeverSent) {
+    WriteFile(server.Root() + "/keep", "x");
+    ASSERT_TRUE(ftp.Logon());
+    EXPECT_FALSE(ftp.DeleteFile("a\r\nDELE keep"));
+    EXPECT_EQ(server.CountCommands("DELE"), 0);
+    EXPECT_EQ(ReadFile(server.Root() + "/keep"), "x");
+}
+
+TEST_F(FtpSession, OperationsNeedALogon) {
+    std::string dir;
+    EXPECT_FALSE(ftp.GetCurDir(dir));
+    EXPECT_FALSE(ftp.ChangeDir("/"));
+    EXPECT_FALSE(ftp.MakeDir("x"));
+    EXPECT_FALSE(ftp.CopyToHost("x", "/nonexistent"));
+    EXPECT_TRUE(output.lines.empty());
+}
+
+} // namespace
