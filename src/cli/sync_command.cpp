@@ -1,16 +1,26 @@
 #include "cli/sync_command.h"
 
+#include "cli/show_command.h"
+
 #include <cstdio>
+#include <iostream>
 #include <string_view>
 
 namespace {
 
 constexpr const char* kUsage =
     "Usage: veltrane-sync [OPTION]... SITE.vlt [SITE2.vlt ...]\n"
+    "       veltrane-sync --show SITE.vlt\n"
     "Mirror the sites described by Veltrane site documents, without a display.\n"
     "\n"
+    "      --show     print every setting of the site document as JSON and exit\n"
     "  -h, --help     show this help and exit\n"
     "      --version  show the version and exit\n";
+
+int Usage() {
+    std::fputs(kUsage, stderr);
+    return 2;
+}
 
 } // namespace
 
@@ -26,6 +36,7 @@ int RunSyncCommand(int argc, char** argv) {
             return 0;
         }
     }
-    std::fputs(kUsage, stderr);
-    return 2;
+    if (argc == 3 && std::string_view(argv[1]) == "--show")
+        return RunShowCommand(argv[2], std::cout, std::cerr);
+    return Usage();
 }

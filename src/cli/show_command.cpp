@@ -1,0 +1,45 @@
+#include "cli/show_command.h"
+
+#include "cli/json_writer.h"
+#include "site/site_document.h"
+#include "site/site_document_layout.h"
+#include "site/sync_ftp_site.h"
+
+#include <ostream>
+
+namespace {
+
+class JsonFields {
+  public:
+    explicit JsonFields(JsonObjectWriter& json) : m_json(json) {}
+
+    void Int(const char* name, std::int32_t value, int) { m_json.Number(name, value); }
+    void UInt(const char* name, std::uint32_t value) { m_json.Number(name, value); }
+    void Port(const char* name, std::uint16_t value) { m_json.Number(name, value); }
+    void Text(const char* name, const std::string& value, int) { m_json.String(name, value); }
+    void Password(const char* name, const std::string& value) {
+        m_json.String(name, value.empty() ? "" : "********");
+    }
+
+  private:
+    JsonObjectWriter& m_json;
+};
+
+} // namespace
+
+int RunShowCommand(const std::string& path, std::ostream& out, std::ostream& err) {
+    CSyncFtpSite site;
+    SiteDocumentFields doc;
+    std::vector<std::string> messages;
+    if (!LoadSiteDocument(path, site, doc, messages)) {
+        for (const std::string& message : messages)
+            err << message << '\n';
+        return 1;
+    }
+    JsonObjectWriter json;
+    JsonFields fields(json);
+    VisitSiteDocument(static_cast<const CSyncFtpSite&>(site),
+                      static_cast<const SiteDocumentFields&>(doc), fields);
+    out << json.Finish();
+    return 0;
+}
