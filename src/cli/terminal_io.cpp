@@ -1,0 +1,195 @@
+#include "cli/terminal_io.h"
+
+#include <cctype>
+#include <cstdio>
+#include <istream>
+#include <ostream>
+#include <termios.h>
+#include <unistd.h>
+
+TerminalOutput::TerminalOutput(std::ostream& log, std::ostream* progress, bool errorsOnly)
+    : m_log(log), m_progress(progress), m_errorsOnly(errorsOnly) {}
+
+void TerminalOutput::AppendLine(const std::string& line) {
+    std::lock_guard lock(m_mutex);
+    if (m_errorsOnly && line.rfind("ERR", 0) != 0)
+        return;
+    ClearProgress();
+    m_log << line << '\n' << std::flush;
+    DrawProgress();
+}
+
+void TerminalOutput::SetProgress(int percent) {
+    std::lock_guard lock(m_mutex);
+    if (percent == m_percent)
+        return;
+    m_percent = percent;
+    DrawProgress();
+}
+
+void TerminalOutput::SetRateText(const std::string& text) {
+    std::lock_guard lock(m_mutex);
+    m_rate = text;
+}
+
+void TerminalOutput::SetCaption(const std::string& caption) {
+    std::lock_guard lock(m_mutex);
+    ClearProgress();
+    m_caption = caption;
+    m_percent = 0;
+    DrawProgress();
+}
+
+void TerminalOutput::DrawProgress() {
+    if (!m_progress || m_caption.empty())
+        return;
+    *m_progress << "\r\033[K" << m_caption << "  " << m_percent << "%  " << m_rate << std::flush;
+    m_progressShown = true;
+}
+
+void TerminalOutput::ClearProgress() {
+    if (!m_progress || !m_progressShown)
+        return;
+    *m_progress << "\r\033[K" << std::flush;
+    m_progressShown = false;
+}
+
+namespace {
+
+const char* KindText(int kind) {
+    static const char* const kTexts[] = {"copy a file to the host",
+                                         "copy a directory to the host",
+                                         "copy a file to the local side",
+                                         "copy a directory to the local side",
+                                         "delete a local file",
+                                         "delete a local directory",
+                                         "delete a host file",
+                                         "delete a host directory"};
+    return kind >= 1 && kind <= 8 ? kTexts[kind - 1] : "transfer";
+}
+
+std::string QuestionText(const TransferQuestion& q) {
+    return std::string("転送確認: ") + KindText(q.kind) + "\n  ローカル: " + q.localPath + "  " +
+           q.localName + "  " + q.localTime + "\n  ホスト:   " + q.hostPath + "  " + q.hostName +
+           "  " + q.hostTimeCorrected + "  " + q.hostTimeListed;
+}
+
+} // namespace
+
+TerminalPrompter::TerminalPrompter(std::istream& in, std::ostream& out, Options options)
+    : m_in(in), m_out(out), m_options(std::move(options)) {
+    if (!m_options.readSecret)
+        m_options.readSecret = [this](std::string& line) {
+            return static_cast<bool>(std::getline(m_in, line));
+        };
+}
+
+char TerminalPrompter::AskLetter(const std::string& question, const std::string& letters) {
+    for (;;) {
+        m_out << question << std::flush;
+        std::string line;
+        if (!std::getline(m_in, line))
+            return 0;
+        const auto first = line.find_first_not_of(" \t\r");
+        if (first == std::string::npos)
+            continue;
+        const char letter = char(std::tolower(static_cast<unsigned char>(line[first])));
+        if (letters.find(letter) != std::string::npos)
+            return letter;
+    }
+}
+
+void TerminalPrompter::NoPerson(const std::string& text) {
+    m_out << text
+          << "\nveltrane-sync: this question needs an answer and there is no terminal "
+             "to ask it on; the run ends (--yes answers yes to every question).\n"
+          << std::flush;
+    m_unanswered = true;
+    if (m_options.onUnanswered)
+        m_options.onUnanswered();
+}
+
+Prompter::Answer TerminalPrompter::Message(const std::string& text, Icon, Buttons buttons) {
+    if (buttons == Ok) {
+        m_out << text << '\n' << std::flush;
+        return AnswerOk;
+    }
+    const bool hasYes = buttons == YesNo || buttons == YesNoCancel;
+    const Answer yes = hasYes ? AnswerYes : AnswerOk;
+    const Answer no = buttons == YesNo ? AnswerNo : AnswerCancel;
+    if (m_options.yesToAll) {
+        m_out << text << "\n(--yes)\n" << std::flush;
+        return yes;
+    }
+    if (!m_options.interactive) {
+        NoPerson(text);
+        return no;
+    }
+    const char* choices = hasYes ? " [y/n] " : " [o/c] ";
+    const char letter = AskLetter(text + choices, hasYes ? "yn" : "oc");
+    if (letter == 0) {
+        NoPerson(text);
+        return no;
+    }
+    return letter == 'y' || letter == 'o' ? yes : no;
+}
+
+bool TerminalPrompter::AskPassword(const std::string& title, const std::string& prompt,
+                                   std::string& password) {
+    if (m_options.environmentPassword) {
+        password = m_options.environmentPassword;
+        return true;
+    }
+    if (!m_options.interactive) {
+        NoPerson(title + ": " + prompt + " (or set VELTRANE_PASSWORD)");
+        return false;
+    }
+    m_out << prompt << ": " << std::flush;
+    const bool ok = m_options.readSecret(password);
+    m_out << '\n' << std::flush;
+    return ok;
+}
+
+Prompter::Answer TerminalPrompter::ConfirmTransfer(const TransferQuestion& question,
+                                                   bool& yesToAll) {
+    yesToAll = false;
+    if (m_options.yesToAll)
+        return AnswerYes;
+    const std::string text = QuestionText(question);
+    if (!m_options.interactive) {
+        NoPerson(text);
+        return AnswerCancel;
+    }
+    switch (AskLetter(text + "\n[y]はい [n]いいえ [a]すべてはい [c]中止: ", "ynac")) {
+    case 'y':
+        return AnswerYes;
+    case 'n':
+        return AnswerNo;
+    case 'a':
+        yesToAll = true;
+        return AnswerYes;
+    case 0:
+        NoPerson(text);
+        return AnswerCancel;
+    default:
+        return AnswerCancel;
+    }
+}
+
+bool ReadSecretFromTerminal(std::string& secret) {
+    termios saved{};
+    const bool tty = ::tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (tty) {
+        termios quiet = saved;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    }
+    char buffer[1024];
+    const bool ok = std::fgets(buffer, sizeof buffer, stdin) != nullptr;
+    if (tty)
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    secret = ok ? std::string(buffer) : std::string();
+    while (!secret.empty() && (secret.back() == '\n' || secret.back() == '\r'))
+        secret.pop_back();
+    return ok;
+}

@@ -1,0 +1,373 @@
+#include "site/directory_compare.h"
+
+#include "ftp/file_entry.h"
+#include "ftp/prompter.h"
+#include "platform/text_utils.h"
+#include "site/exclusion_file.h"
+#include "site/transfer_confirmation.h"
+
+#include <cstdio>
+
+bool PassesPlainNameTest(std::string_view name, bool includeDoubleByteNames) {
+    if (includeDoubleByteNames)
+        return true;
+    for (unsigned char c : name)
+        if (c <= 0x20 || c >= 0x80)
+            return false;
+    return true;
+}
+
+std::string CaseForm(const std::string& name, const SyncRules& rules) {
+    if (!rules.caseConversion || MatchesTypeList(name, rules.caseExemptTypes))
+        return name;
+    return rules.targetCase == 0 ? AsciiLower(name) : AsciiUpper(name);
+}
+
+bool NeedsCaseConversion(const std::string& name, const SyncRules& rules) {
+    return CaseForm(name, rules) != name;
+}
+
+int CompareFiles(const CFileEntry& local, const CFileEntry& host, const SyncRules& rules,
+                 std::time_t now) {
+    if (rules.changeDetection == 1)
+        return local.IsArchive() ? 1 : 0;
+    const std::int64_t listed = host.m_tLastWrite;
+    const std::int64_t h = listed - rules.timeDifference;
+    const std::int64_t l = local.m_tLastWrite;
+    const std::int64_t minutes = (l - h) / 60;
+    if ((minutes < 0 ? -minutes : minutes) < rules.timeTolerance)
+        return 0;
+    if (l < h)
+        return -1;
+    // A listing that gives the date only (old entries): same day, and more than 180 days old.
+    std::tm listedFields{};
+    const std::time_t listedTime = std::time_t(listed);
+    localtime_r(&listedTime, &listedFields);
+    if (listedFields.tm_hour == 0 && listedFields.tm_min == 0 && listedFields.tm_sec == 0) {
+        const std::int64_t onHostClock = l + rules.timeDifference;
+        if ((onHostClock - listed) / 86400 == 0 &&
+            (std::int64_t(now) + rules.timeDifference - onHostClock) / 86400 > 180)
+            return 0;
+    }
+    return 1;
+}
+
+CDirectoryCompare::CDirectoryCompare(const SyncRules& rules, SyncActions& actions,
+                                     CTransferConfirmation& confirmation, Prompter* prompter,
+                                     const std::atomic<int>& stop)
+    : m_rules(rules), m_actions(actions), m_confirmation(confirmation), m_prompter(prompter),
+      m_stop(stop) {}
+
+bool CDirectoryCompare::ListSides(CFileEntryList& local, bool listLocal, CFileEntryList& host,
+                                  bool listHost) {
+    if ((listLocal && !m_actions.ListLocal(local)) || (listHost && !m_actions.ListHost(host)))
+        return false;
+    ApplyExclusions(local, host);
+    return true;
+}
+
+void CDirectoryCompare::ApplyExclusions(CFileEntryList& local, CFileEntryList& host) {
+    for (CFileEntryList* list : {&local, &host}) {
+        if (const int i = list->FindNameNoCase(m_rules.exclusionFileName); i >= 0)
+            list->SetMark(i);
+        for (int i = list->GetCount() - 1; i >= 0; --i)
+            if (MatchesTypeList((*list)[i].m_strName, m_rules.excludedNames))
+                list->RemoveAt(i);
+    }
+    const auto names = ReadExclusionFile(m_actions.LocalFolder(), m_rules.exclusionFileName,
+                                         m_rules.fullTraversal);
+    for (const std::string& name : names)
+        for (CFileEntryList* list : {&local, &host})
+            if (const int i = list->FindName(name); i >= 0)
+                list->SetMark(i);
+}
+
+CDirectoryCompare::Decision CDirectoryCompare::Ask(int kind, const CFileEntry* local,
+                                                   const CFileEntry* host) {
+    m_confirmation.SetInfo(kind, m_actions.LocalFolder(), local, m_actions.HostFolder(), host);
+    switch (m_confirmation.Ask(m_prompter)) {
+    case Prompter::AnswerYes:
+        return Decision::Do;
+    case Prompter::AnswerCancel:
+        return Decision::Abort;
+    default:
+        return Decision::Skip;
+    }
+}
+
+bool CDirectoryCompare::RenameToCaseForm(CFileEntryList& list, int index, bool hostSide) {
+    CFileEntry& entry = list[index];
+    if (!NeedsCaseConversion(entry.m_strName, m_rules))
+        return true;
+    const std::string target = CaseForm(entry.m_strName, m_rules);
+    const bool ok = hostSide ? m_actions.RenameHost(entry.m_strName, target)
+                             : m_actions.RenameLocal(entry.m_strName, target);
+    if (ok)
+        entry.m_strName = target;
+    return ok;
+}
+
+bool CDirectoryCompare::OfferUpload(const CFileEntry& local, const CFileEntry* host) {
+    const Decision decision = Ask(CTransferConfirmation::CopyFileToHost, &local, host);
+    if (decision != Decision::Do)
+        return decision == Decision::Skip;
+    return m_actions.Upload(local) || m_rules.ignoreTransferErrors;
+}
+
+bool CDirectoryCompare::OfferDownload(const CFileEntry* local, const CFileEntry& host) {
+    const Decision decision = Ask(CTransferConfirmation::CopyFileToLocal, local, &host);
+    if (decision != Decision::Do)
+        return decision == Decision::Skip;
+    if (!m_actions.Download(host))
+        return m_rules.ignoreTransferErrors;
+    m_actions.CountEntry(host);
+    return true;
+}
+
+bool CDirectoryCompare::OfferDeletion(const CFileEntry& entry, bool hostSide) {
+    const bool isDir = entry.IsDirectory();
+    if (isDir ? m_rules.noDeleteDirs : m_rules.noDeleteFiles)
+        return true;
+    const int kind = hostSide ? (isDir ? CTransferConfirmation::DeleteHostDir
+                                       : CTransferConfirmation::DeleteHostFile)
+                              : (isDir ? CTransferConfirmation::DeleteLocalDir
+                                       : CTransferConfirmation::DeleteLocalFile);
+    const Decision decision = hostSide ? Ask(kind, nullptr, &entry) : Ask(kind, &entry, nullptr);
+    if (decision != Decision::Do)
+        return decision == Decision::Skip;
+    if (hostSide)
+        return isDir ? m_actions.DeleteHostDir(entry) : m_actions.DeleteHostFile(entry);
+    return isDir ? m_actions.DeleteLocalDir(entry) : m_actions.DeleteLocalFile(entry);
+}
+
+bool CDirectoryCompare::KindMismatch(const CFileEntry& local, const CFileEntry& host) {
+    if (local.IsDirectory() == host.IsDirectory())
+        return false;
+    // No message box, but the log says why the run ended.
+    m_actions.Log("ERR>" + host.m_strName + " はﾛｰｶﾙとﾎｽﾄでﾌｧｲﾙとﾃﾞｨﾚｸﾄﾘが食い違っています。");
+    return true;
+}
+
+bool CDirectoryCompare::EnterBoth(const CFileEntry& local, const CFileEntry& host,
+                                  bool hostReference) {
+    if (!m_actions.ChangeHostDir(host.m_strName, false))
+        return false;
+    m_actions.CountEntry(host);
+    if (!m_actions.ChangeLocalDir(local.m_strName))
+        return false;
+    const bool ok = hostReference ? HostReference(true, true) : LocalReference(true, true);
+    return ok && m_actions.ChangeHostDir("..", false) && m_actions.ChangeLocalDir("..");
+}
+
+bool CDirectoryCompare::LocalReference(bool listLocal, bool listHost) {
+    if (Stopped())
+        return false;
+    CFileEntryList local(m_rules.caseConversion), host(m_rules.caseConversion);
+    if (!ListSides(local, listLocal, host, listHost))
+        return false;
+    if (m_rules.delHostFirst)
+        return DeletionPass(local, host) && CopyPass(local, host);
+    return CopyPass(local, host) && DeletionPass(local, host);
+}
+
+bool CDirectoryCompare::CopyPass(CFileEntryList& local, CFileEntryList& host) {
+    for (int i = 0; i < local.GetCount(); ++i) {
+        if (local.GetMark(i))
+            continue;
+        if (Stopped())
+            return false;
+        local.SetMark(i);
+        if (!PassesPlainNameTest(local[i].m_strName, m_rules.includeDoubleByteNames))
+            continue;
+        if (!RenameToCaseForm(local, i, false))
+            return false;
+        const CFileEntry entry = local[i];
+        const int j = host.FindName(entry.m_strName);
+        if (j < 0) {
+            if (!m_rules.noCopyToHost && !CopyNewLocalEntry(entry))
+                return false;
+            continue;
+        }
+        host.SetMark(j);
+        if (!RenameToCaseForm(host, j, true) || !CompareLocalPair(entry, host[j]))
+            return false;
+    }
+    return true;
+}
+
+bool CDirectoryCompare::CopyNewLocalEntry(const CFileEntry& entry) {
+    if (!entry.IsDirectory())
+        return OfferUpload(entry, nullptr);
+    const Decision decision = Ask(CTransferConfirmation::CopyDirToHost, &entry, nullptr);
+    if (decision != Decision::Do)
+        return decision == Decision::Skip;
+    const std::string hostName = CaseForm(entry.m_strName, m_rules);
+    if (!m_actions.ChangeLocalDir(entry.m_strName) || !m_actions.MakeHostDir(hostName))
+        return false;
+    m_actions.CountEntry(entry);
+    m_actions.CountHostDirCreated();
+    return m_actions.ChangeHostDir(hostName, false) && LocalReference(true, false) &&
+           m_actions.ChangeHostDir("..", false) && m_actions.ChangeLocalDir("..");
+}
+
+bool CDirectoryCompare::CompareLocalPair(const CFileEntry& entry, const CFileEntry& hostEntry) {
+    if (entry.IsDirectory() && hostEntry.IsDirectory())
+        return EnterBoth(entry, hostEntry, false);
+    if (KindMismatch(entry, hostEntry))
+        return false;
+    const int order = CompareFiles(entry, hostEntry, m_rules, std::time(nullptr));
+    if (order < 0 && !m_rules.noCopyToLocal)
+        return OfferDownload(&entry, hostEntry);
+    if (order > 0 && !m_rules.noCopyToHost)
+        return OfferUpload(entry, &hostEntry);
+    m_actions.CountEntry(entry);
+    return true;
+}
+
+bool CDirectoryCompare::DeletionPass(CFileEntryList& local, CFileEntryList& host) {
+    for (int i = 0; i < host.GetCount(); ++i) {
+        if (host.GetMark(i))
+            continue;
+        if (Stopped())
+            return false;
+        host.SetMark(i);
+        const CFileEntry entry = host[i];
+        if (!PassesPlainNameTest(entry.m_strName, m_rules.includeDoubleByteNames)) {
+            m_actions.CountEntry(entry);
+            continue;
+        }
+        if (local.FindName(entry.m_strName) < 0 && !OfferDeletion(entry, true))
+            return false;
+    }
+    return true;
+}
+
+bool CDirectoryCompare::HostReference(bool listLocal, bool listHost) {
+    if (Stopped())
+        return false;
+    CFileEntryList local(m_rules.caseConversion), host(m_rules.caseConversion);
+    return ListSides(local, listLocal, host, listHost) && HostPass(local, host) &&
+           LocalPass(local, host);
+}
+
+bool CDirectoryCompare::HostPass(CFileEntryList& local, CFileEntryList& host) {
+    for (int i = 0; i < host.GetCount(); ++i) {
+        if (host.GetMark(i))
+            continue;
+        if (Stopped())
+            return false;
+        host.SetMark(i);
+        if (!PassesPlainNameTest(host[i].m_strName, m_rules.includeDoubleByteNames))
+            continue;
+        if (!RenameToCaseForm(host, i, true))
+            return false;
+        const CFileEntry entry = host[i];
+        const int j = local.FindName(entry.m_strName);
+        if (j < 0) {
+            if (!m_rules.noCopyToLocal && !CopyNewHostEntry(entry))
+                return false;
+            continue;
+        }
+        local.SetMark(j);
+        if (!RenameToCaseForm(local, j, false) || !CompareHostPair(local[j], entry))
+            return false;
+    }
+    return true;
+}
+
+bool CDirectoryCompare::CopyNewHostEntry(const CFileEntry& entry) {
+    if (!entry.IsDirectory())
+        return OfferDownload(nullptr, entry);
+    const Decision decision = Ask(CTransferConfirmation::CopyDirToLocal, nullptr, &entry);
+    if (decision != Decision::Do)
+        return decision == Decision::Skip;
+    const std::string localName = CaseForm(entry.m_strName, m_rules);
+    if (!m_actions.ChangeHostDir(entry.m_strName, false) || !m_actions.MakeLocalDir(localName) ||
+        !m_actions.ChangeLocalDir(localName))
+        return false;
+    m_actions.CountEntry(entry);
+    return HostReference(false, true) && m_actions.ChangeHostDir("..", false) &&
+           m_actions.ChangeLocalDir("..");
+}
+
+bool CDirectoryCompare::CompareHostPair(const CFileEntry& entry, const CFileEntry& hostEntry) {
+    if (entry.IsDirectory() && hostEntry.IsDirectory())
+        return EnterBoth(entry, hostEntry, true);
+    if (KindMismatch(entry, hostEntry))
+        return false;
+    const int order = CompareFiles(entry, hostEntry, m_rules, std::time(nullptr));
+    if (order < 0 && !m_rules.noCopyToLocal)
+        return OfferDownload(&entry, hostEntry);
+    if (order > 0 && !m_rules.noCopyToHost)
+        return OfferUpload(entry, &hostEntry);
+    m_actions.CountEntry(hostEntry);
+    return true;
+}
+
+bool CDirectoryCompare::LocalPass(CFileEntryList& local, CFileEntryList& host) {
+    for (int i = 0; i < local.GetCount(); ++i) {
+        if (local.GetMark(i))
+            continue;
+        if (Stopped())
+            return false;
+        local.SetMark(i);
+        const CFileEntry entry = local[i];
+        const int j = host.FindName(entry.m_strName);
+        if (!PassesPlainNameTest(entry.m_strName, m_rules.includeDoubleByteNames))
+            continue;
+        if (j >= 0) {
+            ShowConflict(host[j].m_strName);
+            continue;
+        }
+        if (!OfferDeletion(entry, false))
+            return false;
+    }
+    return true;
+}
+
+void CDirectoryCompare::ShowConflict(const std::string& hostName) {
+    if (m_prompter)
+        m_prompter->Message("host上の " + m_actions.HostFolder() + " に\n同じ名前 " + hostName +
+                                " があり矛盾しています",
+                            Prompter::Information, Prompter::Ok);
+}
+
+bool CDirectoryCompare::BlackHole() {
+    if (Stopped())
+        return false;
+    CFileEntryList local(m_rules.caseConversion), host(m_rules.caseConversion);
+    if (!ListSides(local, true, host, false))
+        return false;
+    for (int i = 0; i < local.GetCount(); ++i) {
+        if (local.GetMark(i))
+            continue;
+        if (Stopped())
+            return false;
+        local.SetMark(i);
+        if (!PassesPlainNameTest(local[i].m_strName, m_rules.includeDoubleByteNames))
+            continue;
+        if (!RenameToCaseForm(local, i, false))
+            return false;
+        const CFileEntry entry = local[i];
+        if (entry.IsDirectory()) {
+            if (!AcceptSkippedDirectory())
+                return false;
+        } else if (!entry.IsArchive() || m_rules.noCopyToHost) {
+            m_actions.CountEntry(entry);
+        } else {
+            const Decision decision = Ask(CTransferConfirmation::CopyFileToHost, &entry, nullptr);
+            if (decision == Decision::Abort ||
+                (decision == Decision::Do && !m_actions.Upload(entry)))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool CDirectoryCompare::AcceptSkippedDirectory() {
+    if (!m_prompter)
+        return false;
+    return m_prompter->Message("ローカルPC側にディレクトリが含まれています。\nディレクトリの転送は"
+                               "許可されていません。\n無視しで続行しますか？",
+                               Prompter::Question, Prompter::YesNo) == Prompter::AnswerYes;
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "site/sync_actions.h"
+
+#include <atomic>
+#include <ctime>
+#include <string>
+#include <string_view>
+
+class CFileEntry;
+class CFileEntryList;
+class CTransferConfirmation;
+class Prompter;
+
+// A name passes unless it holds a byte at or below 0x20 or at or above 0x80; every name passes
+// when double-byte names are included.
+bool PassesPlainNameTest(std::string_view name, bool includeDoubleByteNames);
+
+// The name in the target case when case conversion is on and its type is not case-exempt,
+// otherwise the name itself (an exempt name such as Main.class keeps its case on both sides).
+std::string CaseForm(const std::string& name, const SyncRules& rules);
+bool NeedsCaseConversion(const std::string& name, const SyncRules& rules);
+
+// -1 the host's file is newer, 0 equal, 1 the local file is newer. `now` is the PC's time.
+int CompareFiles(const CFileEntry& local, const CFileEntry& host, const SyncRules& rules,
+                 std::time_t now);
+
+// Folder by folder from the current folders: lists both sides, leaves out what is excluded,
+// pairs entries by name and calls the actions, asking the transfer confirmation first. Each
+// comparison is true when it reached the end and false when it stopped or failed (the folders
+// are then left where that happened).
+class CDirectoryCompare {
+  public:
+    CDirectoryCompare(const SyncRules& rules, SyncActions& actions,
+                      CTransferConfirmation& confirmation, Prompter* prompter,
+                      const std::atomic<int>& stop);
+
+    // The host follows the PC.
+    bool LocalReference(bool listLocal, bool listHost);
+    // The PC follows the host.
+    bool HostReference(bool listLocal, bool listHost);
+    // Upload only, the host never listed.
+    bool BlackHole();
+
+  private:
+    enum class Decision { Do, Skip, Abort };
+
+    bool Stopped() const { return m_stop.load() != 0; }
+    bool ListSides(CFileEntryList& local, bool listLocal, CFileEntryList& host, bool listHost);
+    void ApplyExclusions(CFileEntryList& local, CFileEntryList& host);
+    Decision Ask(int kind, const CFileEntry* local, const CFileEntry* host);
+    bool RenameToCaseForm(CFileEntryList& list, int index, bool hostSide);
+    // Each is false when the comparison must end.
+    bool OfferUpload(const CFileEntry& local, const CFileEntry* host);
+    bool OfferDownload(const CFileEntry* local, const CFileEntry& host);
+    bool OfferDeletion(const CFileEntry& entry, bool hostSide);
+    bool KindMismatch(const CFileEntry& local, const CFileEntry& host);
+    void ShowConflict(const std::string& hostName);
+    bool AcceptSkippedDirectory();
+
+    bool CopyPass(CFileEntryList& local, CFileEntryList& host);
+    bool CopyNewLocalEntry(const CFileEntry& entry);
+    bool CompareLocalPair(const CFileEntry& entry, const CFileEntry& hostEntry);
+    bool DeletionPass(CFileEntryList& local, CFileEntryList& host);
+    bool HostPass(CFileEntryList& local, CFileEntryList& host);
+    bool CopyNewHostEntry(const CFileEntry& entry);
+    bool CompareHostPair(const CFileEntry& entry, const CFileEntry& hostEntry);
+    bool LocalPass(CFileEntryList& local, CFileEntryList& host);
+    bool EnterBoth(const CFileEntry& local, const CFileEntry& host, bool hostReference);
+
+    const SyncRules& m_rules;
+    SyncActions& m_actions;
+    CTransferConfirmation& m_confirmation;
+    Prompter* m_prompter;
+    const std::atomic<int>& m_stop;
+};
