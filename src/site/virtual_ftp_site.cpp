@@ -1,3 +1,252 @@
 #include "site/virtual_ftp_site.h"
 
-VirtualFTPSite::VirtualFTPSite() = default;
+#include "platform/system_clock.h"
+#include "site/host_cache_file.h"
+
+VirtualFTPSite::VirtualFTPSite()
+    : m_pClock(&RealSystemClock()),
+      m_cache(static_cast<std::uint32_t>(RealSystemClock().NowSeconds())) {}
+
+VirtualFTPSite::~VirtualFTPSite() {
+    if (CacheOn())
+        SaveCache();
+}
+
+int VirtualFTPSite::Logon(const std::string& cacheFolder) {
+    if (!CacheOn())
+        return CFtp::Logon();
+    m_strCacheFolder = cacheFolder;
+    m_cache.Clear();
+    std::string bytes;
+    if (!m_strCacheFolder.empty() && ReadHostCacheFile(CacheFilePath(m_strCacheFolder), bytes))
+        m_cache.Deserialize(bytes);
+    if (!CFtp::Logon())
+        return 0;
+    std::string dir;
+    if (CFtp::GetCurDir(dir))
+        m_strVirtualDir = m_strRealDir = dir;
+    return 1;
+}
+
+int VirtualFTPSite::Logon() {
+    return Logon(std::string());
+}
+
+int VirtualFTPSite::Logoff() {
+    if (CacheOn())
+        SaveCache();
+    return CFtp::Logoff();
+}
+
+int VirtualFTPSite::GetCurDir(std::string& dir) {
+    if (!CacheOn())
+        return CFtp::GetCurDir(dir);
+    dir = m_strVirtualDir;
+    return !dir.empty();
+}
+
+int VirtualFTPSite::ChangeDir(const std::string& name, bool force) {
+    if (!CacheOn())
+        return CFtp::ChangeDir(name);
+    const std::string path = Resolve(name);
+    if (!force && m_cache.Holds(path)) {
+        m_strVirtualDir = path;
+        return 1;
+    }
+    if (!CFtp::ChangeDir(path)) {
+        m_cache.Remove(path, Now());
+        return 0;
+    }
+    m_strVirtualDir = m_strRealDir = path;
+    return 1;
+}
+
+int VirtualFTPSite::ChangeDir(const std::string& name) {
+    return ChangeDir(name, false);
+}
+
+int VirtualFTPSite::ListDir(const std::string& name, CFileEntryList& list, bool fresh) {
+    if (!CacheOn())
+        return CFtp::ListDir(name, list);
+    if (fresh) {
+        if (m_strVirtualDir != m_strRealDir && !ChangeDir(m_strVirtualDir, true))
+            return 0;
+        const std::string path = name.empty() ? m_strVirtualDir : Resolve(name);
+        if (!CFtp::ListDir(path, list)) {
+            m_cache.Remove(m_strVirtualDir, Now());
+            return 0;
+        }
+        m_cache.Store(path, list, Now());
+        return 1;
+    }
+    const HostPathParts parts =
+        name.empty() ? HostPathParts{m_strVirtualDir, {}} : Split(Resolve(name));
+    if (const CFileEntryList* cached = m_cache.Find(parts.folder)) {
+        list.CopyFrom(*cached);
+    } else {
+        if (!CFtp::ListDir(parts.folder, list))
+            return 0;
+        m_cache.Store(parts.folder, list, Now());
+    }
+    if (!name.empty())
+        list.KeepOnly(parts.leaf);
+    return 1;
+}
+
+int VirtualFTPSite::ListDir(const std::string& name, CFileEntryList& list) {
+    return ListDir(name, list, false);
+}
+
+int VirtualFTPSite::GetFile(const std::string& name, std::ostream& destination,
+                            std::int64_t expectedSize) {
+    if (!CacheOn())
+        return CFtp::GetFile(name, destination, expectedSize);
+    const std::string path = Resolve(name);
+    const int result = CFtp::GetFile(path, destination, expectedSize);
+    RereadFolderOf(path);
+    return result;
+}
+
+int VirtualFTPSite::PutFile(const std::string& name, std::istream& source) {
+    if (!CacheOn())
+        return CFtp::PutFile(name, source);
+    const std::string path = Resolve(name);
+    return CFtp::PutFile(path, source) && RereadFolderOf(path);
+}
+
+int VirtualFTPSite::CopyToLocal(const std::string& name, const std::string& localPath,
+                                std::int64_t expectedSize) {
+    if (!CacheOn())
+        return CFtp::CopyToLocal(name, localPath, expectedSize);
+    const std::string path = Resolve(name);
+    const int result = CFtp::CopyToLocal(path, localPath, expectedSize);
+    RereadFolderOf(path);
+    return result;
+}
+
+int VirtualFTPSite::CopyToHost(const std::string& name, const std::string& localPath, bool update) {
+    if (!CacheOn())
+        return CFtp::CopyToHost(name, localPath);
+    const std::string path = Resolve(name);
+    if (!CFtp::CopyToHost(path, localPath))
+        return 0;
+    if (update && m_bTimeDifferenceKnown)
+        PutUploadIntoCache(path, localPath);
+    else if (update)
+        RereadFolderOf(path);
+    return 1;
+}
+
+int VirtualFTPSite::CopyToHost(const std::string& name, const std::string& localPath) {
+    return CopyToHost(name, localPath, true);
+}
+
+int VirtualFTPSite::RenameFile(const std::string& oldName, const std::string& newName) {
+    if (!CacheOn())
+        return CFtp::RenameFile(oldName, newName);
+    const std::string oldPath = Resolve(oldName);
+    const int result = CFtp::RenameFile(oldPath, Resolve(newName));
+    RereadFolderOf(oldPath);
+    return result;
+}
+
+int VirtualFTPSite::MakeDir(const std::string& name) {
+    if (!CacheOn())
+        return CFtp::MakeDir(name);
+    const std::string path = Resolve(name);
+    const int result = CFtp::MakeDir(path);
+    RereadFolderOf(path);
+    return result;
+}
+
+int VirtualFTPSite::DeleteFile(const std::string& name) {
+    if (!CacheOn())
+        return CFtp::DeleteFile(name);
+    const std::string path = Resolve(name);
+    const int result = CFtp::DeleteFile(path);
+    const HostPathParts parts = Split(path);
+    m_cache.RemoveEntry(parts.folder, parts.leaf, Now());
+    return result;
+}
+
+int VirtualFTPSite::RemoveDir(const std::string& name) {
+    if (!CacheOn())
+        return CFtp::RemoveDir(name);
+    const std::string path = Resolve(name);
+    const int result = CFtp::RemoveDir(path);
+    const HostPathParts parts = Split(path);
+    m_cache.RemoveEntry(parts.folder, parts.leaf, Now());
+    return result;
+}
+
+int VirtualFTPSite::ChangeMode(const std::string& name, int mode) {
+    return CFtp::ChangeMode(CacheOn() ? Resolve(name) : name, mode);
+}
+
+std::string VirtualFTPSite::Join(const std::string& dir, const std::string& name) const {
+    return JoinHostPath(dir, name, m_chSeparator);
+}
+
+HostPathParts VirtualFTPSite::Split(const std::string& path) const {
+    return SplitHostPath(path, m_chSeparator);
+}
+
+void VirtualFTPSite::SetKnownTimeDifference(std::int32_t seconds) {
+    m_bTimeDifferenceKnown = true;
+    m_nKnownTimeDifference = seconds;
+}
+
+std::string VirtualFTPSite::CacheFilePath(const std::string& folder) const {
+    const std::string name = HostCacheFileName(m_strHost, m_strUser);
+    if (!folder.empty() && folder.back() == '/')
+        return folder + name;
+    return folder + "/" + name;
+}
+
+int VirtualFTPSite::SaveCache() {
+    if (!m_cache.IsChanged())
+        return 1;
+    // Without a cache folder there is no file; the cache lives for the session only.
+    const bool saved = !m_strCacheFolder.empty() &&
+                       WriteHostCacheFile(CacheFilePath(m_strCacheFolder), m_cache.Serialize());
+    m_cache.MarkSaved();
+    return saved;
+}
+
+std::string VirtualFTPSite::Resolve(const std::string& name) const {
+    return Join(m_strVirtualDir, name);
+}
+
+std::uint32_t VirtualFTPSite::Now() const {
+    return static_cast<std::uint32_t>(m_pClock->NowSeconds());
+}
+
+int VirtualFTPSite::RereadFolder(const std::string& folder) {
+    CFileEntryList listing(true);
+    if (!CFtp::ListDir(folder, listing))
+        return 0;
+    m_cache.Store(folder, listing, Now());
+    return 1;
+}
+
+int VirtualFTPSite::RereadFolderOf(const std::string& path) {
+    return RereadFolder(Split(path).folder);
+}
+
+void VirtualFTPSite::PutUploadIntoCache(const std::string& path, const std::string& localPath) {
+    const HostPathParts parts = Split(path);
+    const CFileEntryList* cached = m_cache.Find(parts.folder);
+    CFileEntryList listing = cached ? *cached : CFileEntryList(true);
+    int index = listing.FindName(parts.leaf);
+    if (index < 0)
+        index = listing.Add(CFileEntry());
+    CFileEntry& entry = listing[index];
+    // The upload read the file a moment ago; should it be gone now, ask the host instead.
+    if (!entry.FillFromLocal(localPath, parts.leaf)) {
+        RereadFolder(parts.folder);
+        return;
+    }
+    entry.m_tCreation = entry.m_tLastAccess = entry.m_tLastWrite =
+        m_pClock->NowSeconds() + m_nKnownTimeDifference;
+    m_cache.Store(parts.folder, listing, Now());
+}

@@ -1,15 +1,103 @@
 #pragma once
 
 #include "ftp/ftp.h"
+#include "site/host_cache.h"
 
 #include <cstdint>
+#include <string>
+
+class SystemClock;
 
 // The host directory cache between the FTP session and the site: keeps the listings of the
-// host folders it has seen, in memory and in a cache file beside the site's local files.
+// host folders it has seen, in memory and in a cache file beside the site's local files, and
+// its own (virtual) current directory that every name is resolved against. A later run lists
+// and enters cached folders without asking the host; the layer's own changes keep the cached
+// listings up to date. With the cache switch off every operation goes straight to the session.
 class VirtualFTPSite : public CFtp {
   public:
     VirtualFTPSite();
+    // Saves the cache file when it changed.
+    ~VirtualFTPSite() override;
+
+    // Loads the cache file of `cacheFolder` (no file when empty), logs on and takes the host's
+    // current directory as the virtual and the real one. A missing or damaged cache file only
+    // leaves the cache empty (or with what could be read).
+    int Logon(const std::string& cacheFolder);
+    int Logon() override;
+    // Saves the cache file when it changed, then logs off.
+    int Logoff() override;
+
+    // The virtual current directory; the host is not asked.
+    int GetCurDir(std::string& dir) override;
+    // Without `force` a cached folder is entered without asking the host. A folder the host
+    // refuses is dropped from the cache.
+    int ChangeDir(const std::string& name, bool force);
+    int ChangeDir(const std::string& name) override;
+    // `fresh` lists from the host and replaces the cached listing. Otherwise a name is looked up
+    // in its folder's cached listing (the folder is listed once when not cached), and no name
+    // gives the current directory's cached listing.
+    int ListDir(const std::string& name, CFileEntryList& list, bool fresh);
+    int ListDir(const std::string& name, CFileEntryList& list) override;
+
+    // Downloads re-read the folder's listing afterwards, uploads after success.
+    int GetFile(const std::string& name, std::ostream& destination,
+                std::int64_t expectedSize = -1) override;
+    int PutFile(const std::string& name, std::istream& source) override;
+    int CopyToLocal(const std::string& name, const std::string& localPath,
+                    std::int64_t expectedSize = -1) override;
+    // With `update` the uploaded file is put into the folder's cached listing: from the local
+    // file with the current time plus the known time difference when that is known (no host
+    // listing), otherwise by re-reading the folder. The two-argument form updates.
+    int CopyToHost(const std::string& name, const std::string& localPath, bool update);
+    int CopyToHost(const std::string& name, const std::string& localPath) override;
+    int RenameFile(const std::string& oldName, const std::string& newName) override;
+    int MakeDir(const std::string& name) override;
+    // The entry leaves its folder's cached listing; the host is not listed again.
+    int DeleteFile(const std::string& name) override;
+    int RemoveDir(const std::string& name) override;
+    // Resolved against the virtual current directory like every other name.
+    int ChangeMode(const std::string& name, int mode) override;
+
+    // The full host path of `name` seen from `dir`, and its folder and leaf, with the host's
+    // separator.
+    std::string Join(const std::string& dir, const std::string& name) const;
+    HostPathParts Split(const std::string& path) const;
+
+    // The difference given directly by the site (host clock minus PC clock, seconds); it stays
+    // known for the life of the object.
+    void SetKnownTimeDifference(std::int32_t seconds);
+    bool IsTimeDifferenceKnown() const { return m_bTimeDifferenceKnown; }
+    std::int32_t KnownTimeDifference() const { return m_nKnownTimeDifference; }
+
+    // The PC clock for time stamps and upload times; the machine's own unless a test sets one.
+    void SetClock(SystemClock& clock) { m_pClock = &clock; }
+    SystemClock& Clock() const { return *m_pClock; }
+
+    // The cache file of this site's host and user in `folder`.
+    std::string CacheFilePath(const std::string& folder) const;
+    // Writes the cache file when the cache changed. 0 when it could not be written (never
+    // shown to the person).
+    int SaveCache();
+    bool IsCacheChanged() const { return m_cache.IsChanged(); }
+    const HostCache& Cache() const { return m_cache; }
 
     // Keep host listings in the cache file and serve repeated listings from it.
     std::int32_t m_bCacheHostListings = 1;
+
+  private:
+    bool CacheOn() const { return m_bCacheHostListings != 0; }
+    std::string Resolve(const std::string& name) const;
+    std::uint32_t Now() const;
+    // Lists `folder` on the host and, when that succeeds, stores it as its cached listing.
+    int RereadFolder(const std::string& folder);
+    int RereadFolderOf(const std::string& path);
+    void PutUploadIntoCache(const std::string& path, const std::string& localPath);
+
+    SystemClock* m_pClock;
+    HostCache m_cache;
+    std::string m_strVirtualDir;
+    std::string m_strRealDir;
+    std::string m_strCacheFolder;
+    bool m_bTimeDifferenceKnown = false;
+    std::int32_t m_nKnownTimeDifference = 0;
 };

@@ -1,0 +1,75 @@
+#include "site/host_cache.h"
+
+#include "platform/archive.h"
+
+namespace {
+
+// A folder's smallest stored form: an empty path (one length byte) and an empty listing (a
+// two-byte count).
+constexpr std::size_t kMinFolderBytes = 3;
+
+} // namespace
+
+const CFileEntryList* HostCache::Find(const std::string& folder) const {
+    const auto it = m_folders.find(folder);
+    return it == m_folders.end() ? nullptr : &it->second;
+}
+
+void HostCache::Store(const std::string& folder, const CFileEntryList& listing, std::uint32_t now) {
+    m_folders.insert_or_assign(folder, listing);
+    MarkChanged(now);
+}
+
+void HostCache::Remove(const std::string& folder, std::uint32_t now) {
+    m_folders.erase(folder);
+    MarkChanged(now);
+}
+
+bool HostCache::RemoveEntry(const std::string& folder, const std::string& leaf, std::uint32_t now) {
+    const auto it = m_folders.find(folder);
+    if (it == m_folders.end())
+        return false;
+    it->second.RemoveName(leaf);
+    MarkChanged(now);
+    return true;
+}
+
+void HostCache::Clear() {
+    m_folders.clear();
+    m_bChanged = false;
+}
+
+void HostCache::MarkChanged(std::uint32_t now) {
+    m_bChanged = true;
+    m_timeStamp = now;
+}
+
+std::string HostCache::Serialize() const {
+    ArchiveWriter archive;
+    archive.U32(m_timeStamp);
+    archive.Count(static_cast<std::uint32_t>(m_folders.size()));
+    for (const auto& [path, listing] : m_folders) {
+        archive.String(path);
+        listing.Store(archive);
+    }
+    return archive.Bytes();
+}
+
+bool HostCache::Deserialize(const std::string& bytes) {
+    Clear();
+    ArchiveReader archive(bytes);
+    std::uint32_t timeStamp = 0, count = 0;
+    if (!archive.U32(timeStamp) || !archive.Count(count))
+        return false;
+    m_timeStamp = timeStamp;
+    if (count > archive.Remaining() / kMinFolderBytes)
+        return false;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::string path;
+        CFileEntryList listing(true);
+        if (!archive.String(path) || !listing.Load(archive))
+            return false;
+        m_folders.insert_or_assign(std::move(path), std::move(listing));
+    }
+    return true;
+}

@@ -1,0 +1,253 @@
+#include "site/virtual_ftp_site.h"
+
+#include "ftp/file_entry.h"
+#include "platform/system_clock.h"
+#include "site/host_cache_file.h"
+#include "support/ftp_server.h"
+#include "support/temp_dir.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FixedClock : public SystemClock {
+  public:
+    explicit FixedClock(std::int64_t seconds) : m_micros(seconds * 1000000) {}
+    std::int64_t NowMicros() const override { return m_micros; }
+    SetResult SetMicros(std::int64_t) override { return SetFailed; }
+
+  private:
+    std::int64_t m_micros;
+};
+
+std::vector<std::string> Names(const CFileEntryList& list) {
+    std::vector<std::string> names;
+    for (int i = 0; i < list.GetCount(); ++i) {
+        if (list[i].m_strName != "." && list[i].m_strName != "..")
+            names.push_back(list[i].m_strName);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+using NameList = std::vector<std::string>;
+
+class VirtualFtpSiteTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.Started()) << server.Error();
+        WriteFile(server.Root() + "/index.htm", "<html>");
+        WriteFile(server.Root() + "/sub/b.htm", "bb");
+        WriteFile(server.Root() + "/sub/deep/c.htm", "ccc");
+    }
+
+    // A new site object on the server, logged on with the local folder as its cache folder.
+    std::unique_ptr<VirtualFTPSite> LoggedOn() {
+        auto site = std::make_unique<VirtualFTPSite>();
+        server.Configure(*site);
+        EXPECT_TRUE(site->Logon(local.Path()));
+        return site;
+    }
+
+    int Listings() const { return server.CountCommands("MLSD") + server.CountCommands("LIST"); }
+    std::string CachePath() const { return local / HostCacheFileName("127.0.0.1", server.User()); }
+
+    // Lists the root and every folder below it through the cache, as a run does.
+    static void WalkTree(VirtualFTPSite& site) {
+        CFileEntryList list;
+        ASSERT_TRUE(site.ListDir("", list));
+        ASSERT_TRUE(site.ChangeDir("sub"));
+        ASSERT_TRUE(site.ListDir("", list));
+        ASSERT_TRUE(site.ChangeDir("deep"));
+        ASSERT_TRUE(site.ListDir("", list));
+        EXPECT_EQ(Names(list), NameList{"c.htm"});
+        ASSERT_TRUE(site.ChangeDir(".."));
+        ASSERT_TRUE(site.ChangeDir(".."));
+        std::string dir;
+        ASSERT_TRUE(site.GetCurDir(dir));
+        EXPECT_EQ(dir, "/");
+    }
+
+    FtpTestServer server;
+    TempDir local;
+};
+
+TEST_F(VirtualFtpSiteTest, FirstRunListsTheHostAndWritesTheCacheAtLogoff) {
+    auto site = LoggedOn();
+    EXPECT_EQ(site->Cache().FolderCount(), 0u);
+    WalkTree(*site);
+    EXPECT_EQ(Listings(), 3);
+    EXPECT_FALSE(fs::exists(CachePath()));
+    site->Logoff();
+    EXPECT_TRUE(fs::exists(CachePath()));
+    EXPECT_FALSE(site->IsCacheChanged());
+}
+
+TEST_F(VirtualFtpSiteTest, ANewSiteObjectServesTheTreeFromTheCacheFile) {
+    {
+        auto first = LoggedOn();
+        WalkTree(*first);
+        first->Logoff();
+    }
+    auto second = LoggedOn();
+    server.ClearCommands();
+    WalkTree(*second);
+    CFileEntryList list;
+    ASSERT_TRUE(second->ListDir("sub/b.htm", list));
+    ASSERT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(list[0].m_nSize, 2u);
+    EXPECT_EQ(Listings(), 0);
+    EXPECT_EQ(server.CountCommands("CWD"), 0);
+    EXPECT_EQ(server.CountCommands("PWD"), 0);
+}
+
+TEST_F(VirtualFtpSiteTest, LogonsWithoutChangesDoNotRewriteTheCacheFile) {
+    {
+        auto site = LoggedOn();
+        WalkTree(*site);
+        site->Logoff();
+    }
+    const auto old = fs::last_write_time(CachePath()) - std::chrono::hours(24);
+    fs::last_write_time(CachePath(), old);
+    for (int run = 0; run < 2; ++run) {
+        auto site = LoggedOn();
+        WalkTree(*site);
+        EXPECT_FALSE(site->IsCacheChanged());
+        site->Logoff();
+    }
+    EXPECT_EQ(fs::last_write_time(CachePath()), old);
+}
+
+TEST_F(VirtualFtpSiteTest, ADamagedCacheFileIsAnEmptyCache) {
+    WriteFile(CachePath(), std::string("\x01\x00\x00\x00\xFF\xFF\xFF\xFF\xFF\xFF/", 11));
+    auto site = LoggedOn();
+    EXPECT_EQ(site->Cache().FolderCount(), 0u);
+    CFileEntryList list;
+    ASSERT_TRUE(site->ListDir("", list));
+    EXPECT_EQ(Names(list), (NameList{"index.htm", "sub"}));
+    site->Logoff();
+    // The damaged file has been replaced by a good one.
+    auto again = LoggedOn();
+    EXPECT_EQ(again->Cache().FolderCount(), 1u);
+}
+
+TEST_F(VirtualFtpSiteTest, DeletingACachedFileDropsItWithoutAListing) {
+    auto site = LoggedOn();
+    CFileEntryList list;
+    ASSERT_TRUE(site->ListDir("", list));
+    server.ClearCommands();
+    ASSERT_TRUE(site->DeleteFile("index.htm"));
+    EXPECT_FALSE(fs::exists(server.Root() + "/index.htm"));
+    EXPECT_EQ(Listings(), 0);
+    ASSERT_TRUE(site->ListDir("", list));
+    EXPECT_EQ(Names(list), NameList{"sub"});
+    EXPECT_TRUE(site->IsCacheChanged());
+}
+
+TEST_F(VirtualFtpSiteTest, AnUploadWithAKnownDifferenceIsCachedWithoutAListing) {
+    FixedClock clock(1700000000);
+    auto site = LoggedOn();
+    site->SetClock(clock);
+    site->SetKnownTimeDifference(9 * 3600);
+    WriteFile(local / "new.htm", "12345");
+    CFileEntryList list;
+    ASSERT_TRUE(site->ListDir("", list));
+    server.ClearCommands();
+    ASSERT_TRUE(site->CopyToHost("new.htm", local / "new.htm", true));
+    EXPECT_EQ(ReadFile(server.Root() + "/new.htm"), "12345");
+    EXPECT_EQ(Listings(), 0);
+    ASSERT_TRUE(site->ListDir("new.htm", list));
+    ASSERT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(list[0].m_strName, "new.htm");
+    EXPECT_EQ(list[0].m_nSize, 5u);
+    EXPECT_EQ(list[0].m_tLastWrite, 1700000000 + 9 * 3600);
+    EXPECT_EQ(list[0].m_tCreation, 1700000000 + 9 * 3600);
+    EXPECT_EQ(site->Cache().TimeStamp(), 1700000000u);
+    EXPECT_EQ(Listings(), 0);
+}
+
+TEST_F(VirtualFtpSiteTest, ChangesReReadTheirFolderFromTheHost) {
+    auto site = LoggedOn();
+    WriteFile(local / "up.htm", "up");
+    ASSERT_TRUE(site->ChangeDir("sub"));
+    server.ClearCommands();
+    ASSERT_TRUE(site->CopyToHost("up.htm", local / "up.htm", true));
+    ASSERT_TRUE(site->MakeDir("made"));
+    ASSERT_TRUE(site->RenameFile("b.htm", "B2.htm"));
+    std::istringstream bytes("put");
+    ASSERT_TRUE(site->PutFile("put.htm", bytes));
+    EXPECT_EQ(Listings(), 4);
+    server.ClearCommands();
+    CFileEntryList list;
+    ASSERT_TRUE(site->ListDir("", list));
+    EXPECT_EQ(Names(list), (NameList{"B2.htm", "deep", "made", "put.htm", "up.htm"}));
+    EXPECT_EQ(Listings(), 0);
+    // Without the update the folder is not listed again.
+    ASSERT_TRUE(site->CopyToHost("quiet.htm", local / "up.htm", false));
+    EXPECT_EQ(Listings(), 0);
+    EXPECT_TRUE(fs::exists(server.Root() + "/sub/quiet.htm"));
+}
+
+TEST_F(VirtualFtpSiteTest, AStaleListingIsServedUntilListedFresh) {
+    auto site = LoggedOn();
+    CFileEntryList list;
+    ASSERT_TRUE(site->ListDir("", list));
+    WriteFile(server.Root() + "/by-someone-else.htm", "x");
+    ASSERT_TRUE(site->ListDir("", list));
+    EXPECT_EQ(Names(list), (NameList{"index.htm", "sub"}));
+    ASSERT_TRUE(site->ListDir("", list, true));
+    EXPECT_EQ(Names(list), (NameList{"by-someone-else.htm", "index.htm", "sub"}));
+    ASSERT_TRUE(site->ListDir("", list));
+    EXPECT_EQ(Names(list).size(), 3u);
+}
+
+TEST_F(VirtualFtpSiteTest, EnteringAFolderTheHostRefusesDropsItFromTheCache) {
+    auto site = LoggedOn();
+    CFileEntryList list;
+    ASSERT_TRUE(site->ChangeDir("sub"));
+    ASSERT_TRUE(site->ListDir("", list));
+    ASSERT_TRUE(site->ChangeDir(".."));
+    fs::remove_all(server.Root() + "/sub");
+    server.ClearCommands();
+    // Cached: entered without the host, even though it is gone.
+    ASSERT_TRUE(site->ChangeDir("sub"));
+    EXPECT_EQ(server.CountCommands("CWD"), 0);
+    EXPECT_FALSE(site->ChangeDir("/sub", true));
+    EXPECT_FALSE(site->Cache().Holds("/sub"));
+    std::string dir;
+    ASSERT_TRUE(site->GetCurDir(dir));
+    EXPECT_EQ(dir, "/sub");
+    EXPECT_FALSE(site->ChangeDir("/sub"));
+}
+
+TEST_F(VirtualFtpSiteTest, ANameInAnUncachedFolderListsThatFolderOnce) {
+    auto site = LoggedOn();
+    CFileEntryList list;
+    ASSERT_TRUE(site->ListDir("sub/deep/c.htm", list));
+    ASSERT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(list[0].m_nSize, 3u);
+    ASSERT_TRUE(site->ListDir("sub/deep/missing.htm", list));
+    EXPECT_EQ(list.GetCount(), 0);
+    EXPECT_EQ(Listings(), 1);
+    EXPECT_TRUE(site->Cache().Holds("/sub/deep"));
+}
+
+TEST_F(VirtualFtpSiteTest, WithTheCacheOffEverythingGoesToTheHost) {
+    VirtualFTPSite site;
+    site.m_bCacheHostListings = 0;
+    server.Configure(site);
+    ASSERT_TRUE(site.Logon(local.Path()));
+    WalkTree(site);
+    WalkTree(site);
+    EXPECT_EQ(Listings(), 6);
+    site.Logoff();
+    EXPECT_FALSE(fs::exists(CachePath()));
+    EXPECT_EQ(site.Cache().FolderCount(), 0u);
+}
+
+} // namespace
