@@ -14,7 +14,9 @@ CFtp::CFtp() {
     SetDefaults();
 }
 
+// The outputs may already be gone when the session is destroyed: close without logging.
 CFtp::~CFtp() {
+    m_pOutput = nullptr;
     Disconnect();
 }
 

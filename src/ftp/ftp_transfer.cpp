@@ -48,36 +48,6 @@ std::int64_t RemainingLength(std::istream& stream) {
     return static_cast<std::int64_t>(end - start);
 }
 
-// ASCII type: the wire carries CR LF line ends, local files LF.
-class LineEndConverter {
-  public:
-    void FromWire(const char* data, std::size_t size, std::string& out) {
-        out.clear();
-        for (std::size_t i = 0; i < size; ++i) {
-            if (m_pendingCr && data[i] != '\n')
-                out += '\r';
-            m_pendingCr = data[i] == '\r';
-            if (!m_pendingCr)
-                out += data[i];
-        }
-    }
-    std::string FinishFromWire() { return m_pendingCr ? "\r" : ""; }
-
-    void ToWire(const char* data, std::size_t size, std::string& out) {
-        out.clear();
-        for (std::size_t i = 0; i < size; ++i) {
-            if (data[i] == '\n' && !m_lastWasCr)
-                out += '\r';
-            m_lastWasCr = data[i] == '\r';
-            out += data[i];
-        }
-    }
-
-  private:
-    bool m_pendingCr = false;
-    bool m_lastWasCr = false;
-};
-
 } // namespace
 
 // The caption, percentage and rate of one file, and its stop question; everything is reset
@@ -144,8 +114,6 @@ int CFtp::RunDownload(const std::string& hostPath, const std::string& name,
     std::ostream* destination = nullptr;
     bool localError = false;
     const bool ascii = m_nTransferType == 1;
-    LineEndConverter lineEnds;
-    std::string text;
     const auto opened = [&] {
         destination = open();
         localError = destination == nullptr;
@@ -158,12 +126,7 @@ int CFtp::RunDownload(const std::string& hostPath, const std::string& name,
             if (meter->StopWanted())
                 return false;
             const std::size_t length = std::min(kBlock, size - done);
-            if (ascii) {
-                lineEnds.FromWire(data + done, length, text);
-                destination->write(text.data(), static_cast<std::streamsize>(text.size()));
-            } else {
-                destination->write(data + done, static_cast<std::streamsize>(length));
-            }
+            destination->write(data + done, static_cast<std::streamsize>(length));
             if (!*destination) {
                 Log("ERR>", FileErrorText(name));
                 localError = true;
@@ -177,7 +140,7 @@ int CFtp::RunDownload(const std::string& hostPath, const std::string& name,
     if (m_pConnection->Download(wire, ascii, opened, write)) {
         if (!destination && !opened())
             return 0;
-        *destination << lineEnds.FinishFromWire() << std::flush;
+        destination->flush();
         if (*destination)
             return 1;
         Log("ERR>", FileErrorText(name));
@@ -203,21 +166,15 @@ int CFtp::RunUpload(const std::string& hostPath, std::istream& source, const std
     bool localError = false;
     bool atEnd = false;
     const bool ascii = m_nTransferType == 1;
-    LineEndConverter lineEnds;
-    std::string text;
-    char block[kBlock];
     const auto read = [&](char* buffer, std::size_t room) -> std::size_t {
         if (!meter)
             meter.emplace(*this, ">>> ", name, expectedSize);
         std::size_t filled = 0;
-        // An ASCII block may double in size on the wire.
-        const std::size_t blockSize =
-            std::max<std::size_t>(1, std::min(kBlock, ascii ? room / 2 : room));
-        const std::size_t needed = ascii ? 2 * blockSize : blockSize;
-        while (!atEnd && room - filled >= needed) {
+        const std::size_t blockSize = std::min(kBlock, room);
+        while (!atEnd && room - filled >= blockSize) {
             if (meter->StopWanted())
                 return FtpConnection::kAbort;
-            source.read(block, static_cast<std::streamsize>(blockSize));
+            source.read(buffer + filled, static_cast<std::streamsize>(blockSize));
             const std::size_t got = static_cast<std::size_t>(source.gcount());
             if (source.bad()) {
                 Log(FormatError("ERR(%d)>%s", errno, FileErrorText(name)));
@@ -225,14 +182,7 @@ int CFtp::RunUpload(const std::string& hostPath, std::istream& source, const std
                 return FtpConnection::kAbort;
             }
             atEnd = got < blockSize;
-            if (ascii) {
-                lineEnds.ToWire(block, got, text);
-                std::memcpy(buffer + filled, text.data(), text.size());
-                filled += text.size();
-            } else {
-                std::memcpy(buffer + filled, block, got);
-                filled += got;
-            }
+            filled += got;
             meter->Moved(got);
         }
         return filled;

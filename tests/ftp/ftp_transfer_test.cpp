@@ -1,0 +1,162 @@
+#include "ftp/ftp.h"
+#include "support/ftp_server.h"
+
+#include <gtest/gtest.h>
+#include <random>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace {
+
+std::string RandomBytes(std::size_t size) {
+    std::mt19937 random(static_cast<unsigned>(size));
+    std::string bytes(size, '\0');
+    for (char& c : bytes)
+        c = static_cast<char>(random());
+    return bytes;
+}
+
+bool Exists(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0;
+}
+
+class FtpTransfer : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.Started()) << server.Error();
+        server.Configure(ftp);
+        ftp.SetOutput(&output);
+        ftp.SetPrompter(&prompter);
+        ASSERT_TRUE(ftp.Logon());
+    }
+
+    FtpTestServer server;
+    TempDir local;
+    RecordingOutput output;
+    ScriptedPrompter prompter;
+    CFtp ftp;
+};
+
+TEST_F(FtpTransfer, FilesRoundTripByteForByte) {
+    for (const std::size_t size : {std::size_t{0}, std::size_t{2048}, std::size_t{3 << 20}}) {
+        const std::string bytes = RandomBytes(size);
+        const std::string name = "f " + std::to_string(size) + ".bin";
+        WriteFile(local / name, bytes);
+        ASSERT_TRUE(ftp.CopyToHost("/" + name, local / name)) << size;
+        EXPECT_EQ(ReadFile(server.Root() + "/" + name), bytes) << size;
+        ASSERT_TRUE(
+            ftp.CopyToLocal("/" + name, local / ("back " + name), static_cast<std::int64_t>(size)))
+            << size;
+        EXPECT_EQ(ReadFile(local / ("back " + name)), bytes) << size;
+    }
+    EXPECT_EQ(server.CountCommands("USER"), 1);
+    EXPECT_TRUE(ftp.m_strCaption.empty());
+    EXPECT_EQ(ftp.m_nRate, 0);
+    EXPECT_EQ(output.rates.back(), "0 B/秒");
+}
+
+TEST_F(FtpTransfer, ProgressMovesPerBlockAndResetsAtTheEnd) {
+    WriteFile(local / "two.bin", RandomBytes(2048));
+    output.progress.clear();
+    ASSERT_TRUE(ftp.CopyToHost("two.bin", local / "two.bin"));
+    EXPECT_EQ(output.progress, (std::vector<int>{0, 50, 100, 100, 0}));
+    EXPECT_EQ(output.captions, (std::vector<std::string>{">>> two.bin", ""}));
+    EXPECT_EQ(output.lines.back(), local / "two.bin" + " をﾎｽﾄへｺﾋﾟｰ");
+
+    WriteFile(local / "empty", "");
+    output.progress.clear();
+    ASSERT_TRUE(ftp.CopyToHost("empty", local / "empty"));
+    EXPECT_EQ(output.progress, (std::vector<int>{0, 0, 0}));
+
+    output.progress.clear();
+    output.captions.clear();
+    std::ostringstream memory;
+    ASSERT_TRUE(ftp.GetFile("two.bin", memory, -1));
+    EXPECT_EQ(memory.str().size(), 2048u);
+    for (const int percent : output.progress)
+        EXPECT_EQ(percent, 0);
+    EXPECT_EQ(output.captions.front(), "<<< * データ転送中 *");
+}
+
+TEST_F(FtpTransfer, StreamsGoBothWays) {
+    std::istringstream source("probe contents");
+    ASSERT_TRUE(ftp.PutFile("/probe.txt", source));
+    std::ostringstream destination;
+    ASSERT_TRUE(ftp.GetFile("/probe.txt", destination));
+    EXPECT_EQ(destination.str(), "probe contents");
+    EXPECT_EQ(output.lines.back(), "ﾛｸﾞｵﾝ成功");
+}
+
+TEST_F(FtpTransfer, AsciiTypeConvertsLineEnds) {
+    ftp.SetTransferType(1);
+    std::istringstream source("a\nb\nc\n");
+    ASSERT_TRUE(ftp.PutFile("text.html", source));
+    EXPECT_EQ(ReadFile(server.Root() + "/text.html"), "a\nb\nc\n");
+    for (auto& c : server.Commands())
+        printf("%s\n", c.c_str());
+    std::ostringstream destination;
+    ASSERT_TRUE(ftp.GetFile("text.html", destination));
+    EXPECT_EQ(destination.str(), "a\nb\nc\n");
+    ftp.SetTransferType(2);
+    std::ostringstream binary;
+    ASSERT_TRUE(ftp.GetFile("text.html", binary));
+    EXPECT_EQ(binary.str(), "a\nb\nc\n");
+}
+
+TEST_F(FtpTransfer, MissingSidesMoveNothing) {
+    EXPECT_FALSE(ftp.CopyToLocal("/missing.txt", local / "missing.txt"));
+    EXPECT_FALSE(Exists(local / "missing.txt"));
+    EXPECT_EQ(output.lines.back().rfind("ERR(12003)>550 ", 0), 0u) << output.lines.back();
+
+    EXPECT_FALSE(ftp.CopyToHost("/x.txt", local / "nothing-here"));
+    EXPECT_EQ(output.lines.back().rfind("ERR>" + local / "nothing-here", 0), 0u);
+    EXPECT_EQ(server.CountCommands("STOR"), 0);
+
+    WriteFile(server.Root() + "/here.txt", "x");
+    EXPECT_FALSE(ftp.CopyToLocal("/here.txt", local / "no/such/folder/here.txt"));
+    EXPECT_EQ(output.lines.back().rfind("ERR>" + local / "no/such/folder/here.txt", 0), 0u);
+    EXPECT_TRUE(ftp.IsLoggedOn());
+}
+
+TEST_F(FtpTransfer, StopQuestionIsAskedOncePerFile) {
+    const std::string bytes = RandomBytes(1 << 20);
+    WriteFile(server.Root() + "/big.bin", bytes);
+    ftp.m_bStop = 1;
+    prompter.answers = {Prompter::AnswerNo};
+    ASSERT_TRUE(ftp.CopyToLocal("big.bin", local / "whole.bin"));
+    EXPECT_EQ(ReadFile(local / "whole.bin"), bytes);
+    EXPECT_EQ(prompter.asked.size(), 1u);
+
+    prompter.answers = {Prompter::AnswerYes};
+    EXPECT_TRUE(ftp.CopyToLocal("big.bin", local / "part.bin"));
+    EXPECT_LT(ReadFile(local / "part.bin").size(), bytes.size());
+    EXPECT_EQ(prompter.asked.size(), 2u);
+    EXPECT_EQ(ftp.m_bStop, 1);
+
+    prompter.answers = {Prompter::AnswerYes};
+    WriteFile(local / "up.bin", bytes);
+    EXPECT_TRUE(ftp.CopyToHost("up.bin", local / "up.bin"));
+    EXPECT_LT(ReadFile(server.Root() + "/up.bin").size(), bytes.size());
+    EXPECT_EQ(prompter.asked.size(), 3u);
+
+    ftp.m_bStop = 0;
+    std::ostringstream after;
+    EXPECT_TRUE(ftp.GetFile("big.bin", after));
+    EXPECT_EQ(after.str(), bytes);
+}
+
+TEST_F(FtpTransfer, DroppedConnectionFailsTheTransfer) {
+    FtpTestServer dropping(FtpTestServer::Options().CloseOn("RETR"));
+    ASSERT_TRUE(dropping.Started()) << dropping.Error();
+    WriteFile(dropping.Root() + "/f.txt", "abc");
+    CFtp other;
+    dropping.Configure(other);
+    other.SetOutput(&output);
+    ASSERT_TRUE(other.Logon());
+    std::ostringstream destination;
+    EXPECT_FALSE(other.GetFile("f.txt", destination));
+    EXPECT_EQ(output.lines.back().rfind("ERR(", 0), 0u) << output.lines.back();
+}
+
+} // namespace
