@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,76 +14,51 @@ namespace {
 constexpr char kOpenFailedMessage[] = "ﾄﾞｷｭﾒﾝﾄを開くことに失敗しました。";
 constexpr char kSaveFailedMessage[] = "ﾄﾞｷｭﾒﾝﾄを保存することに失敗しました。";
 
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int Get() const { return m_fd; }
-    // Closes now, so that a failing close is seen; false with errno set.
-    bool Close() {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-
-  private:
-    int m_fd;
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
 };
+using File = std::unique_ptr<std::FILE, FileCloser>;
 
 std::string Reason(const std::string& path, int error) {
     return path + ": " + std::strerror(error);
 }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes, int& error) {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.Get() < 0) {
+    File file(std::fopen(path.c_str(), "rbe"));
+    if (!file) {
         error = errno;
         return false;
     }
     char buffer[8192];
-    for (;;) {
-        const ssize_t got = ::read(file.Get(), buffer, sizeof buffer);
-        if (got == 0)
-            return true;
-        if (got < 0 && errno != EINTR) {
-            error = errno;
-            return false;
-        }
-        if (got > 0)
-            bytes.append(buffer, static_cast<std::size_t>(got));
-    }
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
+        bytes.append(buffer, got);
+    error = errno;
+    return !std::ferror(file.get());
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (wrote < 0 && errno != EINTR)
-            return false;
-        if (wrote > 0)
-            done += static_cast<std::size_t>(wrote);
-    }
-    return true;
+// Writes, flushes to the disk and closes; false with errno set.
+bool WriteAndClose(File file, const std::string& bytes) {
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size() &&
+                         std::fflush(file.get()) == 0 && ::fsync(::fileno(file.get())) == 0;
+    return std::fclose(file.release()) == 0 && written;
 }
 
 // A saved document keeps the permissions of the file it replaces; a new one is readable by
 // its owner only, as it holds the password.
 bool WriteReplacing(const std::string& target, const std::string& bytes) {
     std::string temp = target + ".XXXXXX";
-    FileDescriptor file(::mkstemp(temp.data()));
-    if (file.Get() < 0)
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
         return false;
+    File file(::fdopen(fd, "wb"));
+    if (!file)
+        ::close(fd);
     struct stat existing {};
-    const bool ok = (::stat(target.c_str(), &existing) != 0 ||
-                     ::fchmod(file.Get(), existing.st_mode & 07777) == 0) &&
-                    WriteAll(file.Get(), bytes) && ::fsync(file.Get()) == 0 && file.Close() &&
-                    ::rename(temp.c_str(), target.c_str()) == 0;
+    const bool ok =
+        file &&
+        (::stat(target.c_str(), &existing) != 0 || ::fchmod(fd, existing.st_mode & 07777) == 0) &&
+        WriteAndClose(std::move(file), bytes) && ::rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) {
         const int error = errno;
         ::unlink(temp.c_str());
