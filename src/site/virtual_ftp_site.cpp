@@ -164,8 +164,7 @@ int VirtualFTPSite::DeleteFile(const std::string& name) {
         return CFtp::DeleteFile(name);
     const std::string path = Resolve(name);
     const int result = CFtp::DeleteFile(path);
-    const HostPathParts parts = Split(path);
-    m_cache.RemoveEntry(parts.folder, parts.leaf, Now());
+    ForgetEntry(path);
     return result;
 }
 
@@ -174,8 +173,7 @@ int VirtualFTPSite::RemoveDir(const std::string& name) {
         return CFtp::RemoveDir(name);
     const std::string path = Resolve(name);
     const int result = CFtp::RemoveDir(path);
-    const HostPathParts parts = Split(path);
-    m_cache.RemoveEntry(parts.folder, parts.leaf, Now());
+    ForgetEntry(path);
     return result;
 }
 
@@ -231,6 +229,11 @@ int VirtualFTPSite::RereadFolder(const std::string& folder) {
 
 int VirtualFTPSite::RereadFolderOf(const std::string& path) {
     return RereadFolder(Split(path).folder);
+}
+
+void VirtualFTPSite::ForgetEntry(const std::string& path) {
+    const HostPathParts parts = Split(path);
+    m_cache.RemoveEntry(parts.folder, parts.leaf, Now());
 }
 
 void VirtualFTPSite::PutUploadIntoCache(const std::string& path, const std::string& localPath) {

@@ -91,6 +91,8 @@ class VirtualFTPSite : public CFtp {
     // Lists `folder` on the host and, when that succeeds, stores it as its cached listing.
     int RereadFolder(const std::string& folder);
     int RereadFolderOf(const std::string& path);
+    // Drops the entry of `path` from its folder's cached listing.
+    void ForgetEntry(const std::string& path);
     void PutUploadIntoCache(const std::string& path, const std::string& localPath);
 
     SystemClock* m_pClock;

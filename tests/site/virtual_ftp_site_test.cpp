@@ -147,6 +147,11 @@ TEST_F(VirtualFtpSiteTest, DeletingACachedFileDropsItWithoutAListing) {
     ASSERT_TRUE(site->ListDir("", list));
     EXPECT_EQ(Names(list), NameList{"sub"});
     EXPECT_TRUE(site->IsCacheChanged());
+    // Destroying the site object writes the change, as a logoff would.
+    site.reset();
+    WriteFile(server.Root() + "/index.htm", "back on the host");
+    ASSERT_TRUE(LoggedOn()->ListDir("", list));
+    EXPECT_EQ(Names(list), NameList{"sub"});
 }
 
 TEST_F(VirtualFtpSiteTest, AnUploadWithAKnownDifferenceIsCachedWithoutAListing) {
