@@ -33,7 +33,7 @@ TEST(TransferLog, WritesEveryRecordKindWithCrLf) {
     log.RmDir(true, "/www", "old");
     log.Chmod(true, "/home/u/site", "x.cgi");
     log.LocalDel(true, "/home/u/site", "gone.htm");
-    log.LocalRmDir(true, "/home/u/site", "tmp");
+    log.LocalRmDir(true, "/home/u/site", "drafts");
     log.Close();
     EXPECT_EQ(ReadFile(path), "=====\r\nLOGON,ftp.example.jp,2024/03/05 09:07:03\r\n"
                               "COPYTO,/home/u/site/a.htm,BINARY\r\n"
@@ -45,7 +45,7 @@ TEST(TransferLog, WritesEveryRecordKindWithCrLf) {
                               "RMDIR,/www/old\r\n"
                               "CHMOD,/home/u/site/x.cgi\r\n"
                               "del,/home/u/site/gone.htm\r\n"
-                              "rmdir,/home/u/site/tmp\r\n");
+                              "rmdir,/home/u/site/drafts\r\n");
     EXPECT_TRUE(log.IgnoredErrors().empty());
 }
 
