@@ -1,5 +1,6 @@
 #include "cli/sync_command.h"
 
+#include "cli/list_command.h"
 #include "cli/show_command.h"
 
 #include <cstdio>
@@ -36,6 +37,8 @@ int RunSyncCommand(int argc, char** argv) {
             return 0;
         }
     }
+    if (argc >= 3 && std::string_view(argv[1]) == "--list")
+        return RunListCommand(std::vector<std::string>(argv + 2, argv + argc));
     if (argc == 3 && std::string_view(argv[1]) == "--show")
         return RunShowCommand(argv[2], std::cout, std::cerr);
     return Usage();

@@ -44,6 +44,23 @@ void CFtp::SetDefaults() {
     m_bStop = 0;
 }
 
+void CFtp::CopyConnectionSettings(const CFtp& other) {
+    m_nAccessType = other.m_nAccessType;
+    m_strProxyHost = other.m_strProxyHost;
+    m_nProxyPort = other.m_nProxyPort;
+    m_strProxyBypass = other.m_strProxyBypass;
+    m_nConnectTimeout = other.m_nConnectTimeout;
+    m_nConnectRetries = other.m_nConnectRetries;
+    m_nConnectBackoff = other.m_nConnectBackoff;
+    m_nControlTimeout = other.m_nControlTimeout;
+    m_nDataTimeout = other.m_nDataTimeout;
+    m_strHost = other.m_strHost;
+    m_nPort = other.m_nPort;
+    m_strUser = other.m_strUser;
+    m_strPassword = other.m_strPassword;
+    m_bPassive = other.m_bPassive;
+}
+
 int CFtp::Connect() {
     Disconnect();
     Log("Internetに接続中...");

@@ -28,6 +28,8 @@ class CFtp {
 
     // Every setting to its default. An open connection stays open (it is closed by Logoff).
     void SetDefaults();
+    // Takes over the fourteen connection settings of another session.
+    void CopyConnectionSettings(const CFtp& other);
 
     // Prepares the session (proxy, time-outs); Logon calls it. Logs the Internet lines.
     virtual int Connect();

@@ -1,0 +1,139 @@
+#include "cli/list_command.h"
+
+#include "cli/json_writer.h"
+#include "cli/terminal_io.h"
+#include "ftp/file_entry.h"
+#include "ftp/ftp.h"
+#include "site/site_document.h"
+#include "site/sync_ftp_site.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <unistd.h>
+
+namespace {
+
+// The command log: to the error stream with -v; the last failure is kept for the reason.
+class ListOutput : public SessionOutput {
+  public:
+    ListOutput(std::ostream& err, bool verbose) : m_err(err), m_verbose(verbose) {}
+
+    int LineCount() const override { return 0; }
+    void RemoveFirstLine() override {}
+    void AppendLine(const std::string& line) override {
+        if (m_verbose)
+            m_err << line << '\n';
+        if (line.rfind("ERR", 0) == 0)
+            lastError = line;
+    }
+    void SetProgress(int) override {}
+    void SetRateText(const std::string&) override {}
+    void SetCaption(const std::string&) override {}
+
+    std::string lastError;
+
+  private:
+    std::ostream& m_err;
+    bool m_verbose;
+};
+
+std::string ListedTime(std::int64_t time) {
+    const std::time_t value = static_cast<std::time_t>(time);
+    std::tm fields{};
+    localtime_r(&value, &fields);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &fields);
+    return text;
+}
+
+std::string EntryLine(const CFileEntry& entry) {
+    return "{\"name\":" + JsonQuote(entry.m_strName) +
+           ",\"size\":" + std::to_string(entry.m_nSize) +
+           ",\"lastWrite\":" + JsonQuote(ListedTime(entry.m_tLastWrite)) +
+           ",\"attributes\":" + JsonQuote(AttributeLetters(entry.m_dwAttributes, false, false)) +
+           ",\"isDirectory\":" + (entry.IsDirectory() ? "true" : "false") + "}\n";
+}
+
+int Fail(std::ostream& err, const std::string& what, const ListOutput& output) {
+    err << "veltrane-sync: " << what;
+    if (!output.lastError.empty())
+        err << ": " << output.lastError;
+    err << '\n';
+    return 1;
+}
+
+struct ListArguments {
+    std::string site;
+    std::string hostPath;
+    bool hasHostPath = false;
+    bool verbose = false;
+};
+
+bool ParseArguments(const std::vector<std::string>& args, ListArguments& parsed) {
+    std::vector<std::string> positional;
+    for (const std::string& arg : args) {
+        if (arg == "-v")
+            parsed.verbose = true;
+        else
+            positional.push_back(arg);
+    }
+    if (positional.empty() || positional.size() > 2)
+        return false;
+    parsed.site = positional[0];
+    parsed.hasHostPath = positional.size() == 2;
+    if (parsed.hasHostPath)
+        parsed.hostPath = positional[1];
+    return true;
+}
+
+TerminalPrompter::Options PrompterOptions() {
+    TerminalPrompter::Options options;
+    options.interactive = isatty(STDIN_FILENO) != 0;
+    options.environmentPassword = std::getenv("VELTRANE_PASSWORD");
+    if (options.interactive)
+        options.readSecret = ReadSecretFromTerminal;
+    return options;
+}
+
+int ListFolder(CFtp& ftp, const std::string& folder, std::ostream& out, std::ostream& err,
+               const ListOutput& output) {
+    if (!folder.empty() && !ftp.ChangeDir(folder))
+        return Fail(err, "cannot change to " + folder, output);
+    CFileEntryList list;
+    if (!ftp.ListDir("", list))
+        return Fail(err, "cannot list " + (folder.empty() ? "the login folder" : folder), output);
+    list.Sort();
+    for (int i = 0; i < list.GetCount(); ++i)
+        out << EntryLine(list[i]);
+    return 0;
+}
+
+} // namespace
+
+int RunListCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    ListArguments parsed;
+    if (!ParseArguments(args, parsed)) {
+        err << "Usage: veltrane-sync --list SITE.vlt [HOSTPATH] [-v]\n";
+        return 1;
+    }
+    CSyncFtpSite site;
+    SiteDocumentFields doc;
+    std::vector<std::string> messages;
+    if (!LoadSiteDocument(parsed.site, site, doc, messages)) {
+        for (const std::string& message : messages)
+            err << message << '\n';
+        return 1;
+    }
+    ListOutput output(err, parsed.verbose);
+    TerminalPrompter prompter(std::cin, err, PrompterOptions());
+    CFtp ftp;
+    ftp.CopyConnectionSettings(site);
+    ftp.SetOutput(&output);
+    ftp.SetPrompter(&prompter);
+    if (!ftp.Logon())
+        return Fail(err, "cannot log on to " + site.m_strHost, output);
+    const int status = ListFolder(ftp, parsed.hasHostPath ? parsed.hostPath : site.m_strHostFolder,
+                                  out, err, output);
+    ftp.Logoff();
+    return status;
+}
