@@ -35,4 +35,5 @@ void CSyncFtpSite::SetDefaults() {
     m_bSetPcClock = 0;
     m_bIgnoreTransferErrors = 0;
     m_bIncludeDoubleByteNames = 0;
+    ClearRunState();
 }

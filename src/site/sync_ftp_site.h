@@ -1,21 +1,86 @@
 #pragma once
 
+#include "site/sync_actions.h"
+#include "site/sync_run_gate.h"
+#include "site/transfer_confirmation.h"
+#include "site/transfer_log.h"
 #include "site/virtual_ftp_site.h"
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
+
+class Prompter;
+class SessionOutput;
+
+// The counts of one run, in the order the views show them.
+struct SyncCounters {
+    std::int32_t filesProcessed = 0, dirsProcessed = 0, filesToLocal = 0, filesToHost = 0,
+                 localFilesDeleted = 0, localDirsDeleted = 0, hostFilesDeleted = 0,
+                 hostDirsDeleted = 0, renames = 0, localDirsCreated = 0, hostDirsCreated = 0;
+    // Bytes: every counted entry rounded up to whole clusters, in 32-bit arithmetic.
+    std::uint32_t usedVolume = 0;
+};
+
+// What a run talks to. Both may be called from the worker thread.
+struct SyncEnvironment {
+    Prompter* prompter = nullptr;         // questions, confirmations
+    SessionOutput* output = nullptr;      // FTP command log, progress, rate, caption
+    std::function<bool()> beforeTransfer; // the clock rule before a transfer; false: do not start
+    bool delHostFirst = false;            // SyncProp/DelHostFirst
+};
 
 // One registered site: the mirror's folders and the rules of a transfer, on top of the host
 // cache and the FTP session that hold the cache switch and the connection settings.
 class CSyncFtpSite : public VirtualFTPSite {
   public:
     CSyncFtpSite();
+    // Waits for a worker that is still winding down (also after a forced end).
+    ~CSyncFtpSite() override;
 
     // Every setting back to its default, the session's first. The two folders keep their
     // values and the cache switch is left alone.
     void SetDefaults();
     // Back to the state of a newly created site: folders empty, cache on, every default.
     void ResetToNew();
+
+    // Starts a transfer on a worker thread of its own. False while a worker is registered (or
+    // a forcibly ended one is still winding down), or when beforeTransfer says no.
+    bool Start(const SyncEnvironment& environment);
+    // Never waits: true when there is no worker or it has ended (its exit code is then kept and
+    // the worker forgotten).
+    bool WorkerEnded();
+    // Non-zero: the collected run succeeded; -1 after a forced end.
+    std::int32_t ExitCode() const { return m_nExitCode; }
+    // Sets the stop flag; returns its previous value.
+    int StopRequest() { return m_bStop.exchange(1); }
+    // The run reports -1 at once and lets go of the transfer log and of the views' output and
+    // questions; the thread itself stops at its next check and is joined later.
+    void ForcedEnd();
+    bool IsRunning() const { return m_bRunning && !m_bForcedEnd; }
+    // Each read takes the site lock for itself alone.
+    std::string CurrentLocalFolder() const;
+    std::string CurrentHostFolder() const;
+    SyncCounters Counters() const;
+    // The transfer log of the next run; empty: none.
+    void SetTransferLogPath(const std::string& path) { m_strTransferLogPath = path; }
+    // While set, the temporary exclusions of the exclusion files are passed over.
+    void ToggleFullTraversal() { m_bFullTraversal = !m_bFullTraversal; }
+    bool FullTraversal() const { return m_bFullTraversal; }
+
+    // A preview on the calling thread: logs on and compares like a run, but records into `plan`
+    // what the run would do instead of doing it, and writes no transfer log. The host cache is
+    // only read: the cache switch is left off afterwards, so nothing is written back. Non-zero
+    // when the comparison completed.
+    std::int32_t Preview(const SyncEnvironment& environment, std::vector<std::string>& plan);
+
+    // The run's view of the settings, with the time difference of the current run.
+    SyncRules Rules(bool delHostFirst) const;
+    std::int32_t TimeDifference() const { return m_nTimeDifference; }
 
     // Local root of the mirror; the cache file lives in it.
     std::string m_strLocalFolder;
@@ -66,4 +131,48 @@ class CSyncFtpSite : public VirtualFTPSite {
     std::int32_t m_bIgnoreTransferErrors;
     // Do not skip names that fail the plain-name test.
     std::int32_t m_bIncludeDoubleByteNames;
+
+  private:
+    friend class ElementOperations;
+    struct Run;
+
+    // The fifteen steps; `plan` set makes it a preview. Returns the run's result.
+    std::int32_t RunSteps(const SyncEnvironment& environment, std::vector<std::string>* plan);
+    std::int32_t Transfer(Run& run);
+    bool EnterHostRoot(Run& run);
+    bool Compare(Run& run);
+    // Closes the transfer log and shows the ignored errors of the run.
+    void FinishRun(bool showIgnoredErrors);
+    void WorkerMain(SyncEnvironment environment);
+    void ClearRunState();
+    void SetCurrentLocalFolder(const std::string& folder);
+    void SetCurrentHostFolder(const std::string& folder);
+    void Bump(std::int32_t SyncCounters::*counter);
+    void CountIntoVolume(const CFileEntry& entry);
+    // Runs `write` on the open transfer log under its lock (a forced end closes it).
+    void Record(const std::function<void(CTransferLog&)>& write);
+    Prompter::Answer ShowMessage(const std::string& text, Prompter::Icon icon,
+                                 Prompter::Buttons buttons = Prompter::Ok);
+
+    mutable std::mutex m_siteLock;
+    std::string m_strCurrentLocalFolder;
+    std::string m_strCurrentHostFolder;
+    SyncCounters m_counters;
+
+    std::atomic<bool> m_bRunning{false};
+    std::atomic<std::int32_t> m_nExitCode{0};
+    std::int32_t m_nTimeDifference = 0;
+    std::string m_strHostBaseFolder;
+    bool m_bFullTraversal = false;
+    std::string m_strTransferLogPath;
+
+    std::mutex m_logLock;
+    CTransferLog m_transferLog;
+    CTransferConfirmation m_confirmation;
+    RunGate m_gate;
+
+    std::thread m_worker;
+    bool m_bWorkerRegistered = false;
+    std::atomic<bool> m_bWorkerDone{false};
+    std::atomic<bool> m_bForcedEnd{false};
 };

@@ -1,0 +1,133 @@
+#include "site/dry_run.h"
+
+#include "ftp/file_entry.h"
+#include "platform/text_utils.h"
+#include "site/directory_compare.h"
+#include "site/sync_ftp_site.h"
+
+DryRunActions::DryRunActions(CSyncFtpSite& site, const SyncRules& rules,
+                             std::vector<std::string>& plan)
+    : ElementOperations(site, rules), m_plan(plan) {}
+
+std::string DryRunActions::HostPath(const std::string& name) const {
+    return m_site.Join(HostFolder(), name);
+}
+
+std::string DryRunActions::LocalPath(const std::string& name) const {
+    const std::string folder = LocalFolder();
+    return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+bool DryRunActions::Plan(const std::string& line) {
+    m_plan.push_back(line);
+    return true;
+}
+
+std::string DryRunActions::RealName(const std::vector<std::pair<std::string, std::string>>& renamed,
+                                    const std::string& path, const std::string& name) {
+    for (const auto& [newPath, oldName] : renamed)
+        if (newPath == path)
+            return oldName;
+    return name;
+}
+
+bool DryRunActions::ChangeLocalDir(const std::string& name) {
+    const std::string target = name == ".." ? ResolveLocalFolder(name) : LocalPath(name);
+    if (m_localDepth > 0 || m_plannedLocal.count(target)) {
+        m_localDepth += name == ".." ? -1 : 1;
+        SetLocalFolder(target);
+        return true;
+    }
+    return ElementOperations::ChangeLocalDir(RealName(m_renamedLocal, target, name));
+}
+
+bool DryRunActions::ChangeHostDir(const std::string& name, bool force) {
+    const std::string target = HostPath(name);
+    if (m_hostDepth > 0 || m_plannedHost.count(target)) {
+        m_hostDepth += name == ".." ? -1 : 1;
+        // The cache layer never left the last real folder, so coming back needs no request.
+        SetHostFolder(target);
+        return true;
+    }
+    return ElementOperations::ChangeHostDir(RealName(m_renamedHost, target, name), force);
+}
+
+bool DryRunActions::ListLocal(CFileEntryList& list) {
+    if (m_localDepth > 0) {
+        list.RemoveAll();
+        return true;
+    }
+    return ElementOperations::ListLocal(list);
+}
+
+bool DryRunActions::ListHost(CFileEntryList& list) {
+    if (m_hostDepth > 0) {
+        list.RemoveAll();
+        return true;
+    }
+    return ElementOperations::ListHost(list);
+}
+
+bool DryRunActions::Upload(const CFileEntry& local) {
+    const std::string name = CaseForm(local.m_strName, m_rules);
+    Plan("upload " + LocalPath(name) + " -> " + HostPath(name));
+    if (MatchesTypeList(name, m_site.m_strPermissionTypes))
+        Plan("chmod " + std::to_string(m_site.m_nPermissionNumber) + " " + HostPath(name));
+    CountEntry(local);
+    return true;
+}
+
+bool DryRunActions::Download(const CFileEntry& host) {
+    if (SkipsName(host.m_strName))
+        return true;
+    const std::string name = CaseForm(host.m_strName, m_rules);
+    if (!IsSafeLocalName(name))
+        return ElementOperations::Download(host); // logs and refuses like the run
+    return Plan("download " + HostPath(host.m_strName) + " -> " + LocalPath(name));
+}
+
+bool DryRunActions::DeletionAllowed(const CFileEntry& entry) const {
+    const bool prohibited = entry.IsDirectory() ? m_rules.noDeleteDirs : m_rules.noDeleteFiles;
+    return !prohibited && !SkipsName(entry.m_strName);
+}
+
+bool DryRunActions::DeleteHostFile(const CFileEntry& host) {
+    return !DeletionAllowed(host) || Plan("delete " + HostPath(host.m_strName));
+}
+
+bool DryRunActions::DeleteHostDir(const CFileEntry& host) {
+    return !DeletionAllowed(host) ||
+           Plan("delete directory " + HostPath(host.m_strName) + " (with all it holds)");
+}
+
+bool DryRunActions::DeleteLocalFile(const CFileEntry& local) {
+    return !DeletionAllowed(local) ||
+           Plan("delete " + LocalPath(local.m_strName) + " (to the trash)");
+}
+
+bool DryRunActions::DeleteLocalDir(const CFileEntry& local) {
+    return !DeletionAllowed(local) ||
+           Plan("delete directory " + LocalPath(local.m_strName) + " (its files to the trash)");
+}
+
+bool DryRunActions::MakeHostDir(const std::string& name) {
+    m_plannedHost.insert(HostPath(name));
+    return Plan("mkdir " + HostPath(name));
+}
+
+bool DryRunActions::MakeLocalDir(const std::string& name) {
+    if (!IsSafeLocalName(name))
+        return ElementOperations::MakeLocalDir(name);
+    m_plannedLocal.insert(LocalPath(name));
+    return Plan("mkdir " + LocalPath(name));
+}
+
+bool DryRunActions::RenameLocal(const std::string& name, const std::string& newName) {
+    m_renamedLocal.emplace_back(LocalPath(newName), name);
+    return Plan("rename " + LocalPath(name) + " -> " + LocalPath(newName));
+}
+
+bool DryRunActions::RenameHost(const std::string& name, const std::string& newName) {
+    m_renamedHost.emplace_back(HostPath(newName), name);
+    return Plan("rename " + HostPath(name) + " -> " + HostPath(newName));
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "site/element_operations.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+// A preview's actions: folders are entered and listed as in a run, but every change is written
+// into the plan instead of being made ("upload /site/a.htm -> /www/a.htm"). Folders the plan
+// creates are entered without touching either side and hold nothing.
+class DryRunActions : public ElementOperations {
+  public:
+    DryRunActions(CSyncFtpSite& site, const SyncRules& rules, std::vector<std::string>& plan);
+
+    bool HostSideExists() const override { return m_hostDepth == 0; }
+    bool ChangeLocalDir(const std::string& name) override;
+    bool ChangeHostDir(const std::string& name, bool force) override;
+    bool ListLocal(CFileEntryList& list) override;
+    bool ListHost(CFileEntryList& list) override;
+
+    bool Upload(const CFileEntry& local) override;
+    bool Download(const CFileEntry& host) override;
+    bool DeleteHostFile(const CFileEntry& host) override;
+    bool DeleteHostDir(const CFileEntry& host) override;
+    bool DeleteLocalFile(const CFileEntry& local) override;
+    bool DeleteLocalDir(const CFileEntry& local) override;
+    bool MakeHostDir(const std::string& name) override;
+    bool MakeLocalDir(const std::string& name) override;
+    bool RenameLocal(const std::string& name, const std::string& newName) override;
+    bool RenameHost(const std::string& name, const std::string& newName) override;
+
+  private:
+    std::string HostPath(const std::string& name) const;
+    std::string LocalPath(const std::string& name) const;
+    bool Plan(const std::string& line);
+    // The name a planned rename has not yet given: the real name to enter.
+    static std::string RealName(const std::vector<std::pair<std::string, std::string>>& renamed,
+                                const std::string& path, const std::string& name);
+    bool DeletionAllowed(const CFileEntry& entry) const;
+
+    std::vector<std::string>& m_plan;
+    std::set<std::string> m_plannedLocal, m_plannedHost;
+    // Planned renames: the new full path and the name it still has.
+    std::vector<std::pair<std::string, std::string>> m_renamedLocal, m_renamedHost;
+    // How deep the preview is inside folders it only plans to create.
+    int m_localDepth = 0, m_hostDepth = 0;
+};

@@ -1,0 +1,370 @@
+#include "site/element_operations.h"
+
+#include "ftp/file_entry.h"
+#include "platform/file_attributes.h"
+#include "platform/text_utils.h"
+#include "platform/trash.h"
+#include "site/directory_compare.h"
+#include "site/sync_ftp_site.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+bool IsSafeLocalName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
+ElementOperations::ElementOperations(CSyncFtpSite& site, const SyncRules& rules)
+    : m_site(site), m_rules(rules) {}
+
+std::string ElementOperations::LocalFolder() const {
+    return m_site.CurrentLocalFolder();
+}
+
+std::string ElementOperations::HostFolder() const {
+    return m_site.CurrentHostFolder();
+}
+
+void ElementOperations::Log(const std::string& line) {
+    m_site.CFtp::Log(line);
+}
+
+std::string ElementOperations::LocalPathOf(const std::string& name) {
+    if (!IsSafeLocalName(name)) {
+        Log("ERR>" + name + " はﾛｰｶﾙのﾌｧｲﾙ名にできないので飛ばします。");
+        return std::string();
+    }
+    const std::string folder = LocalFolder();
+    return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+std::string ElementOperations::ResolveLocalFolder(const std::string& name) const {
+    std::string folder = LocalFolder();
+    if (name == "..") {
+        const auto cut = folder.find_last_of('/');
+        return cut == std::string::npos || cut == 0 ? std::string("/") : folder.substr(0, cut);
+    }
+    if (!IsSafeLocalName(name))
+        return std::string();
+    return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+void ElementOperations::SetLocalFolder(const std::string& folder) {
+    m_site.SetCurrentLocalFolder(folder);
+}
+
+void ElementOperations::SetHostFolder(const std::string& folder) {
+    m_site.SetCurrentHostFolder(folder);
+}
+
+bool ElementOperations::ChangeLocalDir(const std::string& name) {
+    const std::string folder = ResolveLocalFolder(name);
+    struct stat st;
+    if (folder.empty() || ::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        Log("ERR>" + name + " にﾛｰｶﾙのﾃﾞｨﾚｸﾄﾘを変更できません。");
+        return false;
+    }
+    SetLocalFolder(folder);
+    return true;
+}
+
+bool ElementOperations::ChangeHostDir(const std::string& name, bool force) {
+    if (!m_site.VirtualFTPSite::ChangeDir(name, force))
+        return false;
+    std::string current;
+    m_site.VirtualFTPSite::GetCurDir(current);
+    SetHostFolder(current);
+    return true;
+}
+
+bool ElementOperations::ListLocal(CFileEntryList& list) {
+    CFileEntryList found;
+    if (!found.FillFromLocal(LocalFolder() + "/*.*")) {
+        Log("ERR>" + LocalFolder() + " の一覧を取得できません。");
+        return false;
+    }
+    list.RemoveAll();
+    for (int i = 0; i < found.GetCount(); ++i) {
+        const CFileEntry& entry = found[i];
+        if (entry.m_strName != "." && entry.m_strName != ".." &&
+            (entry.m_dwAttributes & kAttrHidden) == 0)
+            list.Add(entry);
+    }
+    list.Sort();
+    list.ClearMarks();
+    return true;
+}
+
+bool ElementOperations::ListHost(CFileEntryList& list) {
+    CFileEntryList found;
+    if (!m_site.VirtualFTPSite::ListDir(std::string(), found, false))
+        return false;
+    list.RemoveAll();
+    for (int i = 0; i < found.GetCount(); ++i) {
+        const std::string& name = found[i].m_strName;
+        if (name == "." || name == "..")
+            continue;
+        if (IsSafeLocalName(name))
+            list.Add(found[i]);
+        else
+            Log("ERR>" + name + " はﾛｰｶﾙのﾌｧｲﾙ名にできないので飛ばします。");
+    }
+    list.Sort();
+    list.ClearMarks();
+    return true;
+}
+
+int ElementOperations::TransferTypeOf(const std::string& name) const {
+    return MatchesTypeList(name, m_site.m_strAsciiTypes) ? 1 : 2;
+}
+
+bool ElementOperations::SkipsName(const std::string& name) const {
+    return !PassesPlainNameTest(name, m_rules.includeDoubleByteNames);
+}
+
+void ElementOperations::AdjustLocalFile(const std::string& path, std::int64_t hostTime) {
+    if (!m_rules.noTimeAdjust) {
+        const std::int64_t pcTime = hostTime - m_rules.timeDifference;
+        const timespec times[2] = {{time_t(pcTime), 0}, {time_t(pcTime), 0}};
+        ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+    }
+    if (m_rules.changeDetection == 1)
+        SetNormalAttributes(path);
+}
+
+bool ElementOperations::Upload(const CFileEntry& local) {
+    const std::string name = CaseForm(local.m_strName, m_rules);
+    const std::string path = LocalPathOf(name);
+    if (path.empty())
+        return false;
+    const int type = TransferTypeOf(name);
+    m_site.SetTransferType(type);
+    const std::string folder = LocalFolder();
+    const bool copied = m_site.VirtualFTPSite::CopyToHost(name, path, true) != 0;
+    m_site.Record([&](CTransferLog& log) { log.CopyTo(copied, folder, name, type); });
+    if (!copied)
+        return false;
+    if (MatchesTypeList(name, m_site.m_strPermissionTypes)) {
+        const bool changed = m_site.VirtualFTPSite::ChangeMode(name, m_site.m_nPermissionNumber);
+        m_site.Record([&](CTransferLog& log) { log.Chmod(changed, folder, name); });
+        if (!changed)
+            return false;
+    }
+    m_site.Bump(&SyncCounters::filesToHost);
+    CountEntry(local);
+    std::int64_t hostTime = 0;
+    if (!m_rules.noTimeAdjust && !ListedHostTime(name, hostTime))
+        return false;
+    AdjustLocalFile(path, hostTime);
+    return true;
+}
+
+bool ElementOperations::ListedHostTime(const std::string& name, std::int64_t& time) {
+    CFileEntryList listed;
+    // Without the cache a listing names folders only, so the entry is picked out here.
+    const bool ok = m_site.m_bCacheHostListings
+                        ? m_site.VirtualFTPSite::ListDir(name, listed, false) != 0
+                        : m_site.CFtp::ListDir(std::string(), listed) != 0;
+    if (ok && !m_site.m_bCacheHostListings)
+        listed.KeepOnly(name);
+    if (!ok || listed.GetCount() != 1)
+        return false;
+    time = listed[0].m_tLastWrite;
+    return true;
+}
+
+bool ElementOperations::Download(const CFileEntry& host) {
+    if (SkipsName(host.m_strName))
+        return true;
+    const std::string name = CaseForm(host.m_strName, m_rules);
+    const std::string target = LocalPathOf(name);
+    if (target.empty())
+        return false;
+    const int type = TransferTypeOf(name);
+    m_site.SetTransferType(type);
+    const bool copied = DownloadInto(host, target);
+    const std::string folder = HostFolder();
+    m_site.Record([&](CTransferLog& log) { log.CopyFrom(copied, folder, name, type); });
+    if (!copied)
+        return false;
+    m_site.Bump(&SyncCounters::filesToLocal);
+    AdjustLocalFile(target, host.m_tLastWrite);
+    return true;
+}
+
+// The file arrives under a temporary name beside the target and replaces it only when it is
+// complete, so a failed or abandoned download never leaves a broken file where a good one was.
+bool ElementOperations::DownloadInto(const CFileEntry& host, const std::string& target) {
+    static std::atomic<unsigned> counter{0};
+    const std::string folder = LocalFolder();
+    std::string temp;
+    for (int attempt = 0; attempt < 100 && temp.empty(); ++attempt) {
+        const std::string candidate = folder + "/.veltrane-" + std::to_string(::getpid()) + "-" +
+                                      std::to_string(counter++) + ".part";
+        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            temp = candidate;
+        } else if (errno != EEXIST) {
+            break;
+        }
+    }
+    if (temp.empty()) {
+        Log("ERR>" + target + " を作成できません。");
+        return false;
+    }
+    bool ok =
+        m_site.VirtualFTPSite::CopyToLocal(host.m_strName, temp, std::int64_t(host.m_nSize)) != 0;
+    struct stat st;
+    if (ok && m_site.m_bStop &&
+        (::stat(temp.c_str(), &st) != 0 || std::uint64_t(st.st_size) != host.m_nSize))
+        ok = false; // abandoned part way: the old file stays
+    if (ok && std::rename(temp.c_str(), target.c_str()) != 0) {
+        Log("ERR>" + target + " を作成できません。");
+        ok = false;
+    }
+    if (!ok)
+        ::unlink(temp.c_str());
+    return ok;
+}
+
+bool ElementOperations::DeleteHostFile(const CFileEntry& host) {
+    if (m_rules.noDeleteFiles || SkipsName(host.m_strName))
+        return true;
+    const bool deleted = m_site.VirtualFTPSite::DeleteFile(host.m_strName) != 0;
+    const std::string folder = HostFolder();
+    m_site.Record([&](CTransferLog& log) { log.Del(deleted, folder, host.m_strName); });
+    if (deleted)
+        m_site.Bump(&SyncCounters::hostFilesDeleted);
+    return deleted;
+}
+
+bool ElementOperations::DeleteHostDir(const CFileEntry& host) {
+    if (m_rules.noDeleteDirs || SkipsName(host.m_strName))
+        return true;
+    if (!ChangeHostDir(host.m_strName, false))
+        return false;
+    CFileEntryList inside;
+    if (!m_site.VirtualFTPSite::ListDir(std::string(), inside, false))
+        return false;
+    inside.RemoveDots();
+    for (int i = 0; i < inside.GetCount(); ++i) {
+        const CFileEntry& entry = inside[i];
+        if (!(entry.IsDirectory() ? DeleteHostDir(entry) : DeleteHostFile(entry)))
+            return false;
+    }
+    if (!ChangeHostDir("..", true))
+        return false;
+    const bool removed = m_site.VirtualFTPSite::RemoveDir(host.m_strName) != 0;
+    const std::string folder = HostFolder();
+    m_site.Record([&](CTransferLog& log) { log.RmDir(removed, folder, host.m_strName); });
+    if (removed)
+        m_site.Bump(&SyncCounters::hostDirsDeleted);
+    return removed;
+}
+
+bool ElementOperations::DeleteLocalFile(const CFileEntry& local) {
+    if (m_rules.noDeleteFiles || SkipsName(local.m_strName))
+        return true;
+    const std::string path = LocalPathOf(local.m_strName);
+    if (path.empty())
+        return false;
+    Log(local.m_strName + " を削除");
+    const bool deleted = MoveToTrash(path);
+    const std::string folder = LocalFolder();
+    m_site.Record([&](CTransferLog& log) { log.LocalDel(deleted, folder, local.m_strName); });
+    if (deleted)
+        m_site.Bump(&SyncCounters::localFilesDeleted);
+    return deleted;
+}
+
+bool ElementOperations::DeleteLocalEntry(const CFileEntry& entry) {
+    return entry.IsDirectory() ? DeleteLocalDir(entry) : DeleteLocalFile(entry);
+}
+
+bool ElementOperations::DeleteLocalDir(const CFileEntry& local) {
+    if (m_rules.noDeleteDirs || SkipsName(local.m_strName))
+        return true;
+    const std::string path = LocalPathOf(local.m_strName);
+    struct stat st;
+    if (path.empty() || ::lstat(path.c_str(), &st) != 0)
+        return false;
+    // A link to a folder goes to the trash as a link: what it points to is not the site's.
+    if (S_ISLNK(st.st_mode)) {
+        CFileEntry link = local;
+        link.m_dwAttributes &= ~kAttrDirectory;
+        return DeleteLocalFile(link);
+    }
+    if (!ChangeLocalDir(local.m_strName))
+        return false;
+    CFileEntryList inside;
+    inside.FillFromLocal(LocalFolder() + "/*.*");
+    inside.RemoveDots();
+    for (int i = 0; i < inside.GetCount(); ++i)
+        if (!DeleteLocalEntry(inside[i]))
+            return false;
+    if (!ChangeLocalDir(".."))
+        return false;
+    Log(local.m_strName + " を削除");
+    const bool removed = ::rmdir(path.c_str()) == 0;
+    const std::string folder = LocalFolder();
+    m_site.Record([&](CTransferLog& log) { log.LocalRmDir(removed, folder, local.m_strName); });
+    if (removed)
+        m_site.Bump(&SyncCounters::localDirsDeleted);
+    return true;
+}
+
+bool ElementOperations::MakeHostDir(const std::string& name) {
+    const bool made = m_site.VirtualFTPSite::MakeDir(name) != 0;
+    const std::string folder = HostFolder();
+    m_site.Record([&](CTransferLog& log) { log.MkDir(made, folder, name); });
+    if (!made && m_site.m_bCacheHostListings)
+        m_site.ShowMessage(
+            "ﾎｽﾄをｷｬｯｼｭしている場合、ｷｬｯｼｭの状態が実状に合っていないため、既にあるﾃﾞｨﾚｸﾄﾘを更に"
+            "作成しようとした可能性があります。\nｷｬｯｼｭをｸﾘｱしてから再度転送してみてください。\n"
+            "またはGeoCitiesのようにｻﾌﾞﾌｫﾙﾀﾞの作成を禁止していることがあります。",
+            Prompter::Information);
+    return made;
+}
+
+bool ElementOperations::MakeLocalDir(const std::string& name) {
+    const std::string path = LocalPathOf(name);
+    if (path.empty() || ::mkdir(path.c_str(), 0777) != 0) {
+        Log("ERR>" + name + " を作成できません。");
+        return false;
+    }
+    m_site.Bump(&SyncCounters::localDirsCreated);
+    return true;
+}
+
+bool ElementOperations::RenameLocal(const std::string& name, const std::string& newName) {
+    const std::string from = LocalPathOf(name), to = LocalPathOf(newName);
+    if (from.empty() || to.empty() || std::rename(from.c_str(), to.c_str()) != 0) {
+        Log("ERR>" + name + " をﾘﾈｰﾑできません。");
+        return false;
+    }
+    m_site.Bump(&SyncCounters::renames);
+    return true;
+}
+
+bool ElementOperations::RenameHost(const std::string& name, const std::string& newName) {
+    if (!m_site.VirtualFTPSite::RenameFile(name, newName)) {
+        Log("ERR>" + name + " をﾘﾈｰﾑできません。");
+        return false;
+    }
+    m_site.Bump(&SyncCounters::renames);
+    return true;
+}
+
+void ElementOperations::CountEntry(const CFileEntry& entry) {
+    m_site.CountIntoVolume(entry);
+}
+
+void ElementOperations::CountHostDirCreated() {
+    m_site.Bump(&SyncCounters::hostDirsCreated);
+}

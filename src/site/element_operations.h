@@ -1,0 +1,66 @@
+#pragma once
+
+#include "site/sync_actions.h"
+
+#include <cstdint>
+#include <string>
+
+class CSyncFtpSite;
+
+// The run's actions on a site: every operation goes through the site's host cache, writes its
+// transfer log record and counts into the site's counters.
+class ElementOperations : public SyncActions {
+  public:
+    ElementOperations(CSyncFtpSite& site, const SyncRules& rules);
+
+    // False while a preview is inside a host folder it only plans to create.
+    virtual bool HostSideExists() const { return true; }
+
+    std::string LocalFolder() const override;
+    std::string HostFolder() const override;
+    bool ChangeLocalDir(const std::string& name) override;
+    bool ChangeHostDir(const std::string& name, bool force) override;
+    bool ListLocal(CFileEntryList& list) override;
+    bool ListHost(CFileEntryList& list) override;
+
+    bool Upload(const CFileEntry& local) override;
+    bool Download(const CFileEntry& host) override;
+    bool DeleteHostFile(const CFileEntry& host) override;
+    bool DeleteHostDir(const CFileEntry& host) override;
+    bool DeleteLocalFile(const CFileEntry& local) override;
+    bool DeleteLocalDir(const CFileEntry& local) override;
+    bool MakeHostDir(const std::string& name) override;
+    bool MakeLocalDir(const std::string& name) override;
+    bool RenameLocal(const std::string& name, const std::string& newName) override;
+    bool RenameHost(const std::string& name, const std::string& newName) override;
+    void Log(const std::string& line) override;
+    void CountEntry(const CFileEntry& entry) override;
+    void CountHostDirCreated() override;
+
+  protected:
+    // The local path of `name` in the current local folder; empty, with a log line, when the
+    // name could lead out of it (a host name with a separator, NUL, "." or "..").
+    std::string LocalPathOf(const std::string& name);
+    // `name` seen from the current local folder: ".." its parent, else one plain component.
+    std::string ResolveLocalFolder(const std::string& name) const;
+    // The transfer type of `name`: 1 ASCII, 2 binary.
+    int TransferTypeOf(const std::string& name) const;
+    // After a copy: the local file's times (unless that is prohibited) and its archive mark.
+    void AdjustLocalFile(const std::string& path, std::int64_t hostTime);
+    bool SkipsName(const std::string& name) const;
+    void SetLocalFolder(const std::string& folder);
+    void SetHostFolder(const std::string& folder);
+
+    CSyncFtpSite& m_site;
+    const SyncRules& m_rules;
+
+  private:
+    // The last-write time the host lists for `name` in the current host folder.
+    bool ListedHostTime(const std::string& name, std::int64_t& time);
+    bool DownloadInto(const CFileEntry& host, const std::string& target);
+    bool DeleteLocalEntry(const CFileEntry& entry);
+};
+
+// True when a name from a listing may name a local file: not empty, not "." or "..", and
+// without "/", "\" or NUL.
+bool IsSafeLocalName(const std::string& name);

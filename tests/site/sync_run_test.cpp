@@ -1,0 +1,344 @@
+#include "site/sync_ftp_site.h"
+
+#include "platform/settings_store.h"
+#include "support/ftp_server.h"
+#include "support/temp_dir.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <thread>
+#include <utime.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Answers every question from a script and remembers what was asked.
+class ScriptedPrompter : public Prompter {
+  public:
+    Answer Message(const std::string& text, Icon, Buttons buttons) override {
+        std::lock_guard lock(m_mutex);
+        messages.push_back(text);
+        return buttons == Ok ? AnswerOk : messageAnswer;
+    }
+    bool AskPassword(const std::string&, const std::string&, std::string&) override {
+        return false;
+    }
+    Answer ConfirmTransfer(const TransferQuestion& question, bool& yesToAll) override {
+        std::lock_guard lock(m_mutex);
+        yesToAll = false;
+        kinds.push_back(question.kind);
+        if (onConfirm)
+            onConfirm();
+        return confirmAnswer;
+    }
+    std::vector<std::string> messages;
+    std::vector<int> kinds;
+    Answer messageAnswer = AnswerYes;
+    Answer confirmAnswer = AnswerYes;
+    std::function<void()> onConfirm;
+
+  private:
+    std::mutex m_mutex;
+};
+
+class LogLines : public SessionOutput {
+  public:
+    int LineCount() const override { return 0; }
+    void RemoveFirstLine() override {}
+    void AppendLine(const std::string& line) override { lines.push_back(line); }
+    void SetProgress(int) override {}
+    void SetRateText(const std::string&) override {}
+    void SetCaption(const std::string&) override {}
+    std::vector<std::string> lines;
+};
+
+void Age(const std::string& path, int seconds) {
+    const auto when = fs::last_write_time(path) - std::chrono::seconds(seconds);
+    fs::last_write_time(path, when);
+}
+
+class SyncRunTest : public ::testing::Test {
+  public:
+    void SetUp() override {
+        ASSERT_TRUE(m_server.Started()) << m_server.Error();
+        setenv("XDG_DATA_HOME", (m_trash / "share").c_str(), 1);
+        m_server.Configure(m_site);
+        m_site.m_strLocalFolder = m_local.Path();
+        m_site.m_strHostFolder = "/www";
+        // Given directly: no probe upload, and no listing after uploads.
+        m_site.m_strTimeDifference = "+0.0";
+        fs::create_directory(Host(""));
+    }
+
+    std::string Host(const std::string& relative) const {
+        return m_server.Root() + "/www/" + relative;
+    }
+    std::string Local(const std::string& relative) const { return m_local / relative; }
+
+    std::int32_t RunOnce() {
+        m_prompter.messages.clear();
+        m_server.ClearCommands();
+        SyncEnvironment environment{&m_prompter, &m_output, {}, m_delHostFirst};
+        if (!m_site.Start(environment))
+            return -100;
+        while (!m_site.WorkerEnded())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return m_site.ExitCode();
+    }
+
+  public:
+    ScopedSettingsFile m_settings;
+    FtpTestServer m_server;
+    TempDir m_local, m_trash;
+    ScriptedPrompter m_prompter;
+    LogLines m_output;
+    bool m_delHostFirst = false;
+    CSyncFtpSite m_site;
+};
+
+TEST_F(SyncRunTest, UploadMirrorThenNothingThenOneEditThenOneDeletion) {
+    WriteFile(Local("index.htm"), "home");
+    WriteFile(Local("img/logo.png"), "png");
+    WriteFile(Local("img/deep/x.htm"), "x");
+    WriteFile(Local("old.bak"), "excluded type");
+    WriteFile(Local(".htaccess"), "deny");
+    WriteFile(Local("kept/never.htm"), "permanent exclusion");
+    WriteFile(Local("draft.htm"), "temporary exclusion");
+    WriteFile(Local("Veltrane.exclude.txt"), "*kept\r\ndraft.htm\r\n");
+
+    ASSERT_NE(RunOnce(), 0) << ::testing::PrintToString(m_output.lines);
+    EXPECT_EQ(ReadFile(Host("index.htm")), "home");
+    EXPECT_EQ(ReadFile(Host("img/deep/x.htm")), "x");
+    EXPECT_EQ(ReadFile(Host(".htaccess")), "deny");
+    for (const char* absent : {"old.bak", "kept", "draft.htm", "Veltrane.exclude.txt"})
+        EXPECT_FALSE(fs::exists(Host(absent))) << absent;
+    const SyncCounters first = m_site.Counters();
+    EXPECT_EQ(first.filesToHost, 4);
+    EXPECT_EQ(first.hostDirsCreated, 2);
+    EXPECT_EQ(first.usedVolume, 4u * 512 + 2u * 0);
+    EXPECT_TRUE(m_prompter.messages.empty()) << m_prompter.messages[0];
+
+    // Nothing changed: nothing sent and, with the cache, no listing at all.
+    ASSERT_NE(RunOnce(), 0);
+    EXPECT_EQ(m_server.CountCommands("STOR"), 0);
+    EXPECT_EQ(m_server.CountCommands("MLSD") + m_server.CountCommands("LIST"), 0);
+    EXPECT_EQ(m_site.Counters().filesProcessed, 4);
+
+    WriteFile(Local("img/logo.png"), "new png");
+    Age(Local("img/logo.png"), -120);
+    ASSERT_NE(RunOnce(), 0);
+    EXPECT_EQ(m_server.CountCommands("STOR"), 1);
+    EXPECT_EQ(ReadFile(Host("img/logo.png")), "new png");
+
+    fs::remove(Local("img/deep/x.htm"));
+    ASSERT_NE(RunOnce(), 0);
+    EXPECT_FALSE(fs::exists(Host("img/deep/x.htm")));
+    EXPECT_TRUE(fs::exists(Host("img/deep")));
+    EXPECT_EQ(m_site.Counters().hostFilesDeleted, 1);
+    EXPECT_EQ(m_server.CountCommands("STOR"), 0);
+}
+
+TEST_F(SyncRunTest, DeletionOrderFollowsDelHostFirst) {
+    for (bool first : {false, true}) {
+        const std::string name = first ? "new2.htm" : "new1.htm";
+        WriteFile(Local(name), "n");
+        WriteFile(Host("gone.htm"), "g");
+        m_delHostFirst = first;
+        ASSERT_NE(RunOnce(), 0) << ::testing::PrintToString(m_output.lines);
+        std::vector<std::string> order;
+        for (const std::string& command : m_server.Commands())
+            if (command.rfind("STOR", 0) == 0 || command.rfind("DELE", 0) == 0)
+                order.push_back(command.substr(0, 4));
+        ASSERT_GE(order.size(), 2u);
+        EXPECT_EQ(order.front(), first ? "DELE" : "STOR") << first;
+        m_site.m_bCacheHostListings = 0; // the test changes the host behind the cache's back
+    }
+}
+
+TEST_F(SyncRunTest, HostReferenceMirrorsDownAndTrashesWhatTheHostLacks) {
+    m_site.m_nReferenceSide = 1;
+    WriteFile(Host("a.htm"), "from host");
+    WriteFile(Host("sub/b.htm"), "b");
+    WriteFile(Local("a.htm"), "stale");
+    Age(Local("a.htm"), 3600);
+    WriteFile(Local("extra.htm"), "not on host");
+    ASSERT_NE(RunOnce(), 0) << ::testing::PrintToString(m_output.lines);
+    EXPECT_EQ(ReadFile(Local("a.htm")), "from host");
+    EXPECT_EQ(ReadFile(Local("sub/b.htm")), "b");
+    EXPECT_FALSE(fs::exists(Local("extra.htm")));
+    EXPECT_EQ(ReadFile(m_trash / "share/Trash/files/extra.htm"), "not on host");
+    const SyncCounters counters = m_site.Counters();
+    EXPECT_EQ(counters.filesToLocal, 2);
+    EXPECT_EQ(counters.localDirsCreated, 1);
+    EXPECT_EQ(counters.localFilesDeleted, 1);
+    // Downloads and local deletions are confirmed by default.
+    EXPECT_EQ(m_prompter.kinds, (std::vector<int>{4, 3, 3, 5})); // folders come first
+    // No leftover partial files.
+    for (const auto& entry : fs::directory_iterator(m_local.Path()))
+        EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos);
+}
+
+TEST_F(SyncRunTest, FailedDownloadKeepsTheGoodFile) {
+    FtpTestServer dropping({.closeOn = "RETR"});
+    ASSERT_TRUE(dropping.Started()) << dropping.Error();
+    dropping.Configure(m_site);
+    m_site.m_strHostFolder.clear();
+    m_site.m_nReferenceSide = 1;
+    WriteFile(dropping.Root() + "/a.htm", "new version");
+    WriteFile(Local("a.htm"), "good old version");
+    Age(Local("a.htm"), 3600);
+    EXPECT_EQ(RunOnce(), 0);
+    EXPECT_EQ(ReadFile(Local("a.htm")), "good old version");
+    for (const auto& entry : fs::directory_iterator(m_local.Path()))
+        EXPECT_NE(entry.path().extension(), ".part") << entry.path();
+}
+
+TEST_F(SyncRunTest, BlackHoleUploadsArchivedFilesOnce) {
+    m_site.m_nReferenceSide = 2;
+    m_site.m_nChangeDetection = 1;
+    WriteFile(Local("a.htm"), "a");
+    WriteFile(Local("dir/b.htm"), "b");
+    WriteFile(Host("host-only.htm"), "kept");
+    ASSERT_NE(RunOnce(), 0);
+    EXPECT_EQ(ReadFile(Host("a.htm")), "a");
+    EXPECT_FALSE(fs::exists(Host("dir")));
+    EXPECT_TRUE(fs::exists(Host("host-only.htm")));
+    ASSERT_EQ(m_prompter.messages.size(), 1u); // the directory question
+    ASSERT_NE(RunOnce(), 0);
+    EXPECT_EQ(m_server.CountCommands("STOR"), 0);
+    m_prompter.messageAnswer = Prompter::AnswerNo;
+    EXPECT_EQ(RunOnce(), 0);
+}
+
+TEST_F(SyncRunTest, CaseConversionRenamesOnTheHostBeforeDownloading) {
+    m_site.m_nReferenceSide = 1;
+    m_site.m_bCaseConversion = 1;
+    WriteFile(Host("INDEX.HTM"), "i");
+    WriteFile(Host("DOCS/A.HTM"), "a");
+    WriteFile(Host("Main.class"), "java");
+    ASSERT_NE(RunOnce(), 0) << ::testing::PrintToString(m_output.lines);
+    EXPECT_TRUE(fs::exists(Host("index.htm")));
+    EXPECT_TRUE(fs::exists(Host("docs/a.htm")));
+    EXPECT_EQ(ReadFile(Local("index.htm")), "i");
+    EXPECT_EQ(ReadFile(Local("docs/a.htm")), "a");
+    EXPECT_EQ(ReadFile(Local("Main.class")), "java"); // exempt type keeps its case
+    EXPECT_EQ(m_site.Counters().renames, 3);
+}
+
+TEST_F(SyncRunTest, RunsThatEndWithExitCodeZero) {
+    struct Case {
+        const char* what;
+        std::function<void(SyncRunTest&)> arrange;
+        const char* message; // expected at the start of the first message, or "" for none
+    };
+    const Case cases[] = {
+        {"folder locally, file on the host",
+         [](SyncRunTest& t) {
+             WriteFile(t.Local("x/a.htm"), "a");
+             WriteFile(t.Host("x"), "file");
+         },
+         ""},
+        {"refused logon",
+         [](SyncRunTest& t) { t.m_site.m_strPassword = t.m_server.WrongPassword(); },
+         "ﾛｸﾞｲﾝに失敗しました。"},
+        {"host folder missing, creation declined",
+         [](SyncRunTest& t) {
+             t.m_site.m_strHostFolder = "/missing";
+             t.m_prompter.messageAnswer = Prompter::AnswerNo;
+         },
+         "ｻｲﾄ側に指定されたﾃﾞｨﾚｸﾄﾘがありません。"},
+        {"host folder two levels deep", [](SyncRunTest& t) { t.m_site.m_strHostFolder = "/a/b/c"; },
+         "ｻｲﾄ側に"},
+        {"local folder missing",
+         [](SyncRunTest& t) { t.m_site.m_strLocalFolder = t.Local("none"); },
+         "ﾛｰｶﾙ側の指定された初期ﾃﾞｨﾚｸﾄﾘに移動できませんでした。"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        c.arrange(*this);
+        EXPECT_EQ(RunOnce(), 0) << c.what;
+        const std::string first = m_prompter.messages.empty() ? "" : m_prompter.messages[0];
+        EXPECT_EQ(first.substr(0, std::string(c.message).size()), c.message) << c.what;
+        m_site.ResetToNew();
+        m_prompter.messageAnswer = Prompter::AnswerYes;
+    }
+}
+
+TEST_F(SyncRunTest, MissingHostFolderIsCreatedOnYes) {
+    m_site.m_strHostFolder = "/fresh";
+    WriteFile(Local("a.htm"), "a");
+    ASSERT_NE(RunOnce(), 0);
+    EXPECT_EQ(ReadFile(m_server.Root() + "/fresh/a.htm"), "a");
+}
+
+TEST_F(SyncRunTest, StopBetweenFilesEndsWithZeroAndLogsOff) {
+    SettingsStore().WriteInt("SyncProp/Confirm", "CopytoFile", 1);
+    SettingsStore().WriteInt("SyncProp/Confirm", "AfterTrans", 1);
+    for (const char* name : {"a.htm", "b.htm", "c.htm"})
+        WriteFile(Local(name), name);
+    m_prompter.onConfirm = [this] { m_site.StopRequest(); };
+    EXPECT_EQ(RunOnce(), 0);
+    EXPECT_EQ(m_server.CountCommands("STOR"), 1);
+    EXPECT_EQ(m_output.lines.back(), "Internetを切断"); // logged off
+    ASSERT_FALSE(m_prompter.messages.empty());
+    EXPECT_EQ(m_prompter.messages.back(), "転送を中断しました。");
+    EXPECT_FALSE(m_site.IsRunning());
+}
+
+TEST_F(SyncRunTest, SecondStartIsRefusedAndForcedEndReportsAtOnce) {
+    WriteFile(Local("a.htm"), "a");
+    SettingsStore().WriteInt("SyncProp/Confirm", "CopytoFile", 1);
+    std::promise<void> asked;
+    std::shared_future<void> release;
+    std::promise<void> go;
+    release = go.get_future().share();
+    m_prompter.onConfirm = [&] {
+        asked.set_value();
+        release.wait();
+    };
+    SyncEnvironment environment{&m_prompter, &m_output, {}, false};
+    ASSERT_TRUE(m_site.Start(environment));
+    EXPECT_FALSE(m_site.Start(environment));
+    asked.get_future().wait();
+    EXPECT_TRUE(m_site.IsRunning());
+    m_site.ForcedEnd();
+    EXPECT_TRUE(m_site.WorkerEnded());
+    EXPECT_EQ(m_site.ExitCode(), -1);
+    EXPECT_FALSE(m_site.IsRunning());
+    EXPECT_FALSE(m_site.Start(environment)); // the old worker is still winding down
+    go.set_value();
+    // The site's destructor waits for the worker.
+}
+
+TEST_F(SyncRunTest, PreviewPlansWithoutChangingEitherSide) {
+    WriteFile(Local("new.htm"), "n");
+    WriteFile(Local("dir/inner.cgi"), "c");
+    WriteFile(Host("gone.htm"), "g");
+    m_site.m_strTimeDifference = "veltrtdf.htm";
+    SyncEnvironment environment{&m_prompter, &m_output, {}, false};
+    std::vector<std::string> plan;
+    ASSERT_NE(m_site.Preview(environment, plan), 0) << ::testing::PrintToString(m_output.lines);
+    const std::vector<std::string> expected = {
+        "mkdir /www/dir",
+        "upload " + Local("dir/inner.cgi") + " -> /www/dir/inner.cgi",
+        "chmod 755 /www/dir/inner.cgi",
+        "upload " + Local("new.htm") + " -> /www/new.htm",
+        "delete /www/gone.htm",
+    };
+    EXPECT_EQ(plan, expected);
+    EXPECT_TRUE(fs::exists(Host("gone.htm")));
+    EXPECT_FALSE(fs::exists(Host("new.htm")));
+    EXPECT_FALSE(fs::exists(Host("dir")));
+    EXPECT_EQ(m_server.CountCommands("STOR"), 1); // the time-difference probe only
+    EXPECT_FALSE(fs::exists(Host("veltrtdf.htm")));
+    for (const auto& entry : fs::directory_iterator(m_local.Path()))
+        EXPECT_NE(entry.path().extension(), ".cache") << entry.path();
+}
+
+} // namespace
