@@ -1,10 +1,12 @@
 #include "cli/sync_command.h"
 
 #include "cli/list_command.h"
+#include "cli/run_command.h"
 #include "cli/show_command.h"
 
 #include <cstdio>
 #include <iostream>
+#include <unistd.h>
 #include <string_view>
 
 namespace {
@@ -41,5 +43,10 @@ int RunSyncCommand(int argc, char** argv) {
         return RunListCommand(std::vector<std::string>(argv + 2, argv + argc));
     if (argc == 3 && std::string_view(argv[1]) == "--show")
         return RunShowCommand(argv[2], std::cout, std::cerr);
+    if (argc >= 2) {
+        TerminalStreams streams{std::cin, std::cout, std::cerr, isatty(STDIN_FILENO) != 0,
+                                isatty(STDERR_FILENO) != 0};
+        return RunTransferCommand(std::vector<std::string>(argv + 1, argv + argc), streams);
+    }
     return Usage();
 }

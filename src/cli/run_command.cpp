@@ -1,0 +1,165 @@
+#include "cli/run_command.h"
+
+#include "cli/terminal_io.h"
+#include "clock/adjust_before_transfer.h"
+#include "platform/data_folders.h"
+#include "platform/settings_store.h"
+#include "platform/system_clock.h"
+#include "site/log_file_name.h"
+#include "site/site_document.h"
+#include "site/sync_ftp_site.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <ostream>
+#include <set>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::atomic<int> g_interrupts{0};
+
+void OnInterrupt(int) {
+    ++g_interrupts;
+}
+
+struct Options {
+    bool dryRun = false, quiet = false, yes = false;
+    std::vector<std::string> documents;
+};
+
+bool ParseOptions(const std::vector<std::string>& args, Options& options, std::ostream& err) {
+    for (const std::string& arg : args) {
+        if (arg == "--dry-run")
+            options.dryRun = true;
+        else if (arg == "-q" || arg == "--quiet")
+            options.quiet = true;
+        else if (arg == "--yes" || arg == "-y")
+            options.yes = true;
+        else if (!arg.empty() && arg[0] == '-') {
+            err << "veltrane-sync: unknown option " << arg << "\n";
+            return false;
+        } else
+            options.documents.push_back(arg);
+    }
+    if (options.documents.empty())
+        err << "veltrane-sync: no site document given\n";
+    return !options.documents.empty();
+}
+
+std::string TransferLogPathFor(const std::string& document) {
+    SettingsStore store;
+    if (!store.ReadInt("SyncProp", "EnableLoging", 1))
+        return std::string();
+    const std::string folder = LogFolder();
+    std::error_code ignored;
+    fs::create_directories(folder, ignored);
+    return TransferLogPath(folder, store.ReadString("SyncProp", "LogFileFormat", "%%s%m%d.txt"),
+                           fs::path(document).filename().string(), std::time(nullptr));
+}
+
+// Waits for the worker; the first Ctrl+C asks it to stop, the second ends it by force.
+std::int32_t WaitForRun(CSyncFtpSite& site) {
+    int handled = g_interrupts;
+    while (!site.WorkerEnded()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (g_interrupts == handled)
+            continue;
+        handled = g_interrupts;
+        if (site.StopRequest())
+            site.ForcedEnd();
+    }
+    return site.ExitCode();
+}
+
+bool RunSite(CSyncFtpSite& site, const std::string& document, const Options& options,
+             TerminalStreams& streams) {
+    TerminalOutput output(streams.out, streams.errIsTerminal ? &streams.err : nullptr,
+                          options.quiet);
+    TerminalPrompter::Options asking;
+    asking.interactive = streams.inputIsTerminal;
+    asking.yesToAll = options.yes;
+    asking.environmentPassword = std::getenv("VELTRANE_PASSWORD");
+    if (streams.inputIsTerminal)
+        asking.readSecret = ReadSecretFromTerminal;
+    asking.onUnanswered = [&site] { site.StopRequest(); };
+    TerminalPrompter prompter(streams.in, streams.err, asking);
+
+    SyncEnvironment environment{&prompter, &output, {}, false};
+    environment.delHostFirst = SettingsStore().ReadInt("SyncProp", "DelHostFirst", 0) != 0;
+    if (options.dryRun) {
+        std::vector<std::string> plan;
+        const bool ok = site.Preview(environment, plan) != 0;
+        for (const std::string& line : plan)
+            streams.out << "plan: " << line << "\n";
+        streams.out << std::flush;
+        return ok && !prompter.Unanswered();
+    }
+    environment.beforeTransfer = [&] {
+        SettingsStore store;
+        return AdjustBeforeTransfer(prompter, RealSystemClock(), store,
+                                    [&](const std::string& line) { output.AppendLine(line); });
+    };
+    site.SetTransferLogPath(TransferLogPathFor(document));
+    if (!site.Start(environment))
+        return false;
+    const std::int32_t code = WaitForRun(site);
+    return code != 0 && code != -1 && !prompter.Unanswered();
+}
+
+std::string NextDocument(const std::string& current, const std::string& next) {
+    if (next.empty() || fs::path(next).is_absolute())
+        return next;
+    return (fs::path(current).parent_path() / next).string();
+}
+
+// One named document and the chain of next sites it starts.
+bool RunChain(const std::string& first, const Options& options, TerminalStreams& streams) {
+    std::set<std::string> seen;
+    for (std::string document = first; !document.empty();) {
+        std::error_code ignored;
+        const std::string key = fs::weakly_canonical(document, ignored).string();
+        if (!seen.insert(key).second) {
+            streams.err << "veltrane-sync: " << document
+                        << " was already run in this chain; the chain ends here\n";
+            return true;
+        }
+        CSyncFtpSite site;
+        SiteDocumentFields fields;
+        std::vector<std::string> messages;
+        if (!LoadSiteDocument(document, site, fields, messages)) {
+            for (const std::string& message : messages)
+                streams.err << message << "\n";
+            streams.err << "veltrane-sync: " << document << ": cannot be opened\n";
+            return false;
+        }
+        const bool ok = RunSite(site, document, options, streams);
+        streams.err << "veltrane-sync: " << document << (ok ? ": done\n" : ": failed\n");
+        if (!ok)
+            return false;
+        document = NextDocument(document, fields.nextSitePath);
+    }
+    return true;
+}
+
+} // namespace
+
+int RunTransferCommand(const std::vector<std::string>& args, TerminalStreams& streams) {
+    Options options;
+    if (!ParseOptions(args, options, streams.err))
+        return 2;
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    struct sigaction previous {};
+    ::sigaction(SIGINT, &action, &previous);
+    bool allOk = true;
+    for (const std::string& document : options.documents)
+        allOk = RunChain(document, options, streams) && allOk;
+    ::sigaction(SIGINT, &previous, nullptr);
+    return allOk ? 0 : 1;
+}

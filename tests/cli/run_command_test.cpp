@@ -1,0 +1,123 @@
+#include "cli/run_command.h"
+
+#include "platform/settings_store.h"
+#include "site/site_document.h"
+#include "site/sync_ftp_site.h"
+#include "support/ftp_server.h"
+#include "support/temp_dir.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class RunCommandTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_server.Started()) << m_server.Error();
+        SettingsStore().WriteInt("SyncProp", "EnableLoging", 0);
+    }
+
+    // A site document mirroring `localName` under the work folder to the host folder `hostDir`.
+    std::string Document(const std::string& name, const std::string& hostDir,
+                         const std::string& next = "", const std::string& password = "") {
+        CSyncFtpSite site;
+        m_server.Configure(site);
+        if (!password.empty())
+            site.m_strPassword = password == "-" ? std::string() : password;
+        site.m_strLocalFolder = m_work / name;
+        site.m_strHostFolder = hostDir;
+        site.m_strTimeDifference = "+0.0";
+        fs::create_directories(site.m_strLocalFolder);
+        SiteDocumentFields fields;
+        fields.nextSitePath = next;
+        std::vector<std::string> messages;
+        const std::string path = m_work / (name + ".vlt");
+        EXPECT_TRUE(SaveSiteDocument(path, site, fields, messages));
+        return path;
+    }
+
+    int Run(const std::vector<std::string>& args) {
+        m_out.str("");
+        m_err.str("");
+        m_server.ClearCommands();
+        TerminalStreams streams{m_in, m_out, m_err, false, false};
+        return RunTransferCommand(args, streams);
+    }
+
+    std::string HostFile(const std::string& path) const { return ReadFile(m_server.Root() + path); }
+
+    ScopedSettingsFile m_settings;
+    FtpTestServer m_server;
+    TempDir m_work;
+    std::istringstream m_in;
+    std::ostringstream m_out, m_err;
+};
+
+TEST_F(RunCommandTest, MirrorsAChainThenRerunsWithoutTransfers) {
+    fs::create_directories(m_server.Root() + "/a");
+    fs::create_directories(m_server.Root() + "/b");
+    const std::string second = Document("two", "/b");
+    const std::string first = Document("one", "/a", "two.vlt");
+    WriteFile(m_work / "one/index.htm", "one");
+    WriteFile(m_work / "two/sub/page.htm", "two");
+
+    ASSERT_EQ(Run({first}), 0) << m_err.str() << m_out.str();
+    EXPECT_EQ(HostFile("/a/index.htm"), "one");
+    EXPECT_EQ(HostFile("/b/sub/page.htm"), "two");
+    EXPECT_NE(m_out.str().find("ﾛｸﾞｵﾝ成功"), std::string::npos); // the FTP command log
+
+    ASSERT_EQ(Run({"-q", first}), 0) << m_err.str();
+    EXPECT_EQ(m_server.CountCommands("STOR"), 0);
+    EXPECT_EQ(m_out.str(), ""); // -q: errors only
+}
+
+TEST_F(RunCommandTest, FailuresExitNonZero) {
+    const std::string refused = Document("refused", "", "", m_server.WrongPassword());
+    EXPECT_EQ(Run({refused}), 1);
+    EXPECT_EQ(Run({(m_work / "missing.vlt")}), 1);
+    EXPECT_EQ(Run({"--frobnicate", refused}), 2);
+    EXPECT_EQ(Run({}), 2);
+    // A failing site does not keep the next named one from running.
+    const std::string good = Document("good", "");
+    WriteFile(m_work / "good/a.htm", "a");
+    EXPECT_EQ(Run({refused, good}), 1);
+    EXPECT_EQ(HostFile("/a.htm"), "a");
+}
+
+TEST_F(RunCommandTest, QuestionWithoutATerminalEndsTheRunUnlessYes) {
+    const std::string document = Document("site", "/new");
+    WriteFile(m_work / "site/a.htm", "a");
+    EXPECT_EQ(Run({document}), 1);
+    EXPECT_NE(m_err.str().find("--yes"), std::string::npos) << m_err.str();
+    EXPECT_FALSE(fs::exists(m_server.Root() + "/new"));
+    EXPECT_EQ(Run({"--yes", document}), 0) << m_err.str();
+    EXPECT_EQ(HostFile("/new/a.htm"), "a");
+}
+
+TEST_F(RunCommandTest, EmptyStoredPasswordComesFromTheEnvironment) {
+    const std::string document = Document("site", "", "", "-");
+    EXPECT_EQ(Run({document}), 1);
+    setenv("VELTRANE_PASSWORD", m_server.Password().c_str(), 1);
+    EXPECT_EQ(Run({document}), 0) << m_err.str();
+    unsetenv("VELTRANE_PASSWORD");
+}
+
+TEST_F(RunCommandTest, DryRunPrintsThePlanAndChangesNothing) {
+    const std::string document = Document("site", "");
+    WriteFile(m_work / "site/a.htm", "a");
+    WriteFile(m_server.Root() + "/old.htm", "old");
+    ASSERT_EQ(Run({"--dry-run", document}), 0) << m_err.str();
+    EXPECT_NE(m_out.str().find("plan: upload " + (m_work / "site/a.htm") + " -> /a.htm\n"),
+              std::string::npos)
+        << m_out.str();
+    EXPECT_NE(m_out.str().find("plan: delete /old.htm\n"), std::string::npos);
+    EXPECT_FALSE(fs::exists(m_server.Root() + "/a.htm"));
+    EXPECT_TRUE(fs::exists(m_server.Root() + "/old.htm"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_work / "site"), fs::directory_iterator()), 1);
+}
+
+} // namespace
