@@ -1,0 +1,63 @@
+#!/usr/bin/env python3
+"""Generates the benchmark's site (FILES files in FOLDERS folders, 1 KB to 1 MB, log-uniform
+sizes, fixed seed) and a site document that mirrors it to a loopback server.
+
+make_site.py tree LOCAL_DIR
+make_site.py document OUT.vlt LOCAL_DIR PORT USER
+"""
+
+import math
+import os
+import random
+import struct
+import sys
+
+FILES, FOLDERS = 2000, 200
+
+
+def make_tree(root):
+    rng = random.Random(20240305)
+    for f in range(FOLDERS):
+        folder = os.path.join(root, "d%02d" % (f // 20), "s%03d" % f)
+        os.makedirs(folder, exist_ok=True)
+        for i in range(FILES // FOLDERS):
+            size = int(math.exp(rng.uniform(math.log(1024), math.log(1024 * 1024))))
+            with open(os.path.join(folder, "page%02d.htm" % i), "wb") as out:
+                out.write(rng.randbytes(size))
+
+
+def string(text):
+    data = text.encode("utf-8")
+    assert len(data) < 255
+    return bytes([len(data)]) + data
+
+
+def u32(value):
+    return struct.pack("<I", value & 0xFFFFFFFF)
+
+
+def make_document(path, local, port, user):
+    parts = [struct.pack("<HHH", 0xFFFF, 9, 12), b"CSyncFtpSite",
+             # session: access, proxy host/port/bypass, five time-outs, host, port, user, password
+             u32(1), string("proxy"), u32(8021), string(""), u32(10000), u32(0), u32(1000),
+             u32(60000), u32(60000), string("127.0.0.1"), u32(port), string(user), string(""),
+             u32(1),  # passive
+             u32(1),  # cache host listings
+             string(local), string("/"), u32(0), u32(0), u32(0), u32(0),  # folders, side, case
+             u32(0), u32(0), u32(0), u32(0),  # reserved 1, 3, 4, 2
+             u32(0), u32(0), u32(0), u32(0), u32(0),  # prohibitions
+             string("+0.0"), u32(1), u32(512), u32(0), string("Veltrane.TransLock"), u32(1024),
+             string(".cgi;.pl;.log"), string("Veltrane.exclude.txt"), u32(0),
+             string(".bak;.tmp;.cache;bin;cgi-bin;log;wswork"), string(".class"),
+             string(".cgi;.pl"), u32(755), u32(0), u32(0),
+             # document: name, purpose, capacity, next site, quit flag, marker
+             string("bench"), u32(0), u32(0), string(""), u32(0), u32(8)]
+    with open(path, "wb") as out:
+        out.write(b"".join(parts))
+
+
+if __name__ == "__main__":
+    if sys.argv[1] == "tree":
+        make_tree(sys.argv[2])
+    else:
+        make_document(sys.argv[2], sys.argv[3], int(sys.argv[4]), sys.argv[5])

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Mirrors the same generated site (2,000 files in 200 folders, 1 KB to 1 MB) to two loopback
+# pyftpdlib servers, once with veltrane-sync and once with lftp (mirror -R --delete, one
+# connection), and prints the wall-time ratios and the server-side command counts:
+#   bench/sync_mirror/run.sh [BUILD_DIR]        (BUILD_DIR defaults to ./build)
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+repo=$(cd "$here/../.." && pwd)
+build=$(cd "${1:-$repo/build}" && pwd)
+sync="$build/Program/veltrane-sync"
+[ -x "$sync" ] || { echo "build veltrane-sync first: $sync" >&2; exit 1; }
+command -v lftp >/dev/null || apt-get install -y lftp >/dev/null
+
+work=$(mktemp -d)
+pids=()
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"; }
+trap cleanup EXIT
+
+user=bench pass=bench-pass
+start_server() { # name -> sets port_<name>
+    mkdir -p "$work/$1-root"
+    /usr/bin/python3 "$repo/tests/support/ftp_server.py" --root "$work/$1-root" --user $user \
+        --password $pass --command-log "$work/$1.commands" >"$work/$1.out" 2>&1 &
+    pids+=($!)
+    for _ in $(seq 100); do grep -q '^PORT' "$work/$1.out" 2>/dev/null && break; sleep 0.1; done
+    eval "port_$1=$(awk '/^PORT/ {print $2}' "$work/$1.out")"
+}
+count() { grep -ciE "^($2)( |$)" "$work/$1.commands" || true; }
+seconds() { local t0 t1; t0=$(date +%s.%N); "$@" >/dev/null 2>&1; t1=$(date +%s.%N); echo "$t1 - $t0" | bc; }
+
+python3 "$here/make_site.py" tree "$work/site"
+start_server veltrane
+start_server lftp
+python3 "$here/make_site.py" document "$work/site.vlt" "$work/site" "$port_veltrane" $user
+printf '[SyncProp]\nEnableLoging=0\n' >"$work/settings.conf"
+export VELTRANE_SETTINGS="$work/settings.conf" VELTRANE_PASSWORD=$pass
+
+veltrane() { "$sync" -q --yes "$work/site.vlt"; }
+lftp_mirror() {
+    lftp -u "$user,$pass" -p "$port_lftp" -e "set ftp:passive-mode on; set net:max-retries 1; \
+set cmd:parallel 1; mirror -R --delete --parallel=1 $work/site /; quit" 127.0.0.1
+}
+
+v1=$(seconds veltrane); l1=$(seconds lftp_mirror)
+: >"$work/veltrane.commands"
+v2=$(seconds veltrane); l2=$(seconds lftp_mirror)
+listings=$(count veltrane "LIST|MLSD|NLST")
+: >"$work/veltrane.commands"
+find "$work/site" -name 'page0[01].htm' -path '*s00*' | head -20 |
+    while read -r f; do printf 'changed' >>"$f"; touch -d '+2 minutes' "$f"; done
+v3=$(seconds veltrane)
+stored=$(count veltrane STOR)
+
+printf 'first upload:     veltrane %6.2fs  lftp %6.2fs  ratio %.2f (goal <= 1.2)\n' "$v1" "$l1" "$(echo "$v1/$l1" | bc -l)"
+printf 'unchanged re-run: veltrane %6.2fs  lftp %6.2fs  ratio %.2f (goal <= 0.2), listings %d (goal 0)\n' "$v2" "$l2" "$(echo "$v2/$l2" | bc -l)" "$listings"
+printf '20 touched files: veltrane %6.2fs, STOR %d (goal 20)\n' "$v3" "$stored"
