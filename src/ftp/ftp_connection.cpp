@@ -2,6 +2,7 @@
 
 #include "ftp/ftp_error.h"
 #include "ftp/host_names.h"
+#include "ftp/transfer_progress.h"
 #include "platform/text_utils.h"
 
 #include <cctype>
@@ -32,6 +33,9 @@ bool IsFinalReply(const std::string& line) {
            std::isdigit(static_cast<unsigned char>(line[2])) &&
            (line.size() == 3 || line[3] == ' ');
 }
+
+// Blocks handed to and taken from the transfer callbacks.
+constexpr long kTransferBuffer = static_cast<long>(kTransferBlock);
 
 long Seconds(long milliseconds) {
     return milliseconds <= 0 ? 0 : (milliseconds + 999) / 1000;
@@ -70,6 +74,24 @@ class FtpConnection::Request {
         if (dataStarts && !request->Open())
             return 0;
         return size * count;
+    }
+
+    static int OnDebug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
+        auto& exchanges = static_cast<Request*>(user)->connection->m_exchanges;
+        std::string line;
+        for (std::size_t i = 0; i <= size; ++i) {
+            if (i < size && data[i] != '\r' && data[i] != '\n') {
+                line += data[i];
+                continue;
+            }
+            if (type == CURLINFO_HEADER_OUT && !line.empty())
+                exchanges.emplace_back(line, std::string());
+            else if (type == CURLINFO_HEADER_IN && IsFinalReply(line) && !exchanges.empty() &&
+                     exchanges.back().second.empty())
+                exchanges.back().second = line;
+            line.clear();
+        }
+        return 0;
     }
 
     static size_t OnData(char* data, size_t size, size_t count, void* user) {
@@ -121,6 +143,8 @@ void FtpConnection::ApplySettings() {
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, m_errorBuffer);
     curl_easy_setopt(curl, CURLOPT_TCP_KEEPALIVE, 1L);
+    curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kTransferBuffer);
+    curl_easy_setopt(curl, CURLOPT_UPLOAD_BUFFERSIZE, kTransferBuffer);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, m_settings.connectTimeoutMs);
     curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, Seconds(m_settings.controlTimeoutMs));
     curl_easy_setopt(curl, CURLOPT_ACCEPTTIMEOUT_MS, m_settings.dataTimeoutMs);
@@ -230,15 +254,24 @@ bool FtpConnection::Commands(const std::vector<std::string>& commands,
     curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Request::OnHeader);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &request);
+    // The exchange of commands and replies, to pair each command with its own reply: curl
+    // may send commands of its own before and after ours.
+    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &Request::OnDebug);
+    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &request);
+    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+    m_exchanges.clear();
     if (!Perform(BaseUrl()))
         return false;
-    // The commands' replies are the last ones: a new login's replies come before them.
-    std::vector<std::string> finals;
-    for (const std::string& line : m_headerLines)
-        if (IsFinalReply(line))
-            finals.push_back(line);
-    const std::size_t first = finals.size() > commands.size() ? finals.size() - commands.size() : 0;
-    replies.assign(finals.begin() + static_cast<std::ptrdiff_t>(first), finals.end());
+    // Each command's reply is the first final reply after it went out.
+    replies.clear();
+    std::size_t next = 0;
+    for (const std::string& command : commands) {
+        while (next < m_exchanges.size() && m_exchanges[next].first != command)
+            ++next;
+        if (next == m_exchanges.size())
+            break;
+        replies.push_back(m_exchanges[next++].second);
+    }
     return true;
 }
 

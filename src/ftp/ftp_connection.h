@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // What a connection needs to know of the session's settings.
@@ -83,6 +84,8 @@ class FtpConnection {
     FtpConnectionSettings m_settings;
     std::unique_ptr<void, CurlDeleter> m_curl;
     std::vector<std::string> m_headerLines;
+    // Commands sent during a Commands request, each with its final reply.
+    std::vector<std::pair<std::string, std::string>> m_exchanges;
     std::string m_lastReply;
     std::string m_entryPath;
     std::string m_errorDetail;

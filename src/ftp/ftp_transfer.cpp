@@ -2,6 +2,7 @@
 
 #include "ftp/ftp_connection.h"
 #include "ftp/prompter.h"
+#include "ftp/transfer_progress.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,8 +15,7 @@
 
 namespace {
 
-// The granularity of stop checks and progress.
-constexpr std::size_t kBlock = 1024;
+constexpr std::size_t kBlock = kTransferBlock;
 
 constexpr const char* kStopQuestion =
     "ﾌｧｲﾙ転送中です。\n今すぐに中止するとﾌｧｲﾙが破損したまま残ります。\nそれでも中止したいなら【はい"

@@ -1,3 +1,4 @@
+#include "ftp/file_entry.h"
 #include "ftp/ftp.h"
 #include "support/ftp_server.h"
 
@@ -78,6 +79,8 @@ TEST_F(FtpSession, CurrentDirectoryFollowsChangeDirAsPwdAnswers) {
     mkdir((server.Root() + "/a b").c_str(), 0755);
     mkdir((server.Root() + "/a b/c#%?").c_str(), 0755);
     ASSERT_TRUE(ftp.Logon());
+    CFileEntryList list;
+    ASSERT_TRUE(ftp.ListDir("", list)); // a listing must not disturb the tracked directory
     std::string dir;
     EXPECT_TRUE(ftp.ChangeDir("a b"));
     EXPECT_TRUE(ftp.ChangeDir("c#%?"));
@@ -87,6 +90,9 @@ TEST_F(FtpSession, CurrentDirectoryFollowsChangeDirAsPwdAnswers) {
     ftp.GetCurDir(dir);
     EXPECT_EQ(dir, "/a b");
     EXPECT_EQ(output.lines.back(), "現在のﾃﾞｨﾚｸﾄﾘは /a b");
+    ASSERT_TRUE(ftp.ListDir("", list));
+    ASSERT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(list[0].m_strName, "c#%?");
 }
 
 TEST_F(FtpSession, MissingDirectoryFailsAndKeepsTheSession) {

@@ -1,4 +1,5 @@
 #include "ftp/ftp.h"
+#include "ftp/transfer_progress.h"
 #include "support/ftp_server.h"
 
 #include <gtest/gtest.h>
@@ -56,8 +57,9 @@ TEST_F(FtpTransfer, FilesRoundTripByteForByte) {
     EXPECT_EQ(output.rates.back(), "0 B/秒");
 }
 
+// A file of exactly two blocks: two full reads and an empty one end it.
 TEST_F(FtpTransfer, ProgressMovesPerBlockAndResetsAtTheEnd) {
-    WriteFile(local / "two.bin", RandomBytes(2048));
+    WriteFile(local / "two.bin", RandomBytes(2 * kTransferBlock));
     output.progress.clear();
     ASSERT_TRUE(ftp.CopyToHost("two.bin", local / "two.bin"));
     EXPECT_EQ(output.progress, (std::vector<int>{0, 50, 100, 100, 0}));
@@ -73,7 +75,7 @@ TEST_F(FtpTransfer, ProgressMovesPerBlockAndResetsAtTheEnd) {
     output.captions.clear();
     std::ostringstream memory;
     ASSERT_TRUE(ftp.GetFile("two.bin", memory, -1));
-    EXPECT_EQ(memory.str().size(), 2048u);
+    EXPECT_EQ(memory.str().size(), 2 * kTransferBlock);
     for (const int percent : output.progress)
         EXPECT_EQ(percent, 0);
     EXPECT_EQ(output.captions.front(), "<<< * データ転送中 *");
