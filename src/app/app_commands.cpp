@@ -1,0 +1,75 @@
+// The commands of the application object, which belong to no document.
+#include "app/log_cleanup.h"
+#include "app/sync_frame.h"
+#include "app/veltrane_app.h"
+#include "clock/clock_adjust.h"
+#include "platform/data_folders.h"
+#include "platform/system_clock.h"
+#include "ui/command_ids.h"
+#include "ui/qt_prompter.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QProcess>
+#include <QUrl>
+
+#include <ctime>
+
+namespace {
+
+constexpr char kHomePage[] = "https://www.brackenby.example/veltrane/";
+constexpr char kSupportPage[] = "https://www.brackenby.example/veltrane/support/";
+
+} // namespace
+
+void CVeltraneApp::RegisterCommands() {
+    CSyncFrame& frame = *m_frame;
+    frame.SetCommandHandler(CmdSiteOpen, [this] { OpenSiteCommand(); });
+    frame.SetCommandHandler(CmdNewWindow, [] {
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), {"/NoSplash", "/NoTip"});
+    });
+    frame.SetCommandHandler(CmdOpenLog, [this] { OpenLogCommand(); });
+    frame.SetCommandHandler(CmdDeleteLogsAll, [this] { DeleteLogsCommand(0); });
+    frame.SetCommandHandler(CmdDeleteLogsWeek, [this] { DeleteLogsCommand(7); });
+    frame.SetCommandHandler(CmdDeleteLogsMonth, [this] { DeleteLogsCommand(30); });
+    frame.SetCommandHandler(CmdDeleteLogsQuarter, [this] { DeleteLogsCommand(90); });
+    frame.SetCommandHandler(CmdHomePage, [] { QDesktopServices::openUrl(QUrl(kHomePage)); });
+    frame.SetCommandHandler(CmdSupport, [] { QDesktopServices::openUrl(QUrl(kSupportPage)); });
+    frame.SetCommandHandler(CmdAdjustClock, [this] { AdjustClockCommand(); });
+    frame.SetCommandHandler(CmdAbout, [this] { AboutCommand(); });
+}
+
+void CVeltraneApp::OpenSiteCommand() {
+    const QString path =
+        QFileDialog::getOpenFileName(m_frame.get(), "開く", QString::fromStdString(MySiteFolder()),
+                                     "Veltraneﾌｧｲﾙ (*.vlt);;すべてのﾌｧｲﾙ (*)");
+    if (!path.isEmpty())
+        OpenDocumentFile(path.toStdString());
+}
+
+void CVeltraneApp::OpenLogCommand() {
+    const QString path = QFileDialog::getOpenFileName(
+        m_frame.get(), "開く", QString::fromStdString(LogFolder() + "/*.txt"),
+        "ログファイル(*.txt);;すべてのファイル(*.*)");
+    if (!path.isEmpty())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void CVeltraneApp::DeleteLogsCommand(int days) {
+    const LogCleanupResult result = DeleteLogsOlderThan(LogFolder(), days, std::time(nullptr));
+    const std::string message = LogCleanupMessage(result);
+    if (!message.empty())
+        m_prompter->Message(message, result.failed ? Prompter::Error : Prompter::Information,
+                            Prompter::Ok);
+}
+
+void CVeltraneApp::AdjustClockCommand() {
+    RunAdjustCommand(*m_prompter, RealSystemClock(), m_store);
+}
+
+void CVeltraneApp::AboutCommand() {
+    QMessageBox::about(m_frame.get(), "ﾊﾞｰｼﾞｮﾝ情報",
+                       QString("Veltrane %1").arg(QCoreApplication::applicationVersion()));
+}

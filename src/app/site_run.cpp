@@ -1,0 +1,59 @@
+#include "app/site_run.h"
+
+#include "app/veltrane_doc.h"
+#include "clock/adjust_before_transfer.h"
+#include "ftp/session_output.h"
+#include "platform/system_clock.h"
+#include "site/sync_ftp_site.h"
+
+CSiteRun::CSiteRun(CVeltraneDoc& doc, SettingsStore& store, std::function<bool()> delHostFirst)
+    : m_doc(doc), m_store(store), m_delHostFirst(std::move(delHostFirst)) {}
+
+bool CSiteRun::Start(const std::string& logPath, Prompter& prompter, SessionOutput& output) {
+    CSyncFtpSite& site = m_doc.Site();
+    site.SetTransferLogPath(logPath);
+    SyncEnvironment environment;
+    environment.prompter = &prompter;
+    environment.output = &output;
+    environment.delHostFirst = m_delHostFirst();
+    environment.beforeTransfer = [this, &prompter, &output] {
+        return AdjustBeforeTransfer(
+            prompter, RealSystemClock(), m_store,
+            [&output](const std::string& line) { output.AppendLine(line); });
+    };
+    return site.Start(environment);
+}
+
+bool CSiteRun::WorkerEnded() {
+    return m_doc.Site().WorkerEnded();
+}
+
+std::int32_t CSiteRun::ExitCode() const {
+    return m_doc.Site().ExitCode();
+}
+
+int CSiteRun::StopRequest() {
+    return m_doc.Site().StopRequest();
+}
+
+void CSiteRun::ForcedEnd() {
+    m_doc.Site().ForcedEnd();
+}
+
+SyncRunStatus CSiteRun::Status() const {
+    const CSyncFtpSite& site = m_doc.Site();
+    const SyncCounters counters = site.Counters();
+    SyncRunStatus status;
+    status.localFolder = site.CurrentLocalFolder();
+    status.hostFolder = site.CurrentHostFolder();
+    status.dirsProcessed = counters.dirsProcessed;
+    status.filesProcessed = counters.filesProcessed;
+    status.filesToLocal = counters.filesToLocal;
+    status.filesToHost = counters.filesToHost;
+    status.localFilesDeleted = counters.localFilesDeleted;
+    status.hostFilesDeleted = counters.hostFilesDeleted;
+    status.localDirsDeleted = counters.localDirsDeleted;
+    status.hostDirsDeleted = counters.hostDirsDeleted;
+    status.usedVolume = counters.usedVolume;
+    return status;
+}

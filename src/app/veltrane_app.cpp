@@ -1,0 +1,98 @@
+#include "app/veltrane_app.h"
+
+#include "app/site_run.h"
+#include "app/sync_frame.h"
+#include "app/veltrane_doc.h"
+#include "cli/command_line.h"
+#include "platform/settings_store.h"
+#include "ui/command_ids.h"
+#include "ui/qt_prompter.h"
+#include "ui/sync_view.h"
+
+#include <QProcess>
+#include <QTimer>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+// The pictures are linked into a static library, so they are registered by hand.
+static void InitResources() {
+    Q_INIT_RESOURCE(veltrane);
+}
+
+bool SocketLayerAvailable() {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+CVeltraneApp::CVeltraneApp(SettingsStore& store)
+    : m_store(store), m_prompter(std::make_unique<QtPrompter>(nullptr)),
+      m_doc(std::make_unique<CVeltraneDoc>(*m_prompter)),
+      m_run(std::make_unique<CSiteRun>(*m_doc, m_store,
+                                       [this] { return m_settings.m_bDelHostFirst; })) {
+    InitResources();
+    m_settings.Read(m_store);
+    m_recent.Load(m_store);
+    m_frame = std::make_unique<CSyncFrame>(*this);
+    m_prompter->SetWindow(m_frame.get());
+    RegisterCommands();
+}
+
+CVeltraneApp::~CVeltraneApp() = default;
+
+SyncRun& CVeltraneApp::Run() {
+    return *m_run;
+}
+
+bool CVeltraneApp::Start(const CommandLineInfo& commandLine) {
+    if (!SocketLayerAvailable()) {
+        m_prompter->Message("Windows ｿｹｯﾄの初期化に失敗しました。", Prompter::Error, Prompter::Ok);
+        return false;
+    }
+    m_frame->RestorePlacement();
+    m_frame->show();
+    m_frame->ShowSplash(commandLine.showSplash);
+    if (!commandLine.fileName.empty() && !OpenDocumentFile(commandLine.fileName)) {
+        m_prompter->Message("ｺﾏﾝﾄﾞﾗｲﾝのﾌｧｲﾙが開けないか、他の原因でｴﾗｰが発生しています。",
+                            Prompter::Error, Prompter::Ok);
+    }
+    if (m_settings.m_bOpenMRU && !m_recent.Entries().empty())
+        OpenDocumentFile(m_recent.Entries().front());
+    if (!m_settings.m_strExecAtCommand.empty()) {
+        QStringList arguments =
+            QProcess::splitCommand(QString::fromStdString(m_settings.m_strExecAtCommand));
+        if (!arguments.isEmpty()) {
+            const QString program = arguments.takeFirst();
+            QProcess::startDetached(program, arguments);
+        }
+    }
+    if (commandLine.runNow) {
+        QTimer::singleShot(0, m_frame.get(), [this] { m_frame->RunCommand(CmdRun); });
+    }
+    return true;
+}
+
+void CVeltraneApp::SaveSettings() {
+    m_settings.Write(m_store);
+    m_recent.Save(m_store);
+    m_store.Flush();
+}
+
+bool CVeltraneApp::OpenDocumentFile(const std::string& path) {
+    if (m_frame->SyncView().TransferRunning())
+        return false;
+    if (m_doc->Fields().loaded && !m_doc->PathName().empty() &&
+        NormalPath(m_doc->PathName()) == NormalPath(path))
+        return true;
+    if (!m_doc->SaveModified([] { return std::string(); }))
+        return false;
+    if (!m_doc->OpenDocument(path))
+        return false;
+    m_recent.Add(path);
+    m_recent.Save(m_store);
+    m_frame->RecentFilesChanged();
+    return true;
+}

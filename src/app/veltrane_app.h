@@ -1,0 +1,68 @@
+#pragma once
+
+#include "app/app_settings.h"
+#include "app/recent_files.h"
+
+#include <QObject>
+
+#include <memory>
+#include <string>
+
+class CSiteRun;
+class CSyncFrame;
+class CVeltraneDoc;
+class QtPrompter;
+class SettingsStore;
+class SyncRun;
+struct CommandLineInfo;
+
+// The application object: the settings, the recent-file list, the one document and the main
+// window, and the commands that belong to no document.
+class CVeltraneApp : public QObject {
+    Q_OBJECT
+  public:
+    // Reads the application settings and the recent-file list from `store`.
+    explicit CVeltraneApp(SettingsStore& store);
+    ~CVeltraneApp() override;
+
+    // The start-up steps after the settings: opens the named document (or a new site), the
+    // most recent one when OpenMRU asks for it, runs ExecAtCommand and posts the run command
+    // for /DoSync. False when the program must end at once.
+    bool Start(const CommandLineInfo& commandLine);
+    // Writes the application settings and the recent-file list back.
+    void SaveSettings();
+
+    // Opens a site document as the open command does. A document that is open already stays
+    // in place; nothing is opened while a transfer runs or when the person cancels saving
+    // the changed document.
+    bool OpenDocumentFile(const std::string& path);
+
+    SettingsStore& Store() { return m_store; }
+    CAppSettings& Settings() { return m_settings; }
+    const CAppSettings& Settings() const { return m_settings; }
+    CRecentFileList& RecentFiles() { return m_recent; }
+    CVeltraneDoc& Doc() { return *m_doc; }
+    const CVeltraneDoc& Doc() const { return *m_doc; }
+    SyncRun& Run();
+    CSyncFrame& Frame() { return *m_frame; }
+    QtPrompter& Asker() { return *m_prompter; }
+
+  private:
+    void RegisterCommands();
+    void OpenSiteCommand();
+    void OpenLogCommand();
+    void DeleteLogsCommand(int days);
+    void AdjustClockCommand();
+    void AboutCommand();
+
+    SettingsStore& m_store;
+    CAppSettings m_settings;
+    CRecentFileList m_recent;
+    std::unique_ptr<QtPrompter> m_prompter;
+    std::unique_ptr<CVeltraneDoc> m_doc;
+    std::unique_ptr<CSiteRun> m_run;
+    std::unique_ptr<CSyncFrame> m_frame;
+};
+
+// Socket layer check: false when this process cannot create a socket.
+bool SocketLayerAvailable();

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class Prompter;
+class SessionOutput;
+
+// What the sync view shows of a run, each value read on its own under the site's lock, so
+// the values of one reading need not agree with each other.
+struct SyncRunStatus {
+    std::string localFolder;
+    std::string hostFolder;
+    std::int32_t dirsProcessed = 0;
+    std::int32_t filesProcessed = 0;
+    std::int32_t filesToLocal = 0;
+    std::int32_t filesToHost = 0;
+    std::int32_t localFilesDeleted = 0;
+    std::int32_t hostFilesDeleted = 0;
+    std::int32_t localDirsDeleted = 0;
+    std::int32_t hostDirsDeleted = 0;
+    std::uint32_t usedVolume = 0; // bytes
+};
+
+// The transfer of the document's current site, as the sync view drives it. None of these
+// waits for the worker.
+class SyncRun {
+  public:
+    virtual ~SyncRun() = default;
+
+    // Starts the worker with the transfer log at `logPath` (empty: no log). False when no run
+    // started (one is registered, or the clock rule said no).
+    virtual bool Start(const std::string& logPath, Prompter& prompter, SessionOutput& output) = 0;
+    // True when no worker runs (any more).
+    virtual bool WorkerEnded() = 0;
+    // The ended run's result: non-zero success, -1 after a forced end.
+    virtual std::int32_t ExitCode() const = 0;
+    // Sets the stop flag and returns its previous value.
+    virtual int StopRequest() = 0;
+    // Ends the worker at once; the run reports -1.
+    virtual void ForcedEnd() = 0;
+    virtual SyncRunStatus Status() const = 0;
+};

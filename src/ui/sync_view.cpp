@@ -1,0 +1,252 @@
+#include "ui/sync_view.h"
+
+#include "site/log_file_name.h"
+#include "site/site_document.h"
+#include "ui/count_format.h"
+#include "ui/picture_strip.h"
+#include "ui/qt_prompter.h"
+#include "ui/qt_session_output.h"
+#include "ui/sync_log_tab.h"
+#include "ui/sync_progress_tab.h"
+#include "ui/sync_run.h"
+#include "ui/sync_view_context.h"
+#include "ui/sync_volume_tab.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <ctime>
+
+namespace {
+
+constexpr int kPollMs = 1000;
+constexpr int kBusyFrameMs = 200;
+
+QLabel* ValueLabel(QWidget* parent, const QString& text = {}) {
+    auto* label = new QLabel(text, parent);
+    label->setFrameShape(QFrame::StyledPanel);
+    label->setFrameShadow(QFrame::Sunken);
+    // Long folder names must not widen the fixed-size form.
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    label->setMinimumWidth(60);
+    return label;
+}
+
+QString Text(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+QString PurposeText(int purposeIndex) {
+    static const char* const texts[] = {"メイン",      "ミラー",        "カスタム設定",
+                                        "ﾀﾞｳﾝﾛｰﾄﾞｻｲﾄ", "GeoCities",     "ﾎｰﾑﾀﾞｳﾝﾛｰﾄﾞ",
+                                        "ﾎｰﾑｱｯﾌﾟﾛｰﾄﾞ", "時間差まちまち"};
+    if (purposeIndex < 0 || purposeIndex >= 8)
+        return {};
+    return texts[purposeIndex];
+}
+
+CSyncView::CSyncView(SyncViewContext& context, QWidget* parent)
+    : QWidget(parent), m_context(context),
+      m_busy(new CPictureStrip(QPixmap(":/veltrane/busy.png"), 32, 12,
+                               CPictureStrip::Top | CPictureStrip::Right, false, this)),
+      m_light(new CPictureStrip(QPixmap(":/veltrane/light.png"), 24, 2,
+                                CPictureStrip::Left | CPictureStrip::Top, true, this)),
+      m_name(ValueLabel(this)), m_purpose(ValueLabel(this)), m_dirsProcessed(ValueLabel(this)),
+      m_filesProcessed(ValueLabel(this)), m_localFolder(ValueLabel(this)),
+      m_hostFolder(ValueLabel(this)), m_caption(new QLabel("ﾌｧｲﾙ名", this)),
+      m_progress(new QProgressBar(this)), m_rate(new QLabel("000.00 KB/秒", this)),
+      m_tabs(new QTabWidget(this)), m_logTab(new CSyncLogTab(m_tabs)),
+      m_progressTab(new CSyncProgressTab(m_tabs)), m_volumeTab(new CSyncVolumeTab(m_tabs)),
+      m_output(new QtSessionOutput(m_logTab->List(), m_progress, m_rate, m_caption, this)),
+      m_prompter(new QtPrompter(this, this)) {
+    m_progress->setRange(0, 100);
+    m_progress->setValue(0);
+    m_progress->setTextVisible(false);
+    m_pollTimer.setInterval(kPollMs);
+    connect(&m_pollTimer, &QTimer::timeout, this, &CSyncView::Poll);
+    connect(m_logTab->ClearButton(), &QPushButton::clicked, this, [this] { m_output->Clear(); });
+    connect(m_logTab->CopyButton(), &QPushButton::clicked, this, &CSyncView::CopyLogToClipboard);
+
+    BuildTabs();
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addWidget(BuildStatusColumn());
+    layout->addWidget(m_tabs, 1);
+    DocumentChanged();
+}
+
+CSyncView::~CSyncView() = default;
+
+QWidget* CSyncView::BuildStatusColumn() {
+    auto* column = new QWidget(this);
+    column->setFixedWidth(270);
+    auto* site = new QGridLayout;
+    site->addWidget(m_light, 0, 0, 2, 1);
+    site->addWidget(new QLabel("名称", column), 0, 1);
+    site->addWidget(m_name, 0, 2);
+    site->addWidget(new QLabel("目的", column), 1, 1);
+    site->addWidget(m_purpose, 1, 2);
+    site->addWidget(m_busy, 0, 3, 2, 1);
+    m_light->setFixedSize(24, 32);
+    m_busy->setFixedSize(32, 32);
+
+    auto* processed = new QGroupBox("処理済数", column);
+    auto* processedGrid = new QGridLayout(processed);
+    processedGrid->addWidget(new QLabel("ﾃﾞｨﾚｸﾄﾘ", processed), 0, 0);
+    processedGrid->addWidget(m_dirsProcessed, 0, 1);
+    processedGrid->addWidget(new QLabel("ﾌｧｲﾙ", processed), 0, 2);
+    processedGrid->addWidget(m_filesProcessed, 0, 3);
+    m_dirsProcessed->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_filesProcessed->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    auto* current = new QGroupBox("現在ﾃﾞｨﾚｸﾄﾘ", column);
+    auto* currentGrid = new QGridLayout(current);
+    currentGrid->addWidget(new QLabel("ﾛｰｶﾙ", current), 0, 0);
+    currentGrid->addWidget(m_localFolder, 0, 1);
+    currentGrid->addWidget(new QLabel("ｻｲﾄ", current), 1, 0);
+    currentGrid->addWidget(m_hostFolder, 1, 1);
+
+    auto* status = new QGroupBox("転送ｽﾃｰﾀｽ", column);
+    auto* statusLayout = new QVBoxLayout(status);
+    m_caption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    statusLayout->addWidget(m_caption);
+    statusLayout->addWidget(m_progress);
+    statusLayout->addWidget(m_rate, 0, Qt::AlignRight);
+
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(site);
+    layout->addWidget(processed);
+    layout->addWidget(current);
+    layout->addWidget(status);
+    layout->addStretch();
+    return column;
+}
+
+void CSyncView::BuildTabs() {
+    const QPixmap icons(":/veltrane/tabs.png");
+    const auto icon = [&icons](int index) {
+        const int side = icons.height();
+        return QIcon(icons.copy(index * side, 0, side, side));
+    };
+    m_tabs->addTab(m_logTab, icon(2), "転送ﾛｸﾞ");
+    m_tabs->addTab(m_progressTab, icon(0), "進行状況");
+    m_tabs->addTab(m_volumeTab, icon(1), "ｻｲﾄ容量");
+    m_tabs->setCurrentIndex(0);
+    m_tabs->setMinimumWidth(330);
+}
+
+void CSyncView::StartTransfer() {
+    if (m_running || !m_context.Fields().loaded)
+        return;
+    const SyncViewSettings settings = m_context.Settings();
+    m_running = true;
+    m_pollTimer.start();
+    m_busy->Start(kBusyFrameMs);
+    m_light->SetFrame(1);
+    if (settings.iconicInTransfer) {
+        m_minimized = true;
+        m_context.SetMinimized(true);
+    }
+    const std::string logPath = settings.enableLogging
+                                    ? TransferLogPath(settings.logFolder, settings.logFileFormat,
+                                                      m_context.Title(), std::time(nullptr))
+                                    : std::string();
+    if (!m_context.Run().Start(logPath, *m_prompter, *m_output)) {
+        SetIdle();
+        m_context.TransferEnded();
+    }
+}
+
+void CSyncView::StopTransfer() {
+    if (!m_running)
+        return;
+    SyncRun& run = m_context.Run();
+    if (run.StopRequest() == 0) {
+        m_light->SetFrame(0);
+        return;
+    }
+    const Prompter::Answer answer = m_prompter->Message(
+        "既に中止処理に入っています。\n強制終了しますか？", Prompter::Information, Prompter::YesNo);
+    if (answer == Prompter::AnswerYes)
+        run.ForcedEnd();
+}
+
+void CSyncView::Poll() {
+    if (!m_running)
+        return;
+    SyncRun& run = m_context.Run();
+    if (!run.WorkerEnded()) {
+        Refresh();
+        return;
+    }
+    SetIdle();
+    Refresh();
+    m_context.TransferEnded();
+    RunEnded(run.ExitCode());
+}
+
+void CSyncView::SetIdle() {
+    m_running = false;
+    m_pollTimer.stop();
+    m_busy->Stop();
+    m_busy->Reset();
+    m_light->SetFrame(0);
+    if (m_minimized) {
+        m_minimized = false;
+        m_context.SetMinimized(false);
+    }
+}
+
+void CSyncView::RunEnded(int exitCode) {
+    // A forced end is the person's stop, not a success: it neither chains nor ends the program.
+    QApplication::beep();
+    if (exitCode == 0 || exitCode == -1)
+        return;
+    const SiteDocumentFields fields = m_context.Fields();
+    if (!fields.nextSitePath.empty()) {
+        if (m_context.OpenDocumentFile(fields.nextSitePath))
+            StartTransfer();
+    } else if (fields.quitWhenNoNextSite) {
+        m_context.PostExit();
+    }
+}
+
+void CSyncView::Refresh() {
+    const SyncRunStatus status = m_context.Run().Status();
+    m_localFolder->setText(Text(status.localFolder));
+    m_hostFolder->setText(Text(status.hostFolder));
+    m_dirsProcessed->setText(Text(CountText(status.dirsProcessed)));
+    m_filesProcessed->setText(Text(CountText(status.filesProcessed)));
+    m_progressTab->Show({status.filesToLocal, status.filesToHost, status.localFilesDeleted,
+                         status.hostFilesDeleted, status.localDirsDeleted, status.hostDirsDeleted});
+    m_volumeTab->ShowUsed(status.usedVolume);
+}
+
+void CSyncView::DocumentChanged() {
+    const SiteDocumentFields& fields = m_context.Fields();
+    m_name->setText(Text(fields.registeredName));
+    m_purpose->setText(PurposeText(fields.purposeIndex));
+    m_progressTab->Show({});
+    m_volumeTab->Reset(m_context.ClusterSize(), fields.capacity);
+}
+
+void CSyncView::CopyLogToClipboard() {
+    if (QClipboard* clipboard = QApplication::clipboard())
+        clipboard->setText(m_output->Text());
+}
+
+QStringList CSyncView::FormTexts() const {
+    return {m_name->text(),           m_purpose->text(),     m_dirsProcessed->text(),
+            m_filesProcessed->text(), m_localFolder->text(), m_hostFolder->text()};
+}
