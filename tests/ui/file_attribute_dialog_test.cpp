@@ -17,14 +17,6 @@ QString Boxes(const CFileAttributeDialog& dialog) {
     return marks;
 }
 
-QPushButton* Button(const CFileAttributeDialog& dialog, const QString& text) {
-    for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
-        if (button->text() == text) {
-            return button;
-        }
-    }
-    return nullptr;
-}
 } // namespace
 
 class FileAttributeDialogTest : public QObject {
@@ -52,7 +44,7 @@ class FileAttributeDialogTest : public QObject {
         QList<QCheckBox*> boxes = dialog.findChildren<QCheckBox*>();
         QTest::mouseClick(boxes[4], Qt::LeftButton);
         QCOMPARE(dialog.findChild<QLineEdit*>()->text(), QString("664"));
-        QTimer::singleShot(0, Button(dialog, "OK"), &QPushButton::click);
+        QTimer::singleShot(0, FindButton(&dialog, "OK"), &QAbstractButton::click);
         QCOMPARE(dialog.exec(), int(QDialog::Accepted));
         QCOMPARE(dialog.Number(), 664);
     }
@@ -65,7 +57,7 @@ class FileAttributeDialogTest : public QObject {
         field->clear();
         QTest::keyClicks(field, "600");
         QCOMPARE(Boxes(dialog), QString("xxxx-xx-x"));
-        QTimer::singleShot(0, Button(dialog, "OK"), &QPushButton::click);
+        QTimer::singleShot(0, FindButton(&dialog, "OK"), &QAbstractButton::click);
         QCOMPARE(dialog.exec(), int(QDialog::Accepted));
         QCOMPARE(dialog.Number(), 600);
     }
@@ -86,7 +78,7 @@ class FileAttributeDialogTest : public QObject {
         field->clear();
         QTest::keyClicks(field, typed);
         MessageBoxSpy spy;
-        Button(dialog, "OK")->click();
+        FindButton(&dialog, "OK")->click();
         QTRY_COMPARE(spy.texts.size(), 1);
         QTEST(spy.texts[0], "message");
         QCOMPARE(spy.icons[0], QMessageBox::Critical);

@@ -78,3 +78,13 @@ class NextDialog : public QObject {
     QTimer m_timer;
     bool m_seen = false;
 };
+
+// The push button of `window` whose text is `text`, or null.
+inline QAbstractButton* FindButton(const QWidget* window, const QString& text) {
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (button->text() == text) {
+            return button;
+        }
+    }
+    return nullptr;
+}

@@ -40,11 +40,7 @@ class TransferConfirmDialogTest : public QObject {
                 dialog->close();
                 return;
             }
-            for (QPushButton* candidate : dialog->findChildren<QPushButton*>()) {
-                if (candidate->text() == button) {
-                    candidate->click();
-                }
-            }
+            FindButton(dialog, button)->click();
         });
         QFETCH(bool, yesToAll);
         bool given = !yesToAll;

@@ -1,0 +1,56 @@
+#include "ui/site_commands.h"
+
+#include "site/site_document.h"
+#include "ui/site_new.h"
+#include "ui/site_new_checks.h"
+
+namespace {
+// Runs the sheet on a copy of the document's settings; true when it ended with Finish or OK
+// after a change, and then the settings are copied back.
+bool RunSheet(CSiteNew& sheet, SiteCommandDocument& document) {
+    ExchangeSiteSheet(sheet.Data(), document.Fields(), document.Site(), SheetCopy::In);
+    if (!sheet.Exec() || !sheet.Changed()) {
+        return false;
+    }
+    ExchangeSiteSheet(sheet.Data(), document.Fields(), document.Site(), SheetCopy::Back);
+    return true;
+}
+} // namespace
+
+bool CanCreateSite(bool loggedOn, bool transferRunning) {
+    return !loggedOn && !transferRunning;
+}
+
+bool CanEditSite(bool loggedOn, bool transferRunning, bool loaded) {
+    return CanCreateSite(loggedOn, transferRunning) && loaded;
+}
+
+bool NewSiteCommand(QWidget* parent, SiteCommandDocument& document, const std::string& presetFile) {
+    if (document.Fields().loaded) {
+        if (AskYesNo(parent, QStringLiteral("既に登録されている内容を破棄しますか？"))) {
+            if (!document.NewDocument()) {
+                return false;
+            }
+        } else {
+            document.ForgetPath();
+        }
+    }
+    CSiteNew sheet(CSiteNew::Mode::Wizard, parent, presetFile);
+    if (!RunSheet(sheet, document)) {
+        return false;
+    }
+    document.SetTitle(document.Fields().registeredName);
+    document.Fields().loaded = true;
+    document.MarkModifiedAndNotify();
+    return true;
+}
+
+bool EditSiteCommand(QWidget* parent, SiteCommandDocument& document,
+                     const std::string& presetFile) {
+    CSiteNew sheet(CSiteNew::Mode::Edit, parent, presetFile);
+    if (!RunSheet(sheet, document)) {
+        return false;
+    }
+    document.MarkModifiedAndNotify();
+    return true;
+}
