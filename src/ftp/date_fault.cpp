@@ -26,6 +26,9 @@ void SetAllTimes(CFileEntry& entry, std::int64_t time) {
 } // namespace
 
 void ApplyDateFaults(CFileEntry& entry, std::int64_t now, bool fault1, bool fault2) {
+    // The zero time stands for "no date": its local clock time (09:00 in Japan) is none listed.
+    if (entry.m_tLastWrite == 0)
+        return;
     const ListedTime listed = CalendarFields(entry.m_tLastWrite);
     const bool hasTimeOfDay = listed.hour != 0 || listed.minute != 0 || listed.second != 0;
     if (fault2 && now - entry.m_tLastWrite > entry.m_tsSpanA && hasTimeOfDay)

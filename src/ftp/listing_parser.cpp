@@ -2,21 +2,24 @@
 
 #include "ftp/file_entry.h"
 #include "ftp/listing_parser_parts.h"
+#include "platform/text_codec.h"
 
 #include <cctype>
 #include <ctime>
 
 namespace {
 
-bool IsCp932LeadByte(unsigned char c) {
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+bool IsCp932TrailByte(unsigned char c) {
+    return c >= 0x40 && c <= 0xFC && c != 0x7F;
 }
 
-// In code page 932 a 0x5C after a lead byte is the second half of a character, not "\".
+// In code page 932 a 0x5C after a lead byte is the second half of a character, not "\". A lead
+// byte before anything that cannot follow it ("/", NUL) hides nothing.
 bool IsUsableName(std::string_view name, bool cp932Names) {
     for (std::size_t i = 0; i < name.size(); ++i) {
         const auto c = static_cast<unsigned char>(name[i]);
-        if (cp932Names && IsCp932LeadByte(c) && i + 1 < name.size())
+        if (cp932Names && IsCp932LeadByte(c) && i + 1 < name.size() &&
+            IsCp932TrailByte(static_cast<unsigned char>(name[i + 1])))
             ++i;
         else if (c == '/' || c == '\\' || c == '\0')
             return false;
@@ -55,12 +58,13 @@ std::int64_t LocalCalendarTime(const ListedTime& t) {
 bool ParseNumber(std::string_view text, std::uint64_t& value) {
     if (text.empty() || text.size() > 19)
         return false;
-    value = 0;
+    std::uint64_t number = 0;
     for (const char c : text) {
         if (!std::isdigit(static_cast<unsigned char>(c)))
             return false;
-        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+        number = number * 10 + static_cast<std::uint64_t>(c - '0');
     }
+    value = number;
     return true;
 }
 

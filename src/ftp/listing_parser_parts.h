@@ -23,7 +23,7 @@ bool IsValidTime(const ListedTime& time);
 
 std::string_view WithoutCr(std::string_view line);
 
-// Parses all of `text` as a decimal number.
+// Parses all of `text` as a decimal number; `value` is left alone when it is not one.
 bool ParseNumber(std::string_view text, std::uint64_t& value);
 
 // Words separated by blanks, each with its offset in the line.

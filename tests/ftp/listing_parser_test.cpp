@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ctime>
 
 namespace {
@@ -117,6 +118,7 @@ TEST(ListingParser, MlsdFacts) {
         {"type=OS.unix=slink:/x;size=2;modify=20190304000000; link", E, "link", 2, F, old},
         {"type=file;size=1;modify=18991231235959; ancient", E, "ancient", 1, F, 0},
         {"type=file;size=1;modify=garbage; no date", E, "no date", 1, F, 0},
+        {"type=file;size=12abc;modify=20190304000000; bad size", E, "bad size", 0, F, old},
         {"type=cdir;modify=20190304000000; /home/site", N},
         {"type=pdir;modify=20190304000000; ..", N},
         {"type=file;size=1; ../escape", B, "../escape"},
@@ -162,6 +164,9 @@ TEST(ListingParser, Cp932NamesMayHoldTheTrailByte5C) {
     EXPECT_EQ(ParseListLine(line, kNow, e, false), LineResult::BadName);
     EXPECT_EQ(ParseMlsdLine("type=file; a\\b", e, true), LineResult::BadName);
     EXPECT_EQ(ParseMlsdLine(std::string("type=file; a\0b", 14), e, true), LineResult::BadName);
+    // A lead byte does not hide a separator or NUL that cannot be its second half.
+    EXPECT_EQ(ParseMlsdLine("type=file; \x95/etc", e, true), LineResult::BadName);
+    EXPECT_EQ(ParseMlsdLine(std::string("type=file; \x95\0x", 14), e, true), LineResult::BadName);
 }
 
 TEST(ListingParser, WholeReplyWithCrLfAndRejectedNames) {
@@ -214,6 +219,15 @@ TEST(DateFaults, CorrectionsMoveTheYearOnlyWhenSwitchedOn) {
         EXPECT_EQ(e.m_tCreation, c.expected);
         EXPECT_EQ(e.m_tLastAccess, c.expected);
     }
+}
+
+TEST(DateFaults, TheZeroTimeStaysZero) {
+    setenv("TZ", "JST-9", 1); // the zero time reads 09:00 here
+    tzset();
+    CFileEntry e;
+    ApplyDateFaults(e, Local(2006, 6, 10, 12), true, true);
+    EXPECT_EQ(e.m_tLastWrite, 0);
+    EXPECT_EQ(e.m_tCreation, 0);
 }
 
 TEST(DateFaults, SpansComeFromTheEntry) {
