@@ -34,5 +34,9 @@ bool ParseSntpAnswer(std::string_view packet, SntpAnswer& answer) {
     answer.originate = StampAt(packet, 24);
     answer.receive = StampAt(packet, 32);
     answer.transmit = StampAt(packet, 40);
+    const auto leap = static_cast<unsigned char>(packet[0]) >> 6;
+    const auto stratum = static_cast<unsigned char>(packet[1]);
+    answer.usable = leap != 3 && stratum != 0 &&
+                    (answer.transmit.seconds != 0 || answer.transmit.fraction != 0);
     return true;
 }

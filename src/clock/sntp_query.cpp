@@ -20,7 +20,7 @@ bool IsTheAnswer(const Exchange& exchange, const sockaddr_in& from, std::string_
                  SntpAnswer& answer) {
     return from.sin_family == AF_INET && from.sin_addr.s_addr == exchange.server.sin_addr.s_addr &&
            from.sin_port == exchange.server.sin_port && ParseSntpAnswer(datagram, answer) &&
-           answer.originate.seconds == exchange.sent.seconds &&
+           answer.usable && answer.originate.seconds == exchange.sent.seconds &&
            answer.originate.fraction == exchange.sent.fraction;
 }
 

@@ -20,7 +20,8 @@ struct SntpSample {
 
 // One SNTP request to `server` (a dotted IPv4 address, else a name to look up) at `port`, and
 // its answer within 1000 ms. Only a 48-byte datagram from the server's address and port that
-// carries back this request's transmit time is the answer; anything else is ignored. False for
+// carries back this request's transmit time and gives the time is the answer; anything else is
+// ignored. False for
 // an unresolvable name, a failed send, or no answer in time.
 bool QuerySntp(const std::string& server, std::uint16_t port, const SystemClock& clock,
                SntpSample& sample);

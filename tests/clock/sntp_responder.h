@@ -19,7 +19,9 @@ struct SntpReplyPlan {
     int delayMs = 0;
     bool fromOtherPort = false;
     std::size_t size = 48;
-    bool echoTransmit = true; // copy the request's transmit time into the originate field
+    bool echoTransmit = true;   // copy the request's transmit time into the originate field
+    unsigned char first = 0x0C; // leap 0, version 1, mode 4 (server)
+    unsigned char stratum = 2;
 };
 
 // A one-shot SNTP responder on 127.0.0.1 at a free port: it waits for one request and sends
@@ -94,7 +96,8 @@ class SntpResponder {
         for (const SntpReplyPlan& plan : m_plans) {
             std::this_thread::sleep_for(std::chrono::milliseconds(plan.delayMs));
             std::string reply(48, '\0');
-            reply[0] = 0x0C; // version 1, mode 4 (server)
+            reply[0] = static_cast<char>(plan.first);
+            reply[1] = static_cast<char>(plan.stratum);
             if (plan.echoTransmit && request.size() >= 48)
                 reply.replace(24, 8, request, 40, 8);
             PutStamp(reply, 32, plan.t2);

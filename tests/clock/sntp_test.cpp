@@ -73,6 +73,19 @@ TEST(SntpQuery, AWrongSenderIsIgnoredAndTheRealAnswerTaken) {
     EXPECT_NEAR(sample.Offset(), 9.996, 1e-6);
 }
 
+TEST(SntpQuery, AnAnswerWithoutTheTimeIsIgnored) {
+    SntpReplyPlan kissOfDeath{0, 0};
+    kissOfDeath.stratum = 0;
+    SntpReplyPlan unsynchronised{500, 500};
+    unsynchronised.first = 0xCC; // leap indicator 3
+    SntpReplyPlan noTransmitTime{500, -2208988800.0};
+    SntpResponder server({kissOfDeath, unsynchronised, noTransmitTime, {110.0, 110.002}});
+    FakeClock clock = ExampleClock();
+    SntpSample sample;
+    ASSERT_TRUE(QuerySntp("127.0.0.1", server.Port(), clock, sample));
+    EXPECT_NEAR(sample.Offset(), 9.996, 1e-6);
+}
+
 TEST(SntpQuery, NoAnswerInTheWindowFails) {
     struct Case {
         const char* what;
