@@ -1,5 +1,6 @@
 #include "site/time_difference_rules.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -51,8 +52,9 @@ std::int32_t FixedTimeDifference(const std::string& setting) {
     const char* first = setting.data() + 1;
     const char* last = setting.data() + setting.size();
     double hours = 0;
-    // A second sign ("--5") is no number, as from_chars would otherwise read it.
-    if (first == last || *first == '-' ||
+    // Only digits or a point begin a number here: from_chars would also take a second sign
+    // ("--5") and the words "inf" and "nan".
+    if (first == last || !(std::isdigit(static_cast<unsigned char>(*first)) || *first == '.') ||
         std::from_chars(first, last, hours, std::chars_format::fixed).ec != std::errc())
         return 0;
     const double seconds = std::trunc((setting[0] == '-' ? -hours : hours) * 3600);
