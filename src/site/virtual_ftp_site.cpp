@@ -73,7 +73,7 @@ int VirtualFTPSite::ListDir(const std::string& name, CFileEntryList& list, bool 
             return 0;
         const std::string path = name.empty() ? m_strVirtualDir : Resolve(name);
         if (!CFtp::ListDir(path, list)) {
-            m_cache.Remove(m_strVirtualDir, Now());
+            m_cache.Remove(path, Now());
             return 0;
         }
         m_cache.Store(path, list, Now());
@@ -205,10 +205,15 @@ int VirtualFTPSite::SaveCache() {
     if (!m_cache.IsChanged())
         return 1;
     // Without a cache folder there is no file; the cache lives for the session only.
-    const bool saved = !m_strCacheFolder.empty() &&
-                       WriteHostCacheFile(CacheFilePath(m_strCacheFolder), m_cache.Serialize());
+    if (m_strCacheFolder.empty()) {
+        m_cache.MarkSaved();
+        return 0;
+    }
+    // A failed write stays changed, so that the next logoff or the end of the site tries again.
+    if (!WriteHostCacheFile(CacheFilePath(m_strCacheFolder), m_cache.Serialize()))
+        return 0;
     m_cache.MarkSaved();
-    return saved;
+    return 1;
 }
 
 std::string VirtualFTPSite::Resolve(const std::string& name) const {

@@ -76,7 +76,7 @@ class VirtualFTPSite : public CFtp {
     // The cache file of this site's host and user in `folder`.
     std::string CacheFilePath(const std::string& folder) const;
     // Writes the cache file when the cache changed. 0 when it could not be written (never
-    // shown to the person).
+    // shown to the person); the cache then stays changed.
     int SaveCache();
     bool IsCacheChanged() const { return m_cache.IsChanged(); }
     const HostCache& Cache() const { return m_cache; }

@@ -211,6 +211,32 @@ TEST_F(VirtualFtpSiteTest, AStaleListingIsServedUntilListedFresh) {
     EXPECT_EQ(Names(list).size(), 3u);
 }
 
+TEST_F(VirtualFtpSiteTest, AFailedFreshListingDropsOnlyTheFolderItNamed) {
+    auto site = LoggedOn();
+    CFileEntryList list;
+    ASSERT_TRUE(site->ListDir("", list));
+    ASSERT_TRUE(site->ListDir("sub", list, true));
+    ASSERT_TRUE(site->Cache().Holds("/sub"));
+    fs::remove_all(server.Root() + "/sub");
+    EXPECT_FALSE(site->ListDir("sub", list, true));
+    EXPECT_FALSE(site->Cache().Holds("/sub"));
+    EXPECT_TRUE(site->Cache().Holds("/"));
+}
+
+TEST_F(VirtualFtpSiteTest, ACacheFileThatCannotBeWrittenIsTriedAgainAtTheEnd) {
+    const std::string later = local / "later";
+    auto site = std::make_unique<VirtualFTPSite>();
+    server.Configure(*site);
+    ASSERT_TRUE(site->Logon(later));
+    CFileEntryList list;
+    ASSERT_TRUE(site->ListDir("", list));
+    site->Logoff();
+    EXPECT_TRUE(site->IsCacheChanged());
+    fs::create_directory(later);
+    site.reset();
+    EXPECT_TRUE(fs::exists(later + "/" + HostCacheFileName("127.0.0.1", server.User())));
+}
+
 TEST_F(VirtualFtpSiteTest, EnteringAFolderTheHostRefusesDropsItFromTheCache) {
     auto site = LoggedOn();
     CFileEntryList list;
