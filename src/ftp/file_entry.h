@@ -72,7 +72,9 @@ class CFileEntryList {
 
     // Clears the list, then adds every match of `pattern` (a folder path, "/", and a last
     // component with "*" and "?"; "*.*" matches every name), folders, "." and ".." included,
-    // in the order the folder yields them. 0 when the folder cannot be read.
+    // in the order the folder yields them. 0 when the folder cannot be read. Symbolic links are
+    // followed, except that a link to this folder or to one above it is listed as a plain entry
+    // (no directory bit, never archive, size 0), so that a walk cannot go round in a loop.
     int FillFromLocal(const std::string& pattern);
 
     void RemoveDots();

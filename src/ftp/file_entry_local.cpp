@@ -4,7 +4,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -68,6 +72,58 @@ bool SearchFolder(const std::string& folder, std::string_view pattern, Found fou
     return true;
 }
 
+struct FolderId {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const FolderId&) const = default;
+};
+
+// `folder` and every folder above it on its path, each as the folder it leads to: the folders
+// that a walk down to `folder` has already passed through.
+std::vector<FolderId> FoldersOnThePath(const std::string& folder) {
+    std::error_code error;
+    std::string path = std::filesystem::absolute(folder, error).string();
+    std::vector<FolderId> ids;
+    while (!path.empty()) {
+        struct stat st {};
+        if (stat(path.c_str(), &st) == 0)
+            ids.push_back({st.st_dev, st.st_ino});
+        const auto slash = path.rfind('/');
+        path = path == "/" || slash == std::string::npos ? ""
+               : slash == 0                              ? "/"
+                                                         : path.substr(0, slash);
+    }
+    return ids;
+}
+
+// A symbolic link to a folder the walk has passed through would make a recursive walk go round
+// for ever. Such a link is listed as a plain entry, never as a folder to enter, and never as a
+// changed file: a run neither descends into it nor uploads it.
+class LoopGuard {
+  public:
+    explicit LoopGuard(std::string folder) : m_folder(std::move(folder)) {}
+
+    void Check(const std::string& path, CFileEntry& entry) {
+        struct stat link {
+        }, target{};
+        if (!entry.IsDirectory() || lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode) ||
+            stat(path.c_str(), &target) != 0)
+            return;
+        if (!m_onPath)
+            m_onPath = FoldersOnThePath(m_folder);
+        const FolderId id{target.st_dev, target.st_ino};
+        if (std::find(m_onPath->begin(), m_onPath->end(), id) == m_onPath->end())
+            return;
+        entry.m_dwAttributes &= ~(kAttrDirectory | kAttrArchive);
+        if (entry.m_dwAttributes == 0)
+            entry.m_dwAttributes = kAttrNormal;
+    }
+
+  private:
+    std::string m_folder;
+    std::optional<std::vector<FolderId>> m_onPath;
+};
+
 } // namespace
 
 bool CFileEntry::FillFromLocal(const std::string& path, std::string_view name) {
@@ -105,10 +161,13 @@ int CFileEntryList::FillFromLocal(const std::string& pattern) {
     RemoveAll();
     std::string folder, last;
     SplitPath(pattern, folder, last);
+    LoopGuard guard(folder);
     return SearchFolder(folder, last, [&](const std::string& match, std::string_view name) {
         CFileEntry entry;
-        if (entry.FillFromLocal(match, name))
+        if (entry.FillFromLocal(match, name)) {
+            guard.Check(match, entry);
             Add(entry);
+        }
         return true;
     });
 }

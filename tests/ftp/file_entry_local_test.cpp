@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
 #include <algorithm>
@@ -91,4 +92,52 @@ TEST_F(LocalFolder, FillFromPathKeepsTheMarkAndReadsTimesAndReadOnly) {
     EXPECT_EQ(sub.m_nSize, 0u);
     EXPECT_FALSE(sub.FillFromPath(dir / "missing.htm"));
     EXPECT_FALSE(sub.FillFromPath(dir / "missing*"));
+}
+
+TEST(LocalLinks, LinksBackUpTheTreeAreNoFoldersToEnter) {
+    TempDir dir;
+    const std::string site = dir / "site";
+    WriteFile(site + "/a/page.htm", "");
+    WriteFile(site + "/b/page.htm", "");
+    WriteFile(dir / "shared/logo.png", "");
+    WriteFile(site + "/real.htm", "x");
+    const std::pair<std::string, std::string> links[] = {
+        {".", site + "/self"},
+        {"..", site + "/a/up"},
+        {"/", site + "/a/top"},
+        {"../b", site + "/a/tob"},
+        {"../a", site + "/b/toa"},
+        {dir / "shared", site + "/shared"},
+        {"real.htm", site + "/alias.htm"},
+    };
+    for (const auto& [target, link] : links)
+        ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0) << link;
+
+    struct Case {
+        std::string folder, name;
+        bool directory;
+    };
+    const Case cases[] = {
+        {site, "self", false},           {site + "/a", "up", false},
+        {site + "/a", "top", false},     {site + "/a", "tob", true}, // a sibling: walked once...
+        {site + "/a/tob", "toa", false}, // ...but not back into the folder it came from
+        {site, "shared", true},          // a folder elsewhere is walked as the user linked it
+        {site, "alias.htm", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder + "/" + c.name);
+        CFileEntryList list;
+        ASSERT_TRUE(list.FillFromLocal(c.folder + "/*.*"));
+        const int at = list.FindName(c.name);
+        ASSERT_GE(at, 0);
+        EXPECT_EQ(list[at].IsDirectory(), c.directory);
+        if (!c.directory) {
+            EXPECT_EQ(list[at].IsArchive(), c.name == "alias.htm") << "a loop is never uploaded";
+        }
+    }
+    CFileEntryList top;
+    ASSERT_TRUE(top.FillFromLocal(site + "/*.*"));
+    EXPECT_TRUE(top[top.FindName(".")].IsDirectory());
+    EXPECT_TRUE(top[top.FindName("..")].IsDirectory());
+    EXPECT_EQ(top[top.FindName("alias.htm")].m_nSize, 1u);
 }
