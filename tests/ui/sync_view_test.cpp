@@ -1,0 +1,301 @@
+// The sync view's transfer life cycle against a scripted run: start, poll, the end of a run
+// with its chaining and exit, stop and forced end, and the log tab.
+#include "message_box_spy.h"
+#include "site/site_document.h"
+#include "ui/picture_strip.h"
+#include "ui/qt_session_output.h"
+#include "ui/sync_log_tab.h"
+#include "ui/sync_progress_tab.h"
+#include "ui/sync_run.h"
+#include "ui/sync_view.h"
+#include "ui/sync_view_context.h"
+#include "ui/sync_volume_tab.h"
+
+#include <QClipboard>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <thread>
+
+namespace {
+
+class ScriptedRun : public SyncRun {
+  public:
+    bool Start(const std::string& logPath, Prompter&, SessionOutput&) override {
+        starts.push_back(logPath);
+        running = accept;
+        return accept;
+    }
+    bool WorkerEnded() override { return !running; }
+    std::int32_t ExitCode() const override { return exitCode; }
+    int StopRequest() override { return stopFlag++; }
+    void ForcedEnd() override {
+        forcedEnds++;
+        running = false;
+        exitCode = -1;
+    }
+    SyncRunStatus Status() const override { return status; }
+
+    bool accept = true;
+    bool running = false;
+    int exitCode = 1;
+    int stopFlag = 0;
+    int forcedEnds = 0;
+    SyncRunStatus status;
+    std::vector<std::string> starts;
+};
+
+class ScriptedContext : public SyncViewContext {
+  public:
+    const SiteDocumentFields& Fields() const override { return fields; }
+    std::string Title() const override { return title; }
+    std::int32_t ClusterSize() const override { return 512; }
+    SyncRun& Run() override { return run; }
+    SyncViewSettings Settings() const override { return settings; }
+    bool OpenDocumentFile(const std::string& path) override {
+        opened.push_back(path);
+        if (!openSucceeds)
+            return false;
+        fields = nextFields;
+        return true;
+    }
+    void PostExit() override { exits++; }
+    void SetMinimized(bool minimized) override { minimizedCalls.push_back(minimized); }
+    void TransferEnded() override { ends++; }
+
+    SiteDocumentFields fields;
+    SiteDocumentFields nextFields;
+    std::string title = "a.b.vlt";
+    SyncViewSettings settings{false, true, "%%s_fixed.log", "/logs"};
+    ScriptedRun run;
+    bool openSucceeds = true;
+    std::vector<std::string> opened;
+    std::vector<bool> minimizedCalls;
+    int exits = 0;
+    int ends = 0;
+};
+
+SiteDocumentFields LoadedSite(const std::string& next = "", bool quit = false) {
+    SiteDocumentFields fields;
+    fields.loaded = true;
+    fields.registeredName = "ホーム";
+    fields.purposeIndex = 6;
+    fields.capacity = 2048;
+    fields.nextSitePath = next;
+    fields.quitWhenNoNextSite = quit;
+    return fields;
+}
+
+// A view over a loaded site whose transfer has started.
+struct RunningView {
+    explicit RunningView(SiteDocumentFields fields) {
+        context.fields = std::move(fields);
+        view.DocumentChanged();
+        view.StartTransfer();
+    }
+    void EndRun(int exitCode) {
+        context.run.exitCode = exitCode;
+        context.run.running = false;
+        view.Poll();
+    }
+    ScriptedContext context;
+    CSyncView view{context};
+};
+
+} // namespace
+
+class SyncViewTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void documentChangeShowsNamePurposeAndVolume() {
+        ScriptedContext context;
+        context.fields = LoadedSite();
+        CSyncView view(context);
+        view.DocumentChanged();
+        QCOMPARE(view.FormTexts().mid(0, 2), QStringList({"ホーム", "ﾎｰﾑｱｯﾌﾟﾛｰﾄﾞ"}));
+        QCOMPARE(view.VolumeTab()->Texts(),
+                 QStringList({"512     ﾊﾞｲﾄ", "2.00 ｷﾛﾊﾞｲﾄ", "0     ﾊﾞｲﾄ", "2.00 ｷﾛﾊﾞｲﾄ"}));
+        QCOMPARE(view.Tabs()->currentIndex(), 0);
+        QCOMPARE(PurposeText(8), QString());
+    }
+
+    void startGivesTheLogPathAndShowsTheRun() {
+        RunningView running(LoadedSite());
+        QCOMPARE(running.context.run.starts, std::vector<std::string>{"/logs/a.b_fixed.log"});
+        QVERIFY(running.view.TransferRunning());
+        QVERIFY(running.view.BusyAnimation()->IsRunning());
+        QCOMPARE(running.view.StatusLight()->Frame(), 1);
+        // A second run command while one runs starts nothing.
+        running.view.StartTransfer();
+        QCOMPARE(running.context.run.starts.size(), size_t(1));
+    }
+
+    void noLogWhenLoggingIsOffAndNoRunWithoutASite() {
+        ScriptedContext context;
+        context.settings.enableLogging = false;
+        CSyncView view(context);
+        view.StartTransfer();
+        QVERIFY(context.run.starts.empty());
+        context.fields = LoadedSite();
+        view.StartTransfer();
+        QCOMPARE(context.run.starts, std::vector<std::string>{""});
+    }
+
+    void refusedStartLeavesTheViewIdle() {
+        ScriptedContext context;
+        context.fields = LoadedSite();
+        context.settings.iconicInTransfer = true;
+        context.run.accept = false;
+        CSyncView view(context);
+        view.StartTransfer();
+        QVERIFY(!view.TransferRunning());
+        QVERIFY(!view.BusyAnimation()->IsRunning());
+        QCOMPARE(view.StatusLight()->Frame(), 0);
+        QCOMPARE(context.minimizedCalls, std::vector<bool>({true, false}));
+    }
+
+    void pollShowsTheRunsValues() {
+        RunningView running(LoadedSite());
+        SyncRunStatus& status = running.context.run.status;
+        status.localFolder = "/site/news";
+        status.hostFolder = "/www/news";
+        status.dirsProcessed = 1234567;
+        status.filesProcessed = 999;
+        status.filesToHost = 1000;
+        status.hostFilesDeleted = 2;
+        status.usedVolume = 3072; // above the 2048 bytes of capacity
+        running.view.Poll();
+        QCOMPARE(running.view.FormTexts().mid(2),
+                 QStringList({"1,234,567 個", "999 個", "/site/news", "/www/news"}));
+        QCOMPARE(running.view.ProgressTab()->Texts(),
+                 QStringList({"0 個", "1,000 個", "0 個", "2 個", "0 個", "0 個"}));
+        QCOMPARE(running.view.VolumeTab()->Texts().mid(2),
+                 QStringList({"3.00 ｷﾛﾊﾞｲﾄ", "-1.00 ｷﾛﾊﾞｲﾄ"}));
+        QVERIFY(running.view.TransferRunning());
+    }
+
+    void endOfARunRestoresTheIdleState() {
+        RunningView running(LoadedSite());
+        running.EndRun(1);
+        QVERIFY(!running.view.TransferRunning());
+        QVERIFY(!running.view.BusyAnimation()->IsRunning());
+        QCOMPARE(running.view.BusyAnimation()->Frame(), 0);
+        QCOMPARE(running.view.StatusLight()->Frame(), 0);
+        QCOMPARE(running.context.ends, 1);
+    }
+
+    void endOfARun_data() {
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<bool>("quit");
+        QTest::addColumn<int>("opens");
+        QTest::addColumn<int>("exits");
+        QTest::newRow("success, quit flag") << 1 << "" << true << 0 << 1;
+        QTest::newRow("success, no quit flag") << 1 << "" << false << 0 << 0;
+        QTest::newRow("success, next site") << 1 << "/s/next.vlt" << true << 1 << 0;
+        QTest::newRow("failure") << 0 << "/s/next.vlt" << true << 0 << 0;
+        QTest::newRow("forced end") << -1 << "/s/next.vlt" << true << 0 << 0;
+        QTest::newRow("forced end, quit flag") << -1 << "" << true << 0 << 0;
+    }
+    void endOfARun() {
+        QFETCH(int, exitCode);
+        QFETCH(QString, next);
+        QFETCH(bool, quit);
+        QFETCH(int, opens);
+        QFETCH(int, exits);
+        RunningView running(LoadedSite(next.toStdString(), quit));
+        running.context.nextFields = LoadedSite();
+        running.EndRun(exitCode);
+        QCOMPARE(int(running.context.opened.size()), opens);
+        QCOMPARE(running.context.exits, exits);
+        // A chained site starts at once.
+        QCOMPARE(running.view.TransferRunning(), opens == 1);
+        QCOMPARE(int(running.context.run.starts.size()), 1 + opens);
+    }
+
+    void chainEndsWhenTheNextSiteDoesNotOpen() {
+        RunningView running(LoadedSite("/s/missing.vlt", true));
+        running.context.openSucceeds = false;
+        running.EndRun(1);
+        QCOMPARE(running.context.opened, std::vector<std::string>{"/s/missing.vlt"});
+        QCOMPARE(running.context.exits, 0);
+        QVERIFY(!running.view.TransferRunning());
+    }
+
+    void minimisedWhileRunningWhenAsked() {
+        ScriptedContext context;
+        context.fields = LoadedSite();
+        context.settings.iconicInTransfer = true;
+        CSyncView view(context);
+        view.StartTransfer();
+        QCOMPARE(context.minimizedCalls, std::vector<bool>{true});
+        context.run.running = false;
+        view.Poll();
+        QCOMPARE(context.minimizedCalls, std::vector<bool>({true, false}));
+    }
+
+    void secondStopOffersTheForcedEnd() {
+        RunningView running(LoadedSite());
+        running.view.StopTransfer();
+        QCOMPARE(running.view.StatusLight()->Frame(), 0);
+        QCOMPARE(running.context.run.stopFlag, 1);
+        {
+            MessageBoxSpy spy({QMessageBox::No});
+            running.view.StopTransfer();
+            QCOMPARE(spy.texts, QStringList{"既に中止処理に入っています。\n強制終了しますか？"});
+            QCOMPARE(spy.icons, QList<QMessageBox::Icon>{QMessageBox::Information});
+        }
+        QCOMPARE(running.context.run.forcedEnds, 0);
+        QVERIFY(running.view.TransferRunning());
+        {
+            MessageBoxSpy spy({QMessageBox::Yes});
+            running.view.StopTransfer();
+        }
+        QCOMPARE(running.context.run.forcedEnds, 1);
+        running.view.Poll();
+        QVERIFY(!running.view.TransferRunning());
+    }
+
+    void workerLinesArriveInOrderWithinTheLimit() {
+        ScriptedContext context;
+        CSyncView view(context);
+        QtSessionOutput& output = view.Output();
+        constexpr int kLimit = 1000, kLines = 5000;
+        std::atomic<bool> done{false};
+        // The session keeps its log short the way CFtp::Log does, from the worker thread.
+        std::thread worker([&] {
+            for (int line = 0; line < kLines; ++line) {
+                while (output.LineCount() >= kLimit)
+                    output.RemoveFirstLine();
+                output.AppendLine("line " + std::to_string(line));
+                output.SetProgress(line % 101);
+            }
+            output.SetCaption(">>> last.html");
+            done = true;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(done.load(), 20000);
+        worker.join();
+        output.Flush();
+        QListWidget* list = view.LogTab()->List();
+        QCOMPARE(list->count(), kLimit);
+        QCOMPARE(list->item(0)->text(), QString("line %1").arg(kLines - kLimit));
+        QCOMPARE(list->item(kLimit - 1)->text(), QString("line %1").arg(kLines - 1));
+        QCOMPARE(list->currentRow(), kLimit - 1);
+    }
+
+    void clearAndCopyTheLog() {
+        ScriptedContext context;
+        CSyncView view(context);
+        view.Output().AppendLine("ﾛｸﾞｵﾝ中...");
+        view.Output().AppendLine("ﾛｸﾞｵﾝ成功");
+        view.LogTab()->CopyButton()->click();
+        QCOMPARE(QApplication::clipboard()->text(), QString("ﾛｸﾞｵﾝ中...\r\nﾛｸﾞｵﾝ成功\r\n"));
+        view.LogTab()->ClearButton()->click();
+        QCOMPARE(view.LogTab()->List()->count(), 0);
+        QCOMPARE(view.Output().LineCount(), 0);
+    }
+};
+
+QTEST_MAIN(SyncViewTest)
+#include "sync_view_test.moc"
