@@ -148,4 +148,22 @@ TEST_F(TimeDifferenceTest, AProbeThatCannotBeUploadedFailsTheRun) {
     EXPECT_TRUE(clock.steps.empty());
 }
 
+TEST_F(TimeDifferenceTest, AProbeThatCannotBeDeletedFailsTheRun) {
+    // Someone else removes the probe right after the upload, so the deletion is refused.
+    class RemovingClock : public BehindHostClock {
+      public:
+        using BehindHostClock::BehindHostClock;
+        std::int64_t NowMicros() const override {
+            fs::remove(probe);
+            return 0;
+        }
+        std::string probe;
+    } clock("", 0);
+    clock.probe = server.Root() + "/veltrtdf.htm";
+    std::int32_t difference = 0;
+    EXPECT_FALSE(DetermineTimeDifference(site, "veltrtdf.htm", true, clock, difference));
+    EXPECT_EQ(output.lines.back(), "計測用ﾌｧｲﾙを削除できませんでした");
+    EXPECT_TRUE(clock.steps.empty());
+}
+
 } // namespace
