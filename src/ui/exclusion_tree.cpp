@@ -159,8 +159,9 @@ QTreeWidgetItem* CExclusionTree::AddItem(QTreeWidgetItem* parent, const QString&
 
 void CExclusionTree::ShowState(QTreeWidgetItem* item) {
     const bool ascii = MatchesTypeList(NameOf(item), m_rules.asciiTypes);
-    item->setIcon(
-        0, TreeIcon(ExclusionImage(IsFolder(item), AttributesOf(item) == 0, StateOf(item), ascii)));
+    const int image = ExclusionImage(IsFolder(item), AttributesOf(item) == 0, StateOf(item), ascii);
+    item->setData(0, ImageRole, image);
+    item->setIcon(0, TreeIcon(image));
 }
 
 void CExclusionTree::ListChildren(QTreeWidgetItem* item) {

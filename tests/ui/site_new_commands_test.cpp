@@ -1,0 +1,210 @@
+#include "ui/site_commands.h"
+
+#include "message_box_spy.h"
+#include "site/site_document.h"
+#include "site/sync_ftp_site.h"
+#include "support/temp_dir.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QWizard>
+#include <QtTest>
+
+namespace {
+class FakeDocument : public SiteCommandDocument {
+  public:
+    SiteDocumentFields& Fields() override { return fields; }
+    CSyncFtpSite& Site() override { return *site; }
+    bool NewDocument() override {
+        calls << "new";
+        site = std::make_unique<CSyncFtpSite>();
+        fields = SiteDocumentFields();
+        return true;
+    }
+    void ForgetPath() override { calls << "forget"; }
+    void SetTitle(const std::string& title) override {
+        calls << "title " + QString::fromStdString(title);
+    }
+    void MarkModifiedAndNotify() override { calls << "modified"; }
+
+    std::unique_ptr<CSyncFtpSite> site = std::make_unique<CSyncFtpSite>();
+    SiteDocumentFields fields;
+    QStringList calls;
+};
+
+QWidget* CurrentWizardPage(QWizard* wizard) {
+    return wizard->currentPage();
+}
+
+void Type(QLineEdit* field, const QString& text) {
+    field->selectAll();
+    QTest::keyClicks(field, text);
+}
+
+// Fills the wizard's pages as a new user does and presses Finish.
+void RegisterSite(QWizard* wizard, const QString& localFolder) {
+    QTest::keyClicks(CurrentWizardPage(wizard)->findChild<QComboBox*>(), "Example");
+    wizard->button(QWizard::NextButton)->click();
+    QList<QLineEdit*> logon = CurrentWizardPage(wizard)->findChildren<QLineEdit*>();
+    Type(logon[0], "ftp.example.jp");
+    Type(logon[1], "me");
+    Type(logon[2], "secret");
+    wizard->button(QWizard::NextButton)->click();
+    Type(CurrentWizardPage(wizard)->findChildren<QLineEdit*>()[0], localFolder);
+    Type(CurrentWizardPage(wizard)->findChildren<QLineEdit*>()[1], "www");
+    while (wizard->currentId() < 6) {
+        wizard->button(QWizard::NextButton)->click();
+    }
+    wizard->button(QWizard::FinishButton)->click();
+}
+
+void Accept(QDialog* dialog) {
+    FindButton(dialog, "OK")->click();
+}
+} // namespace
+
+class SiteNewCommandsTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void init() { m_settings = std::make_unique<ScopedSettingsFile>(); }
+    void cleanup() { m_settings.reset(); }
+
+    void wizardRegistersANewSite() {
+        FakeDocument document;
+        document.site->m_bLockCheck = 1;
+        document.site->m_nReserved2 = 7;
+        NextDialog drive([this](QDialog* dialog) {
+            RegisterSite(qobject_cast<QWizard*>(dialog), QString::fromStdString(m_dir.Path()));
+        });
+        QVERIFY(NewSiteCommand(nullptr, document, m_dir / "none.txt"));
+        QVERIFY(drive.Seen());
+        QCOMPARE(document.calls, QStringList({"title Example", "modified"}));
+        QVERIFY(document.fields.loaded);
+        QCOMPARE(document.fields.registeredName, std::string("Example"));
+        QCOMPARE(document.site->m_strHost, std::string("ftp.example.jp"));
+        QCOMPARE(document.site->m_strPassword, std::string("secret"));
+        QCOMPARE(document.site->m_strLocalFolder, m_dir.Path());
+        QCOMPARE(document.site->m_strHostFolder, std::string("www"));
+        QCOMPARE(document.site->m_nConnectTimeout, 60000);
+        QCOMPARE(document.site->m_bLockCheck, 1);
+        QCOMPARE(document.site->m_nReserved2, 7);
+    }
+
+    void finishingWithoutAChangeTakesNothingOver() {
+        FakeDocument document;
+        document.fields.registeredName = "Kept";
+        document.site->m_strHost = "ftp.kept.jp";
+        document.site->m_strUser = "me";
+        document.site->m_strLocalFolder = m_dir.Path();
+        document.site->m_strHostFolder = "www";
+        document.site->m_nConnectTimeout = 1500;
+        NextDialog drive([](QDialog* dialog) {
+            auto* wizard = qobject_cast<QWizard*>(dialog);
+            while (wizard->currentId() < 6) {
+                wizard->button(QWizard::NextButton)->click();
+            }
+            wizard->button(QWizard::FinishButton)->click();
+        });
+        QVERIFY(!NewSiteCommand(nullptr, document, m_dir / "none.txt"));
+        QVERIFY(drive.Seen());
+        QVERIFY(!document.fields.loaded);
+        QVERIFY(document.calls.isEmpty());
+        QCOMPARE(document.site->m_nConnectTimeout, 1500);
+    }
+
+    void aLoadedSiteAsksWhetherToDiscardIt_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("hostShown");
+        QTest::newRow("yes starts empty") << int(QMessageBox::Yes) << "new"
+                                          << "";
+        QTest::newRow("no starts from a copy") << int(QMessageBox::No) << "forget"
+                                               << "ftp.old.jp";
+    }
+    void aLoadedSiteAsksWhetherToDiscardIt() {
+        QFETCH(int, answer);
+        FakeDocument document;
+        document.fields.loaded = true;
+        document.fields.registeredName = "Old";
+        document.site->m_strHost = "ftp.old.jp";
+        MessageBoxSpy spy({QMessageBox::StandardButton(answer)});
+        QString hostShown;
+        NextDialog drive([&hostShown](QDialog* dialog) {
+            auto* wizard = qobject_cast<QWizard*>(dialog);
+            QTest::keyClicks(wizard->currentPage()->findChild<QComboBox*>(), "New");
+            wizard->button(QWizard::NextButton)->click();
+            hostShown = wizard->currentPage()->findChild<QLineEdit*>()->text();
+            dialog->reject();
+        });
+        QVERIFY(!NewSiteCommand(nullptr, document, m_dir / "none.txt"));
+        QCOMPARE(spy.texts, QStringList{"既に登録されている内容を破棄しますか？"});
+        QCOMPARE(spy.icons[0], QMessageBox::Question);
+        QTEST(document.calls.join(','), "call");
+        QTEST(hostShown, "hostShown");
+    }
+
+    void editingShowsTimeOutsInSecondsAndStoresThemBack() {
+        FakeDocument document;
+        FillValidSite(document);
+        document.site->m_nConnectTimeout = 1500;
+        int shown = -1;
+        NextDialog drive([&shown](QDialog* dialog) {
+            dialog->findChild<QTabWidget*>()->setCurrentIndex(7);
+            QList<QSpinBox*> spins = dialog->findChildren<QSpinBox*>();
+            shown = spins[0]->value();
+            QTest::keyClick(spins[1], Qt::Key_Up);
+            Accept(dialog);
+        });
+        QVERIFY(EditSiteCommand(nullptr, document, m_dir / "none.txt"));
+        QCOMPARE(shown, 1);
+        QCOMPARE(document.site->m_nConnectTimeout, 1000);
+        QCOMPARE(document.site->m_nConnectRetries, 6);
+        QCOMPARE(document.site->m_nDataTimeout, 60000);
+        QCOMPARE(document.calls, QStringList{"modified"});
+        QVERIFY(!document.fields.loaded);
+    }
+
+    void okWithoutAChangeTakesNothingOver() {
+        FakeDocument document;
+        FillValidSite(document);
+        document.site->m_nConnectTimeout = 1500;
+        NextDialog drive([](QDialog* dialog) {
+            for (int tab = 1; tab < 9; ++tab) {
+                dialog->findChild<QTabWidget*>()->setCurrentIndex(tab);
+            }
+            Accept(dialog);
+        });
+        QVERIFY(!EditSiteCommand(nullptr, document, m_dir / "none.txt"));
+        QVERIFY(drive.Seen());
+        QCOMPARE(document.site->m_nConnectTimeout, 1500);
+        QVERIFY(document.calls.isEmpty());
+    }
+
+    void cancelTakesNothingOver() {
+        FakeDocument document;
+        FillValidSite(document);
+        NextDialog drive([](QDialog* dialog) {
+            Type(dialog->findChildren<QLineEdit*>()[0], "Renamed");
+            dialog->reject();
+        });
+        QVERIFY(!EditSiteCommand(nullptr, document, m_dir / "none.txt"));
+        QCOMPARE(document.fields.registeredName, std::string("site"));
+    }
+
+  private:
+    void FillValidSite(FakeDocument& document) {
+        document.fields.registeredName = "site";
+        document.site->m_strHost = "ftp.example.jp";
+        document.site->m_strUser = "me";
+        document.site->m_strLocalFolder = m_dir.Path();
+        document.site->m_strHostFolder = "www";
+    }
+
+    TempDir m_dir;
+    std::unique_ptr<ScopedSettingsFile> m_settings;
+};
+
+QTEST_MAIN(SiteNewCommandsTest)
+#include "site_new_commands_test.moc"
