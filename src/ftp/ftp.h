@@ -134,7 +134,9 @@ class CFtp {
     static std::string FormatError(const char* format, int code, const std::string& text);
     bool WirePath(const std::string& hostPath, std::string& wire);
     bool RunCommands(const std::vector<std::string>& commands);
-    int SendPathCommand(const std::string& verb, const std::string& hostPath);
+    // Logs `before`, sends verb + path, logs "ERR>" + path + `failure` when refused.
+    int PathCommand(const std::string& verb, const std::string& hostPath, const std::string& before,
+                    const std::string& failure);
     bool FetchListing(const std::string& wireFolder, std::string& listing);
     void AddListedEntries(const std::string& listing, CFileEntryList& list);
     int RunDownload(const std::string& hostPath, const std::string& name, std::int64_t expectedSize,

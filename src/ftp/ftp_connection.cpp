@@ -177,14 +177,6 @@ bool FtpConnection::Perform(const std::string& url) {
     CURL* curl = static_cast<CURL*>(m_curl.get());
     m_errorCode = 0;
     m_errorBuffer[0] = '\0';
-    if (!curl) {
-        m_errorCode = kFtpInternalError;
-        return false;
-    }
-    if (m_busy) {
-        m_errorCode = kFtpRequestRunning;
-        return false;
-    }
     m_busy = true;
     m_headerLines.clear();
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
@@ -211,7 +203,6 @@ int FtpConnection::LastReplyCode() const {
 bool FtpConnection::Open() {
     std::vector<std::string> features;
     for (int attempt = 0;; ++attempt) {
-        ApplySettings();
         if (Commands({"FEAT"}, features))
             break;
         const bool mayRetry =
@@ -234,8 +225,6 @@ bool FtpConnection::Open() {
 
 bool FtpConnection::Commands(const std::vector<std::string>& commands,
                              std::vector<std::string>& replies) {
-    CURL* curl = static_cast<CURL*>(m_curl.get());
-    ApplySettings();
     Slist quote;
     for (const std::string& command : commands) {
         // "*": a refused command is answered, not a reason to drop the connection.
@@ -248,12 +237,12 @@ bool FtpConnection::Commands(const std::vector<std::string>& commands,
         quote.reset(list);
     }
     Request request;
-    request.connection = this;
+    CURL* curl = Prepare(request);
+    if (!curl)
+        return false;
     curl_easy_setopt(curl, CURLOPT_QUOTE, quote.get());
     curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
     curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Request::OnHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &request);
     // The exchange of commands and replies, to pair each command with its own reply: curl
     // may send commands of its own before and after ours.
     curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &Request::OnDebug);
@@ -275,18 +264,37 @@ bool FtpConnection::Commands(const std::vector<std::string>& commands,
     return true;
 }
 
-bool FtpConnection::List(const std::string& folder, const std::string& command,
-                         const DataSink& sink) {
+CURL* FtpConnection::Prepare(Request& request) {
     CURL* curl = static_cast<CURL*>(m_curl.get());
+    if (m_busy || !curl) {
+        // Options must not change under a running transfer (a callback calling back in).
+        m_errorCode = m_busy ? kFtpRequestRunning : kFtpInternalError;
+        return nullptr;
+    }
     ApplySettings();
-    Request request;
     request.connection = this;
-    request.sink = &sink;
-    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, command.c_str());
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Request::OnHeader);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &request);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Request::OnData);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &request);
+    if (request.sink) {
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Request::OnData);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &request);
+    }
+    if (request.source) {
+        curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(curl, CURLOPT_READFUNCTION, &Request::OnRead);
+        curl_easy_setopt(curl, CURLOPT_READDATA, &request);
+    }
+    return curl;
+}
+
+bool FtpConnection::List(const std::string& folder, const std::string& command,
+                         const DataSink& sink) {
+    Request request;
+    request.sink = &sink;
+    CURL* curl = Prepare(request);
+    if (!curl)
+        return false;
+    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, command.c_str());
     std::string url = Url(folder);
     if (url.back() != '/')
         url += '/';
@@ -297,32 +305,23 @@ bool FtpConnection::List(const std::string& folder, const std::string& command,
 
 bool FtpConnection::Download(const std::string& path, bool ascii,
                              const std::function<bool()>& onOpened, const DataSink& sink) {
-    CURL* curl = static_cast<CURL*>(m_curl.get());
-    ApplySettings();
     Request request;
-    request.connection = this;
     request.sink = &sink;
     request.onOpened = &onOpened;
+    CURL* curl = Prepare(request);
+    if (!curl)
+        return false;
     curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, ascii ? 1L : 0L);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Request::OnHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &request);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Request::OnData);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &request);
     return Finish(request, Perform(Url(path)));
 }
 
 bool FtpConnection::Upload(const std::string& path, bool ascii, const DataSource& source) {
-    CURL* curl = static_cast<CURL*>(m_curl.get());
-    ApplySettings();
     Request request;
-    request.connection = this;
     request.source = &source;
-    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+    CURL* curl = Prepare(request);
+    if (!curl)
+        return false;
     curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, ascii ? 1L : 0L);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Request::OnHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &request);
-    curl_easy_setopt(curl, CURLOPT_READFUNCTION, &Request::OnRead);
-    curl_easy_setopt(curl, CURLOPT_READDATA, &request);
     return Finish(request, Perform(Url(path)));
 }
 

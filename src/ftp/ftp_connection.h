@@ -73,6 +73,8 @@ class FtpConnection {
     class Request;
     void ApplySettings();
     bool Perform(const std::string& url);
+    // Fresh options with the request's callbacks; returns the handle.
+    void* Prepare(Request& request);
     bool Finish(const Request& request, bool performed);
     std::string BaseUrl() const;
     std::string Url(const std::string& path) const;

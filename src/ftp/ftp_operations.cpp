@@ -69,9 +69,16 @@ int CFtp::ChangeDir(const std::string& hostPath) {
     return 0;
 }
 
-int CFtp::SendPathCommand(const std::string& verb, const std::string& hostPath) {
+int CFtp::PathCommand(const std::string& verb, const std::string& hostPath,
+                      const std::string& before, const std::string& failure) {
+    if (!IsLoggedOn())
+        return 0;
+    Log(hostPath, before);
     std::string wire;
-    return WirePath(hostPath, wire) && RunCommands({verb + wire});
+    if (WirePath(hostPath, wire) && RunCommands({verb + wire}))
+        return 1;
+    Log("ERR>", hostPath, failure);
+    return 0;
 }
 
 int CFtp::RenameFile(const std::string& oldHostPath, const std::string& newHostPath) {
@@ -87,41 +94,19 @@ int CFtp::RenameFile(const std::string& oldHostPath, const std::string& newHostP
 }
 
 int CFtp::DeleteFile(const std::string& hostPath) {
-    if (!IsLoggedOn())
-        return 0;
-    Log(hostPath, " を削除");
-    if (SendPathCommand("DELE ", hostPath))
-        return 1;
-    Log("ERR>", hostPath, " の削除ができません。");
-    return 0;
+    return PathCommand("DELE ", hostPath, " を削除", " の削除ができません。");
 }
 
 int CFtp::RemoveDir(const std::string& hostPath) {
-    if (!IsLoggedOn())
-        return 0;
-    Log(hostPath, " ﾃﾞｨﾚｸﾄﾘを削除");
-    if (SendPathCommand("RMD ", hostPath))
-        return 1;
-    Log("ERR>", hostPath, " の削除ができません。");
-    return 0;
+    return PathCommand("RMD ", hostPath, " ﾃﾞｨﾚｸﾄﾘを削除", " の削除ができません。");
 }
 
 int CFtp::MakeDir(const std::string& hostPath) {
-    if (!IsLoggedOn())
-        return 0;
-    Log(hostPath, " ﾃﾞｨﾚｸﾄﾘを作成");
-    if (SendPathCommand("MKD ", hostPath))
-        return 1;
-    Log("ERR>", hostPath, " の作成ができません。");
-    return 0;
+    return PathCommand("MKD ", hostPath, " ﾃﾞｨﾚｸﾄﾘを作成", " の作成ができません。");
 }
 
 int CFtp::ChangeMode(const std::string& hostPath, int mode) {
-    if (!IsLoggedOn())
-        return 0;
-    Log(hostPath, " の属性を", std::to_string(mode), "に変更");
-    if (SendPathCommand("SITE CHMOD " + std::to_string(mode) + " ", hostPath))
-        return 1;
-    Log("ERR>", hostPath, " の属性を変更できません。");
-    return 0;
+    const std::string digits = std::to_string(mode);
+    return PathCommand("SITE CHMOD " + digits + " ", hostPath, " の属性を" + digits + "に変更",
+                       " の属性を変更できません。");
 }

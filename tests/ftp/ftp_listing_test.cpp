@@ -1,5 +1,4 @@
 #include "ftp/file_entry.h"
-#include "ftp/ftp.h"
 #include "support/ftp_server.h"
 
 #include <ctime>
@@ -29,18 +28,24 @@ const CFileEntry* Find(const CFileEntryList& list, const std::string& name) {
     return index < 0 ? nullptr : &list[index];
 }
 
-class ListDirByKind : public ::testing::TestWithParam<bool> {};
+class ListDirTest : public FtpServerTest {
+  protected:
+    using FtpServerTest::FtpServerTest;
+    void SetUp() override {
+        FtpServerTest::SetUp();
+        FillSiteFolder(server.Root());
+        ASSERT_TRUE(ftp.Logon());
+    }
+};
+
+class ListDirByKind : public ListDirTest, public ::testing::WithParamInterface<bool> {
+  protected:
+    ListDirByKind()
+        : ListDirTest(GetParam() ? FtpTestServer::Options().NoMlsd() : FtpTestServer::Options()) {}
+};
 
 TEST_P(ListDirByKind, ListsEveryEntryWithItsFacts) {
     const bool forceList = GetParam();
-    FtpTestServer::Options options;
-    options.noMlsd = forceList;
-    FtpTestServer server(options);
-    ASSERT_TRUE(server.Started()) << server.Error();
-    FillSiteFolder(server.Root());
-    CFtp ftp;
-    server.Configure(ftp);
-    ASSERT_TRUE(ftp.Logon());
     CFileEntryList list;
     ASSERT_TRUE(ftp.ListDir("/site", list));
     EXPECT_EQ(list.GetCount(), 4);
@@ -65,14 +70,17 @@ TEST_P(ListDirByKind, ListsEveryEntryWithItsFacts) {
 
 INSTANTIATE_TEST_SUITE_P(MlsdAndList, ListDirByKind, ::testing::Values(false, true));
 
-TEST(ListDir, EmptyPathListsTheCurrentDirectoryInActiveMode) {
-    FtpTestServer server;
-    ASSERT_TRUE(server.Started()) << server.Error();
-    FillSiteFolder(server.Root());
-    CFtp ftp;
-    server.Configure(ftp);
-    ftp.m_bPassive = 0;
-    ASSERT_TRUE(ftp.Logon());
+class ListDirActive : public ListDirTest {
+  protected:
+    void SetUp() override {
+        FtpServerTest::SetUp();
+        FillSiteFolder(server.Root());
+        ftp.m_bPassive = 0;
+        ASSERT_TRUE(ftp.Logon());
+    }
+};
+
+TEST_F(ListDirActive, EmptyPathListsTheCurrentDirectory) {
     ASSERT_TRUE(ftp.ChangeDir("site/img"));
     CFileEntryList list;
     list.Add(CFileEntry());
@@ -82,16 +90,13 @@ TEST(ListDir, EmptyPathListsTheCurrentDirectoryInActiveMode) {
     EXPECT_EQ(list.GetCount(), 4);
 }
 
+class ListDirDropped : public ListDirTest {
+  protected:
+    ListDirDropped() : ListDirTest(FtpTestServer::Options().DropListings()) {}
+};
+
 // A failed listing must not look like an empty folder: a mirror would delete everything.
-TEST(ListDir, FailedListingsAreFailures) {
-    FtpTestServer server(FtpTestServer::Options().DropListings());
-    ASSERT_TRUE(server.Started()) << server.Error();
-    FillSiteFolder(server.Root());
-    RecordingOutput output;
-    CFtp ftp;
-    server.Configure(ftp);
-    ftp.SetOutput(&output);
-    ASSERT_TRUE(ftp.Logon());
+TEST_F(ListDirDropped, FailedListingsAreFailures) {
     CFileEntryList list;
     EXPECT_FALSE(ftp.ListDir("/site", list));
     EXPECT_EQ(output.lines.back(), "ERR(12003)>426 Connection closed; transfer aborted.");
@@ -100,17 +105,11 @@ TEST(ListDir, FailedListingsAreFailures) {
     EXPECT_TRUE(ftp.IsLoggedOn());
 }
 
-TEST(ListDir, NamesInUtf8RoundTrip) {
-    FtpTestServer server;
-    ASSERT_TRUE(server.Started()) << server.Error();
+TEST_F(ListDirTest, NamesInUtf8RoundTrip) {
     WriteFile(server.Root() + "/日本語 ﾌｧｲﾙ.txt", "x");
-    CFtp ftp;
-    server.Configure(ftp);
-    ASSERT_TRUE(ftp.Logon());
     CFileEntryList list;
     ASSERT_TRUE(ftp.ListDir("/", list));
-    ASSERT_EQ(list.GetCount(), 1);
-    EXPECT_EQ(list[0].m_strName, "日本語 ﾌｧｲﾙ.txt");
+    ASSERT_NE(Find(list, "日本語 ﾌｧｲﾙ.txt"), nullptr);
     EXPECT_TRUE(ftp.RenameFile("/日本語 ﾌｧｲﾙ.txt", "/名前.txt"));
     EXPECT_EQ(ReadFile(server.Root() + "/名前.txt"), "x");
 }

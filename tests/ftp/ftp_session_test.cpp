@@ -3,18 +3,13 @@
 #include "support/ftp_server.h"
 
 #include <gtest/gtest.h>
+#include <sstream>
 #include <sys/stat.h>
 
 namespace {
 
-class FtpSession : public ::testing::Test {
+class FtpSession : public FtpServerTest {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(server.Started()) << server.Error();
-        server.Configure(ftp);
-        ftp.SetOutput(&output);
-        ftp.SetPrompter(&prompter);
-    }
     // The log lines written since the last call.
     std::vector<std::string> NewLines() {
         std::vector<std::string> lines(output.lines.begin() + static_cast<long>(seen),
@@ -23,10 +18,6 @@ class FtpSession : public ::testing::Test {
         return lines;
     }
 
-    FtpTestServer server;
-    RecordingOutput output;
-    ScriptedPrompter prompter;
-    CFtp ftp;
     std::size_t seen = 0;
 };
 
@@ -107,13 +98,12 @@ TEST_F(FtpSession, MissingDirectoryFailsAndKeepsTheSession) {
     EXPECT_EQ(dir, "/");
 }
 
-TEST(FtpSessionDropped, ChangeDirOnALostConnectionLogsOff) {
-    FtpTestServer server(FtpTestServer::Options().CloseOn("CWD"));
-    ASSERT_TRUE(server.Started()) << server.Error();
-    RecordingOutput output;
-    CFtp ftp;
-    server.Configure(ftp);
-    ftp.SetOutput(&output);
+class FtpSessionDropped : public FtpServerTest {
+  protected:
+    FtpSessionDropped() : FtpServerTest(FtpTestServer::Options().CloseOn("CWD")) {}
+};
+
+TEST_F(FtpSessionDropped, ChangeDirOnALostConnectionLogsOff) {
     ASSERT_TRUE(ftp.Logon());
     EXPECT_FALSE(ftp.ChangeDir("/"));
     const Lines tail(output.lines.end() - 4, output.lines.end());
@@ -121,6 +111,48 @@ TEST(FtpSessionDropped, ChangeDirOnALostConnectionLogsOff) {
                            "Internetを切断"}));
     EXPECT_FALSE(ftp.IsLoggedOn());
     EXPECT_FALSE(ftp.MakeDir("x"));
+}
+
+class FtpSessionSilent : public FtpServerTest {
+  protected:
+    FtpSessionSilent() : FtpServerTest(FtpTestServer::Options().HangOn("CWD")) {}
+};
+
+TEST_F(FtpSessionSilent, ASilentServerTimesOutWithoutEndingTheSession) {
+    ftp.m_nControlTimeout = 1000;
+    ASSERT_TRUE(ftp.Logon());
+    EXPECT_FALSE(ftp.ChangeDir("/"));
+    EXPECT_EQ(output.lines.back(), "ERR<12002>/ にﾃﾞｨﾚｸﾄﾘ変更できません。");
+    EXPECT_TRUE(ftp.IsLoggedOn());
+}
+
+// An output that starts another request from inside a transfer, as a careless view might.
+class ReentrantOutput : public RecordingOutput {
+  public:
+    void SetProgress(int percent) override {
+        RecordingOutput::SetProgress(percent);
+        if (ftp && !listed) {
+            listed = true;
+            CFileEntryList list;
+            nestedResult = ftp->ListDir("", list);
+        }
+    }
+    CFtp* ftp = nullptr;
+    bool listed = false;
+    int nestedResult = -1;
+};
+
+TEST_F(FtpSession, ARequestDuringATransferIsRefused) {
+    WriteFile(server.Root() + "/f.bin", std::string(4096, 'x'));
+    ReentrantOutput reentrant;
+    ftp.SetOutput(&reentrant);
+    ASSERT_TRUE(ftp.Logon());
+    reentrant.ftp = &ftp;
+    std::ostringstream destination;
+    EXPECT_TRUE(ftp.GetFile("f.bin", destination));
+    EXPECT_EQ(destination.str().size(), 4096u);
+    EXPECT_EQ(reentrant.nestedResult, 0);
+    EXPECT_TRUE(reentrant.HasLine("ERR(12110)>すでに実行中なので要求は受け付けられません"));
 }
 
 TEST_F(FtpSession, FileCommandsLogTheirLinesAndFailures) {

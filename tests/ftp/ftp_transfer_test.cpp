@@ -22,21 +22,14 @@ bool Exists(const std::string& path) {
     return stat(path.c_str(), &st) == 0;
 }
 
-class FtpTransfer : public ::testing::Test {
+class FtpTransfer : public FtpServerTest {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(server.Started()) << server.Error();
-        server.Configure(ftp);
-        ftp.SetOutput(&output);
-        ftp.SetPrompter(&prompter);
+        FtpServerTest::SetUp();
         ASSERT_TRUE(ftp.Logon());
     }
 
-    FtpTestServer server;
     TempDir local;
-    RecordingOutput output;
-    ScriptedPrompter prompter;
-    CFtp ftp;
 };
 
 TEST_F(FtpTransfer, FilesRoundTripByteForByte) {

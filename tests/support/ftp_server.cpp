@@ -34,6 +34,8 @@ std::vector<std::string> Arguments(const FtpTestServer& server, const std::strin
         args.insert(args.end(), {"--close-after", std::to_string(options.closeAfter)});
     if (!options.closeOn.empty())
         args.insert(args.end(), {"--close-on", options.closeOn});
+    if (options.hangOn)
+        args.insert(args.end(), {"--hang-on", options.hangOn});
     return args;
 }
 

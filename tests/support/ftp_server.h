@@ -1,10 +1,12 @@
 #pragma once
 
+#include "ftp/ftp.h"
 #include "ftp/prompter.h"
 #include "ftp/session_output.h"
 #include "support/temp_dir.h"
 
 #include <deque>
+#include <gtest/gtest.h>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -24,21 +26,22 @@
 //
 // When the server cannot start, Started() is false and Error() tells why (the test should
 // fail with it: ASSERT_TRUE(server.Started()) << server.Error()).
-class CFtp;
 
 class FtpTestServer {
   public:
     // FtpTestServer server(FtpTestServer::Options().NoMlsd().CloseOn("CWD"));
     struct Options {
-        bool noMlsd = false;       // no MLSD/MLST in FEAT or as commands: clients must LIST
-        bool dropListings = false; // every listing's data connection is closed, reply 426
-        int closeAfter = 0;        // > 0: the control connection closes at command N+1
-        std::string closeOn;       // e.g. "CWD": the connection closes when it arrives after login
+        bool noMlsd = false;          // no MLSD/MLST in FEAT or as commands: clients must LIST
+        bool dropListings = false;    // every listing's data connection is closed, reply 426
+        int closeAfter = 0;           // > 0: the control connection closes at command N+1
+        const char* hangOn = nullptr; // e.g. "CWD": never answered after login (time-outs)
+        std::string closeOn; // e.g. "CWD": the connection closes when it arrives after login
 
         Options& NoMlsd() { return noMlsd = true, *this; }
         Options& DropListings() { return dropListings = true, *this; }
         Options& CloseAfter(int commands) { return closeAfter = commands, *this; }
         Options& CloseOn(const std::string& verb) { return closeOn = verb, *this; }
+        Options& HangOn(const char* verb) { return hangOn = verb, *this; }
     };
 
     FtpTestServer();
@@ -107,4 +110,24 @@ class ScriptedPrompter : public Prompter {
     bool cancelPassword = false;
     std::string password;
     std::vector<std::string> asked; // message texts and password prompts, in order
+};
+
+// A test with a started server and a session pointed at it, with a recording output and a
+// scripted prompter attached (not yet logged on). Derive with options for a misbehaving server.
+class FtpServerTest : public ::testing::Test {
+  protected:
+    FtpServerTest() = default;
+    explicit FtpServerTest(const FtpTestServer::Options& options) : server(options) {}
+
+    void SetUp() override {
+        ASSERT_TRUE(server.Started()) << server.Error();
+        server.Configure(ftp);
+        ftp.SetOutput(&output);
+        ftp.SetPrompter(&prompter);
+    }
+
+    FtpTestServer server;
+    RecordingOutput output;
+    ScriptedPrompter prompter;
+    CFtp ftp;
 };

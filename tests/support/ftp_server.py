@@ -26,6 +26,8 @@ def parse_args():
                         help="close the control connection instead of answering command N+1")
     parser.add_argument("--close-on", default="",
                         help="close the control connection when this command arrives after login")
+    parser.add_argument("--hang-on", default="",
+                        help="never answer this command after login (for time-outs)")
     parser.add_argument("--passive-ports", default="",
                         help="FIRST-LAST; default: any free port")
     return parser.parse_args()
@@ -46,6 +48,8 @@ def make_handler(args):
                 return
             if args.close_on and self.authenticated and cmd == args.close_on.upper():
                 self.close()
+                return
+            if args.hang_on and self.authenticated and cmd == args.hang_on.upper():
                 return
             return super().pre_process_command(line, cmd, arg)
 
