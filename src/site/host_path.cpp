@@ -23,6 +23,12 @@ std::string JoinHostPath(const std::string& dir, const std::string& name, char s
     return dir + separator + name;
 }
 
+std::string WithoutTrailingSeparator(std::string path, char separator) {
+    while (path.size() > 1 && path.back() == separator && path[path.size() - 2] != ':')
+        path.pop_back();
+    return path;
+}
+
 HostPathParts SplitHostPath(const std::string& path, char separator) {
     const auto last = path.rfind(separator);
     if (last == std::string::npos)

@@ -9,6 +9,10 @@
 // with it, and `name`.
 std::string JoinHostPath(const std::string& dir, const std::string& name, char separator);
 
+// `path` without separators at its end, so that "/www/" and "/www" name one folder; the root
+// ("/", "c:\") keeps its own.
+std::string WithoutTrailingSeparator(std::string path, char separator);
+
 struct HostPathParts {
     std::string folder; // everything before the last separator, or the separator alone
     std::string leaf;   // everything after it

@@ -48,7 +48,8 @@ int VirtualFTPSite::GetCurDir(std::string& dir) {
 int VirtualFTPSite::ChangeDir(const std::string& name, bool force) {
     if (!CacheOn())
         return CFtp::ChangeDir(name);
-    const std::string path = Resolve(name);
+    // The current directory is a cache key: "www/" must not enter a folder apart from "www".
+    const std::string path = WithoutTrailingSeparator(Resolve(name), m_chSeparator);
     if (!force && m_cache.Holds(path)) {
         m_strVirtualDir = path;
         return 1;
@@ -71,7 +72,8 @@ int VirtualFTPSite::ListDir(const std::string& name, CFileEntryList& list, bool 
     if (fresh) {
         if (m_strVirtualDir != m_strRealDir && !ChangeDir(m_strVirtualDir, true))
             return 0;
-        const std::string path = name.empty() ? m_strVirtualDir : Resolve(name);
+        const std::string path =
+            name.empty() ? m_strVirtualDir : WithoutTrailingSeparator(Resolve(name), m_chSeparator);
         if (!CFtp::ListDir(path, list)) {
             m_cache.Remove(path, Now());
             return 0;

@@ -23,6 +23,14 @@ TEST(HostPath, Join) {
         EXPECT_EQ(JoinHostPath(c.dir, c.name, c.separator), c.expected) << c.dir << " + " << c.name;
 }
 
+TEST(HostPath, TrailingSeparatorsGoButTheRootStays) {
+    EXPECT_EQ(WithoutTrailingSeparator("/www/", '/'), "/www");
+    EXPECT_EQ(WithoutTrailingSeparator("/www//", '/'), "/www");
+    EXPECT_EQ(WithoutTrailingSeparator("/", '/'), "/");
+    EXPECT_EQ(WithoutTrailingSeparator("c:\\", '\\'), "c:\\");
+    EXPECT_EQ(WithoutTrailingSeparator("\\a\\", '\\'), "\\a");
+}
+
 TEST(HostPath, Split) {
     const struct {
         const char* path;

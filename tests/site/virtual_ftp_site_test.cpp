@@ -211,6 +211,25 @@ TEST_F(VirtualFtpSiteTest, AStaleListingIsServedUntilListedFresh) {
     EXPECT_EQ(Names(list).size(), 3u);
 }
 
+TEST_F(VirtualFtpSiteTest, AFolderNamedWithATrailingSlashIsTheSameCachedFolder) {
+    auto site = LoggedOn();
+    CFileEntryList list;
+    ASSERT_TRUE(site->ChangeDir("sub/"));
+    ASSERT_TRUE(site->ListDir("", list));
+    ASSERT_TRUE(site->ChangeDir("deep"));
+    ASSERT_TRUE(site->ChangeDir(".."));
+    std::string dir;
+    ASSERT_TRUE(site->GetCurDir(dir));
+    EXPECT_EQ(dir, "/sub");
+    // An upload here refreshes the listing that the next entry of "sub/" is served from.
+    WriteFile(local / "up.htm", "up");
+    ASSERT_TRUE(site->CopyToHost("up.htm", local / "up.htm", true));
+    ASSERT_TRUE(site->ChangeDir("/sub/"));
+    ASSERT_TRUE(site->ListDir("up.htm", list));
+    EXPECT_EQ(list.GetCount(), 1);
+    EXPECT_FALSE(site->Cache().Holds("/sub/"));
+}
+
 TEST_F(VirtualFtpSiteTest, AFailedFreshListingDropsOnlyTheFolderItNamed) {
     auto site = LoggedOn();
     CFileEntryList list;
