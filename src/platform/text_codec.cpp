@@ -103,6 +103,9 @@ bool IsCp932LeadByte(unsigned char byte) {
 }
 
 std::string DecodeText(std::string_view bytes) {
+    // Editors on other systems save UTF-8 with a byte-order mark; it is no part of the text.
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        bytes.remove_prefix(3);
     if (IsValidUtf8(bytes))
         return std::string(bytes);
     Converter converter("UTF-8", "CP932");

@@ -16,7 +16,8 @@ bool Utf8ToCp932(std::string_view utf8, std::string& cp932);
 bool Cp932ToUtf8(std::string_view cp932, std::string& utf8);
 
 // Text a person may have written in either encoding: UTF-8 when the whole text is valid
-// UTF-8, else code page 932 (a byte that is not valid there becomes U+FFFD).
+// UTF-8 (a leading byte-order mark dropped), else code page 932 (a byte that is not valid
+// there becomes U+FFFD).
 std::string DecodeText(std::string_view bytes);
 
 // True when the byte starts a double-byte character of code page 932.

@@ -30,6 +30,10 @@ TEST(TextCodec, DecodeTextPrefersUtf8ThenCp932) {
     ASSERT_TRUE(Utf8ToCp932("除外.txt", cp932));
     EXPECT_EQ(DecodeText(cp932), "除外.txt");
     EXPECT_EQ(DecodeText("a\x81"), "a\xEF\xBF\xBD");
+    EXPECT_EQ(DecodeText("\xEF\xBB\xBF"
+                         "FtpServ"),
+              "FtpServ")
+        << "byte-order mark";
 }
 
 TEST(TextCodec, Utf8Validation) {
