@@ -114,6 +114,17 @@ class FtpConnection::Request {
     }
 };
 
+ProxyChoice ProxyFor(const FtpConnectionSettings& settings) {
+    ProxyChoice choice;
+    if (settings.accessType == 0) {
+        choice.fromEnvironment = true;
+    } else if (settings.accessType == 2) {
+        choice.url = "http://" + settings.proxyHost + ":" + std::to_string(settings.proxyPort);
+        choice.bypass = settings.proxyBypass;
+    }
+    return choice;
+}
+
 void FtpConnection::CurlDeleter::operator()(void* handle) const {
     curl_easy_cleanup(static_cast<CURL*>(handle));
 }
@@ -154,16 +165,13 @@ void FtpConnection::ApplySettings() {
     }
     if (!m_settings.passive)
         curl_easy_setopt(curl, CURLOPT_FTPPORT, "-");
-    if (m_settings.accessType == 1) {
-        curl_easy_setopt(curl, CURLOPT_PROXY, "");
-    } else if (m_settings.accessType == 2) {
-        const std::string proxy =
-            "http://" + m_settings.proxyHost + ":" + std::to_string(m_settings.proxyPort);
-        curl_easy_setopt(curl, CURLOPT_PROXY, proxy.c_str());
+    const ProxyChoice proxy = ProxyFor(m_settings);
+    if (!proxy.fromEnvironment)
+        curl_easy_setopt(curl, CURLOPT_PROXY, proxy.url.c_str());
+    if (!proxy.url.empty())
         curl_easy_setopt(curl, CURLOPT_HTTPPROXYTUNNEL, 1L);
-        if (!m_settings.proxyBypass.empty())
-            curl_easy_setopt(curl, CURLOPT_NOPROXY, m_settings.proxyBypass.c_str());
-    }
+    if (!proxy.bypass.empty())
+        curl_easy_setopt(curl, CURLOPT_NOPROXY, proxy.bypass.c_str());
     curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
 }
 

@@ -26,6 +26,15 @@ struct FtpConnectionSettings {
     long dataTimeoutMs = 60000;
 };
 
+// Where the access type sends the connection. The named proxy is an HTTP proxy that the control
+// and data connections tunnel through (libcurl speaks no FTP proxy protocol).
+struct ProxyChoice {
+    bool fromEnvironment = false; // the ftp_proxy / all_proxy variables decide
+    std::string url;              // empty: no proxy at all
+    std::string bypass;           // empty: no bypass list
+};
+ProxyChoice ProxyFor(const FtpConnectionSettings& settings);
+
 // One logged-on control connection on a libcurl easy handle. Paths are absolute and already in
 // the server's encoding. Every request reports failure as a code of the session's error
 // vocabulary (ftp_error.h), with the server's last reply kept for 12003.

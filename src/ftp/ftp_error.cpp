@@ -1,5 +1,7 @@
 #include "ftp/ftp_error.h"
 
+#include "platform/text_utils.h"
+
 #include <curl/curl.h>
 
 int FtpErrorCodeFor(int curlCode) {
@@ -69,4 +71,14 @@ std::string ConnectionLostText(int code) {
     default:
         return {};
     }
+}
+
+bool IsEmptyFolderReply(int code, const std::string& reply) {
+    if (code != 450 && code != 550)
+        return false;
+    const std::string text = AsciiLower(reply);
+    for (const char* phrase : {"no files", "no such file", "not found", "empty"})
+        if (text.find(phrase) != std::string::npos)
+            return true;
+    return false;
 }

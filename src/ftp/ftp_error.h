@@ -30,3 +30,7 @@ std::string FallbackErrorText(int code);
 bool IsConnectionLost(int code);
 // The line logged when a change of directory found the connection gone, else empty.
 std::string ConnectionLostText(int code);
+
+// Some servers refuse the listing of an existing but empty folder ("550 No files found")
+// instead of sending nothing; every other refusal of a listing is a failure.
+bool IsEmptyFolderReply(int code, const std::string& reply);

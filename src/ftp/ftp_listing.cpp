@@ -8,22 +8,6 @@
 #include "platform/text_codec.h"
 #include "platform/text_utils.h"
 
-namespace {
-
-// Some servers refuse a listing of an empty folder ("550 No files found") instead of sending
-// nothing; any other refusal is a failed listing.
-bool IsEmptyFolderReply(int code, const std::string& reply) {
-    if (code != 450 && code != 550)
-        return false;
-    const std::string text = AsciiLower(reply);
-    for (const char* phrase : {"no files", "no such file", "not found", "empty"})
-        if (text.find(phrase) != std::string::npos)
-            return true;
-    return false;
-}
-
-} // namespace
-
 bool CFtp::FetchListing(const std::string& wireFolder, std::string& listing) {
     const auto sink = [&listing](const char* data, std::size_t size) {
         listing.append(data, size);

@@ -1,10 +1,12 @@
 #include "ftp/ftp.h"
+#include "ftp/ftp_connection.h"
 #include "ftp/ftp_error.h"
 #include "ftp/host_names.h"
 #include "ftp/transfer_progress.h"
 #include "support/ftp_server.h"
 
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -109,6 +111,36 @@ TEST(HostNames, WireNamesFollowTheServerEncoding) {
     EXPECT_TRUE(ToWireName("ü.txt", true, wire));
     EXPECT_FALSE(ToWireName("a\r\nDELE b", true, wire));
     EXPECT_FALSE(FromWireName("\xff", true, back));
+}
+
+// Taking a failed listing for an empty folder would let a mirror delete a whole tree.
+TEST(FtpLog, OnlyNoFilesAnswersMeanAnEmptyFolder) {
+    const std::tuple<int, const char*, bool> cases[] = {
+        {550, "550 No files found.", true},
+        {450, "450 No files found", true},
+        {550, "550 No such file or directory.", true},
+        {550, "550 Permission denied.", false},
+        {426, "426 Connection closed; transfer aborted.", false},
+        {500, "500 No files here, command not understood", false},
+    };
+    for (const auto& [code, reply, empty] : cases)
+        EXPECT_EQ(IsEmptyFolderReply(code, reply), empty) << reply;
+}
+
+TEST(FtpProxy, AccessTypesChooseTheProxy) {
+    FtpConnectionSettings settings;
+    settings.proxyHost = "p";
+    settings.proxyPort = 8021;
+    settings.accessType = 0;
+    EXPECT_TRUE(ProxyFor(settings).fromEnvironment);
+    settings.accessType = 1;
+    EXPECT_FALSE(ProxyFor(settings).fromEnvironment);
+    EXPECT_EQ(ProxyFor(settings).url, "");
+    settings.accessType = 2;
+    EXPECT_EQ(ProxyFor(settings).url, "http://p:8021");
+    EXPECT_EQ(ProxyFor(settings).bypass, "");
+    settings.proxyBypass = "*.local";
+    EXPECT_EQ(ProxyFor(settings).bypass, "*.local");
 }
 
 TEST(FtpLog, SeparatorBecomesBackslashForGood) {
