@@ -3,6 +3,7 @@
 #include "message_box_spy.h"
 #include "site/site_document.h"
 #include "site/sync_ftp_site.h"
+#include "support/ftp_server.h"
 #include "support/temp_dir.h"
 
 #include <QComboBox>
@@ -11,6 +12,10 @@
 #include <QTabWidget>
 #include <QWizard>
 #include <QtTest>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
 
 namespace {
 class FakeDocument : public SiteCommandDocument {
@@ -43,14 +48,18 @@ void Type(QLineEdit* field, const QString& text) {
     QTest::keyClicks(field, text);
 }
 
+struct Logon {
+    QString host = "ftp.example.jp", user = "me", password = "secret";
+};
+
 // Fills the wizard's pages as a new user does and presses Finish.
-void RegisterSite(QWizard* wizard, const QString& localFolder) {
+void RegisterSite(QWizard* wizard, const QString& localFolder, const Logon& logon = Logon()) {
     QTest::keyClicks(CurrentWizardPage(wizard)->findChild<QComboBox*>(), "Example");
     wizard->button(QWizard::NextButton)->click();
-    QList<QLineEdit*> logon = CurrentWizardPage(wizard)->findChildren<QLineEdit*>();
-    Type(logon[0], "ftp.example.jp");
-    Type(logon[1], "me");
-    Type(logon[2], "secret");
+    QList<QLineEdit*> fields = CurrentWizardPage(wizard)->findChildren<QLineEdit*>();
+    Type(fields[0], logon.host);
+    Type(fields[1], logon.user);
+    Type(fields[2], logon.password);
     wizard->button(QWizard::NextButton)->click();
     Type(CurrentWizardPage(wizard)->findChildren<QLineEdit*>()[0], localFolder);
     Type(CurrentWizardPage(wizard)->findChildren<QLineEdit*>()[1], "www");
@@ -191,6 +200,52 @@ class SiteNewCommandsTest : public QObject {
         });
         QVERIFY(!EditSiteCommand(nullptr, document, m_dir / "none.txt"));
         QCOMPARE(document.fields.registeredName, std::string("site"));
+    }
+
+    void registeredSiteIsSavedAndMirroredToTheHost() {
+        FtpTestServer server;
+        QVERIFY2(server.Started(), server.Error().c_str());
+        std::filesystem::create_directory(server.Root() + "/www");
+        WriteFile(m_dir / "index.htm", "home");
+        WriteFile(m_dir / "img/logo.png", "png");
+
+        FakeDocument document;
+        const Logon logon{"127.0.0.1", QString::fromStdString(server.User()),
+                          QString::fromStdString(server.Password())};
+        NextDialog wizard([this, &logon](QDialog* dialog) {
+            RegisterSite(qobject_cast<QWizard*>(dialog), QString::fromStdString(m_dir.Path()),
+                         logon);
+        });
+        QVERIFY(NewSiteCommand(nullptr, document, m_dir / "none.txt"));
+        // The port, passive mode and a fixed time difference are on the advanced tab.
+        NextDialog edit([&server](QDialog* dialog) {
+            dialog->findChild<QTabWidget*>()->setCurrentIndex(8);
+            QWidget* page = dialog->findChild<QTabWidget*>()->currentWidget();
+            QList<QLineEdit*> fields = page->findChildren<QLineEdit*>();
+            Type(fields[0], QString::number(server.Port()));
+            Type(fields[2], "+0.0");
+            FindButton(page, "PASSIVEﾓｰﾄﾞを使う")->click();
+            Accept(dialog);
+        });
+        QVERIFY(EditSiteCommand(nullptr, document, m_dir / "none.txt"));
+
+        TempDir documents;
+        std::vector<std::string> messages;
+        const std::string path = documents / "example.vlt";
+        QVERIFY(SaveSiteDocument(path, document.Site(), document.Fields(), messages));
+        CSyncFtpSite site;
+        SiteDocumentFields fields;
+        QVERIFY(LoadSiteDocument(path, site, fields, messages));
+        QCOMPARE(fields.registeredName, std::string("Example"));
+
+        ScriptedPrompter prompter;
+        RecordingOutput output;
+        QVERIFY(site.Start(SyncEnvironment{&prompter, &output, {}, false}));
+        QTRY_VERIFY_WITH_TIMEOUT(site.WorkerEnded(), 30000);
+        QVERIFY2(site.ExitCode() != 0, output.lines.empty() ? "" : output.lines.back().c_str());
+        QCOMPARE(ReadFile(server.Root() + "/www/index.htm"), std::string("home"));
+        QCOMPARE(ReadFile(server.Root() + "/www/img/logo.png"), std::string("png"));
+        QCOMPARE(site.Counters().filesToHost, 2);
     }
 
   private:
