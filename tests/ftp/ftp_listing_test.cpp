@@ -3,6 +3,7 @@
 
 #include <ctime>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <sys/stat.h>
 #include <utime.h>
 
@@ -112,6 +113,23 @@ TEST_F(ListDirTest, NamesInUtf8RoundTrip) {
     ASSERT_NE(Find(list, "日本語 ﾌｧｲﾙ.txt"), nullptr);
     EXPECT_TRUE(ftp.RenameFile("/日本語 ﾌｧｲﾙ.txt", "/名前.txt"));
     EXPECT_EQ(ReadFile(server.Root() + "/名前.txt"), "x");
+}
+
+class ListDirCp932 : public ListDirTest {
+  protected:
+    ListDirCp932() : ListDirTest(FtpTestServer::Options().Cp932()) {}
+};
+
+TEST_F(ListDirCp932, NamesAreConvertedAtTheBoundary) {
+    WriteFile(server.Root() + "/日本語 ﾌｧｲﾙ.txt", "x");
+    CFileEntryList list;
+    ASSERT_TRUE(ftp.ListDir("/", list));
+    ASSERT_NE(Find(list, "日本語 ﾌｧｲﾙ.txt"), nullptr);
+    std::ostringstream contents;
+    EXPECT_TRUE(ftp.GetFile("/日本語 ﾌｧｲﾙ.txt", contents));
+    EXPECT_EQ(contents.str(), "x");
+    EXPECT_FALSE(ftp.MakeDir("/ü")); // no such character in code page 932
+    EXPECT_EQ(server.CountCommands("MKD"), 0);
 }
 
 } // namespace

@@ -30,6 +30,8 @@ std::vector<std::string> Arguments(const FtpTestServer& server, const std::strin
         args.push_back("--no-mlsd");
     if (options.dropListings)
         args.push_back("--drop-listings");
+    if (options.cp932)
+        args.push_back("--cp932");
     if (options.closeAfter > 0)
         args.insert(args.end(), {"--close-after", std::to_string(options.closeAfter)});
     if (!options.closeOn.empty())

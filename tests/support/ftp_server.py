@@ -5,9 +5,11 @@ it is killed. Every command it receives is appended to the command log (PASS mas
 """
 
 import argparse
+import asynchat
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.filesystems import AbstractedFS
 from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
 
@@ -28,9 +30,36 @@ def parse_args():
                         help="close the control connection when this command arrives after login")
     parser.add_argument("--hang-on", default="",
                         help="never answer this command after login (for time-outs)")
+    parser.add_argument("--cp932", action="store_true",
+                        help="speak code page 932 on the wire and offer no UTF8")
     parser.add_argument("--passive-ports", default="",
                         help="FIRST-LAST; default: any free port")
     return parser.parse_args()
+
+
+class Cp932FS(AbstractedFS):
+    """Listings in code page 932, as an old Japanese server sends them."""
+
+    def format_list(self, basedir, listing, ignore_err=True):
+        for line in super().format_list(basedir, listing, ignore_err):
+            yield line.decode("utf8").encode("cp932")
+
+    def format_mlsx(self, basedir, listing, perms, facts, ignore_err=True):
+        for line in super().format_mlsx(basedir, listing, perms, facts, ignore_err):
+            yield line.decode("utf8").encode("cp932")
+
+
+def make_cp932(handler):
+    class Cp932Handler(handler):
+        abstracted_fs = Cp932FS
+
+        def decode(self, data):
+            return data.decode("cp932", self.unicode_errors)
+
+        def push(self, text):
+            asynchat.async_chat.push(self, text.replace(" UTF8\r\n", "").encode("cp932"))
+
+    return Cp932Handler
 
 
 def make_handler(args):
@@ -69,6 +98,8 @@ def make_handler(args):
     if args.passive_ports:
         first, last = (int(p) for p in args.passive_ports.split("-"))
         TestHandler.passive_ports = range(first, last + 1)
+    if args.cp932:
+        TestHandler = make_cp932(TestHandler)
     authorizer = DummyAuthorizer()
     authorizer.add_user(args.user, args.password, args.root, perm="elradfmwMT")
     TestHandler.authorizer = authorizer
