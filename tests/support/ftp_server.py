@@ -5,12 +5,12 @@ it is killed. Every command it receives is appended to the command log (PASS mas
 """
 
 import argparse
-import asynchat
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.filesystems import AbstractedFS
 from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.handlers import asynchat  # the module pyftpdlib itself uses
 from pyftpdlib.servers import FTPServer
 
 
