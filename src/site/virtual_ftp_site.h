@@ -79,6 +79,9 @@ class VirtualFTPSite : public CFtp {
     // shown to the person); the cache then stays changed.
     int SaveCache();
     bool IsCacheChanged() const { return m_cache.IsChanged(); }
+    // Forgets every cached listing without writing the cache file; the next logon loads the
+    // file again.
+    void DiscardCache() { m_cache.Clear(); }
     const HostCache& Cache() const { return m_cache; }
 
     // Keep host listings in the cache file and serve repeated listings from it.
