@@ -231,6 +231,12 @@ void CSyncFrame::SwitchToView(int view) {
     statusBar()->showMessage("ビュー切り替え完了");
 }
 
+void CSyncFrame::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // The form's size is only final once the window is polished for showing.
+    FitToSyncView();
+}
+
 void CSyncFrame::closeEvent(QCloseEvent* event) {
     (m_currentView == CmdAutoView ? m_autoRect : m_manualRect) = WindowRect();
     if (TransferBusy()) {

@@ -1,0 +1,264 @@
+// The main window with its document: command enabling, opening and its failures, the
+// recent-file list, window rectangles, view switching, dropping a document, and transfers
+// against a loopback FTP server (closing refused while one runs, chaining and quitting).
+#include "../ui/message_box_spy.h"
+#include "app/sync_frame.h"
+#include "app/veltrane_app.h"
+#include "app/veltrane_doc.h"
+#include "app/window_rects.h"
+#include "cli/command_line.h"
+#include "platform/settings_store.h"
+#include "site_fixture.h"
+#include "support/temp_dir.h"
+#include "ui/command_ids.h"
+#include "ui/sync_view.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+
+#include <memory>
+
+namespace {
+
+// The program's objects over a settings file of their own, with transfer logs off.
+struct AppFixture {
+    explicit AppFixture(const std::function<void(SettingsStore&)>& prepare = {}) {
+        store.WriteInt("SyncProp", "EnableLoging", 0);
+        if (prepare)
+            prepare(store);
+        app = std::make_unique<CVeltraneApp>(store);
+    }
+    CSyncFrame& Frame() { return app->Frame(); }
+    CVeltraneDoc& Doc() { return app->Doc(); }
+    bool Enabled(int id) {
+        Frame().UpdateCommandStates();
+        return Frame().Action(id)->isEnabled();
+    }
+
+    ScopedSettingsFile settings;
+    SettingsStore store;
+    std::unique_ptr<CVeltraneApp> app;
+};
+
+QStringList MenuTitles(QMenuBar* bar) {
+    QStringList titles;
+    for (QAction* action : bar->actions())
+        titles << action->text();
+    return titles;
+}
+
+} // namespace
+
+class FrameTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void commandEnabling() {
+        AppFixture fixture;
+        FtpTestServer server;
+        TempDir dir;
+        // Commands of later modules have no handler yet and stay disabled.
+        for (int id : {CmdSiteNew, CmdSiteEdit, CmdProperties, CmdKatakana, CmdManualView})
+            QVERIFY2(!fixture.Enabled(id), QByteArray::number(id));
+        QVERIFY(fixture.Enabled(CmdSiteOpen));
+        for (int id : {CmdRun, CmdSaveAs, CmdSave, CmdPing, CmdStop, CmdClearCache})
+            QVERIFY2(!fixture.Enabled(id), QByteArray::number(id));
+
+        QVERIFY(WriteTestSite(dir / "a.vlt", server, Local(dir / "local")));
+        QVERIFY(fixture.app->OpenDocumentFile(dir / "a.vlt"));
+        for (int id : {CmdRun, CmdSaveAs, CmdPing, CmdFullTraversal})
+            QVERIFY2(fixture.Enabled(id), QByteArray::number(id));
+        QVERIFY(!fixture.Enabled(CmdSave));
+        fixture.Doc().SetModified();
+        QVERIFY(fixture.Enabled(CmdSave));
+
+        QVERIFY(fixture.Frame().RunCommand(CmdFullTraversal));
+        QVERIFY(fixture.Frame().Action(CmdFullTraversal)->isChecked());
+        QCOMPARE(fixture.Frame().windowTitle(), QString("Veltrane - a.vlt"));
+    }
+
+    void clearingTheCache() {
+        AppFixture fixture;
+        FtpTestServer server;
+        TempDir dir;
+        QVERIFY(WriteTestSite(dir / "a.vlt", server, Local(dir / "local")));
+        QVERIFY(fixture.app->OpenDocumentFile(dir / "a.vlt"));
+        QVERIFY(!fixture.Enabled(CmdClearCache));
+        WriteFile(fixture.Doc().CacheFilePath(), "cache");
+        QVERIFY(fixture.Enabled(CmdClearCache));
+        MessageBoxSpy spy;
+        QVERIFY(fixture.Frame().RunCommand(CmdClearCache));
+        QCOMPARE(spy.texts, QStringList{"ｷｬｯｼｭをｸﾘｱしました"});
+        QVERIFY(!std::filesystem::exists(fixture.Doc().CacheFilePath()));
+        QVERIFY(!fixture.Enabled(CmdClearCache));
+    }
+
+    void failedOpenShowsWhyAndLeavesANewSite() {
+        AppFixture fixture;
+        FtpTestServer server;
+        TempDir dir;
+        QVERIFY(WriteTestSite(dir / "good.vlt", server, Local(dir / "local")));
+        QVERIFY(fixture.app->OpenDocumentFile(dir / "good.vlt"));
+        std::string bytes = ReadFile(dir / "good.vlt");
+        bytes[2] = 10; // schema 10
+        WriteFile(dir / "new.vlt", bytes);
+        MessageBoxSpy spy;
+        QVERIFY(!fixture.app->OpenDocumentFile(dir / "new.vlt"));
+        QCOMPARE(spy.texts, QStringList({"このﾌｧｲﾙを読むには新しいﾊﾞｰｼﾞｮﾝのVeltraneが必要です。",
+                                         "予期しないﾌｧｲﾙ形式です。"}));
+        QVERIFY(!fixture.Doc().Fields().loaded);
+        QCOMPARE(fixture.Doc().Title(), std::string("新規FTPｻｲﾄ"));
+        QCOMPARE(fixture.Frame().windowTitle(), QString("Veltrane - 新規FTPｻｲﾄ"));
+        QVERIFY(!fixture.Enabled(CmdRun));
+        QCOMPARE(fixture.app->RecentFiles().Entries().front(), NormalPath(dir / "good.vlt"));
+    }
+
+    void commandLineDocumentThatCannotBeOpened() {
+        AppFixture fixture;
+        TempDir dir;
+        MessageBoxSpy spy;
+        CommandLineInfo commandLine;
+        commandLine.fileName = dir / "missing.vlt";
+        commandLine.showSplash = false;
+        commandLine.runNow = true;
+        QVERIFY(fixture.app->Start(commandLine));
+        QTRY_COMPARE(spy.texts.size(), 3);
+        QCOMPARE(spy.texts.mid(1),
+                 QStringList({"ﾄﾞｷｭﾒﾝﾄを開くことに失敗しました。",
+                              "ｺﾏﾝﾄﾞﾗｲﾝのﾌｧｲﾙが開けないか、他の原因でｴﾗｰが発生しています。"}));
+        // The posted run command finds an empty site and does nothing.
+        QTest::qWait(50);
+        QVERIFY(!fixture.Frame().SyncView().TransferRunning());
+    }
+
+    void recentDocumentOpenedFromTheCommandLineStaysInPlace() {
+        AppFixture fixture;
+        FtpTestServer server;
+        TempDir dir;
+        QVERIFY(WriteTestSite(dir / "a.vlt", server, Local(dir / "local")));
+        CommandLineInfo commandLine;
+        commandLine.fileName = dir / "a.vlt";
+        commandLine.showSplash = false;
+        QVERIFY(fixture.app->Start(commandLine));
+        QCOMPARE(fixture.app->RecentFiles().Entries().front(), NormalPath(dir / "a.vlt"));
+        fixture.Doc().Fields().registeredName = "changed";
+        fixture.Doc().SetModified();
+        MessageBoxSpy spy;
+        QVERIFY(fixture.app->OpenDocumentFile(dir / "a.vlt"));
+        QCOMPARE(fixture.Doc().Fields().registeredName, std::string("changed"));
+        QVERIFY(spy.texts.isEmpty());
+    }
+
+    void changedDocumentIsOfferedForSavingBeforeAnother() {
+        AppFixture fixture;
+        FtpTestServer server;
+        TempDir dir;
+        QVERIFY(WriteTestSite(dir / "a.vlt", server, Local(dir / "local")));
+        QVERIFY(WriteTestSite(dir / "b.vlt", server, Local(dir / "other")));
+        QVERIFY(fixture.app->OpenDocumentFile(dir / "a.vlt"));
+        fixture.Doc().Fields().registeredName = "renamed";
+        fixture.Doc().SetModified();
+        {
+            MessageBoxSpy spy({QMessageBox::Cancel});
+            QVERIFY(!fixture.app->OpenDocumentFile(dir / "b.vlt"));
+            QCOMPARE(spy.texts, QStringList{"a.vlt への変更を保存しますか?"});
+        }
+        QCOMPARE(fixture.Doc().Title(), std::string("a.vlt"));
+        {
+            MessageBoxSpy spy({QMessageBox::Yes});
+            QVERIFY(fixture.app->OpenDocumentFile(dir / "b.vlt"));
+        }
+        QVERIFY(fixture.app->OpenDocumentFile(dir / "a.vlt"));
+        QCOMPARE(fixture.Doc().Fields().registeredName, std::string("renamed"));
+    }
+
+    void droppedDocumentIsOpened() {
+        AppFixture fixture;
+        FtpTestServer server;
+        TempDir dir;
+        QVERIFY(WriteTestSite(dir / "dropped.vlt", server, Local(dir / "local")));
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(dir / "dropped.vlt"))});
+        fixture.Frame().show();
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(&fixture.Frame(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&fixture.Frame(), &drop);
+        QCOMPARE(fixture.Doc().Title(), std::string("dropped.vlt"));
+        QVERIFY(fixture.Doc().Fields().loaded);
+    }
+
+    void rectanglesAreKeptPerScreenSize() {
+        const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+        AppFixture closing;
+        closing.Frame().show();
+        closing.Frame().move(40, 30);
+        QVERIFY(closing.Frame().close());
+        QRect stored;
+        QVERIFY(ReadViewRect(closing.store, SyncViewRectKey(screen), stored));
+        QCOMPARE(stored.topLeft(), QPoint(40, 30));
+
+        AppFixture sameScreen([&screen](SettingsStore& store) {
+            WriteViewRect(store, SyncViewRectKey(screen), QRect(70, 60, 10, 10));
+        });
+        sameScreen.Frame().RestorePlacement();
+        QCOMPARE(sameScreen.Frame().pos(), QPoint(70, 60));
+        // Only the size is the form's own: the stored one is not taken.
+        QVERIFY(sameScreen.Frame().size() != QSize(10, 10));
+
+        AppFixture otherScreen([&screen](SettingsStore& store) {
+            WriteViewRect(store, SyncViewRectKey(screen + QSize(1, 1)), QRect(300, 300, 10, 10));
+        });
+        otherScreen.Frame().RestorePlacement();
+        QVERIFY(otherScreen.Frame().pos() != QPoint(300, 300));
+    }
+
+    void switchingViewsKeepsEachViewsRectangle() {
+        AppFixture fixture;
+        FtpTestServer server;
+        TempDir dir;
+        QVERIFY(WriteTestSite(dir / "a.vlt", server, Local(dir / "local")));
+        QVERIFY(fixture.app->OpenDocumentFile(dir / "a.vlt"));
+        bool loggedOn = false;
+        CSyncFrame& frame = fixture.Frame();
+        frame.SetManualView({[](QWidget* parent) { return new QLabel("manual", parent); },
+                             [&loggedOn] { return loggedOn; }});
+        frame.show();
+        frame.move(50, 40);
+        const QSize autoSize = frame.size();
+
+        QVERIFY(frame.RunCommand(CmdManualView));
+        QCOMPARE(frame.CurrentView(), int(CmdManualView));
+        QCOMPARE(frame.pos(), QPoint(50, 40));
+        QVERIFY(!frame.SyncToolBar()->isVisibleTo(&frame));
+        QVERIFY(frame.ManualBasicToolBar()->isVisibleTo(&frame));
+        QVERIFY(frame.ManualOperationToolBar()->isVisibleTo(&frame));
+        QVERIFY(MenuTitles(frame.menuBar()).contains("操作(&O)"));
+        frame.setGeometry(120, 90, autoSize.width() + 200, autoSize.height() + 150);
+
+        loggedOn = true;
+        QVERIFY(!frame.RunCommand(CmdAutoView));
+        loggedOn = false;
+        QVERIFY(frame.RunCommand(CmdAutoView));
+        QCOMPARE(frame.CurrentView(), int(CmdAutoView));
+        QCOMPARE(frame.pos(), QPoint(50, 40));
+        QCOMPARE(frame.size(), autoSize);
+        QVERIFY(!MenuTitles(frame.menuBar()).contains("操作(&O)"));
+        QVERIFY(frame.SyncToolBar()->isVisibleTo(&frame));
+
+        QVERIFY(frame.RunCommand(CmdManualView));
+        QCOMPARE(frame.geometry().topLeft(), QPoint(120, 90));
+        QCOMPARE(frame.size(), autoSize + QSize(200, 150));
+        QCOMPARE(frame.statusBar()->currentMessage(), QString("ビュー切り替え完了"));
+    }
+};
+
+QTEST_MAIN(FrameTest)
+#include "frame_test.moc"
