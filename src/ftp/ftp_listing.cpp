@@ -35,6 +35,7 @@ bool CFtp::FetchListing(const std::string& wireFolder, std::string& listing) {
 
 void CFtp::AddListedEntries(const std::string& listing, CFileEntryList& list) {
     const bool mlsd = m_pConnection->OffersMlsd();
+    const bool cp932 = !m_pConnection->OffersUtf8();
     const std::int64_t now = RealSystemClock().NowSeconds();
     for (std::size_t start = 0; start < listing.size();) {
         std::size_t end = listing.find('\n', start);
@@ -46,12 +47,11 @@ void CFtp::AddListedEntries(const std::string& listing, CFileEntryList& list) {
             line.remove_suffix(1);
         CFileEntry entry;
         const LineResult result =
-            mlsd ? ParseMlsdLine(line, entry) : ParseListLine(line, now, entry);
+            mlsd ? ParseMlsdLine(line, entry, cp932) : ParseListLine(line, now, entry, cp932);
         if (result == LineResult::NotAnEntry)
             continue;
         std::string name;
-        if (result == LineResult::BadName ||
-            !FromWireName(entry.m_strName, m_pConnection->OffersUtf8(), name)) {
+        if (result == LineResult::BadName || !FromWireName(entry.m_strName, !cp932, name)) {
             Log("ERR>", DecodeText(entry.m_strName), " はﾌｧｲﾙ名に使えないので無視します。");
             continue;
         }

@@ -122,9 +122,11 @@ class ListDirCp932 : public ListDirTest {
 
 TEST_F(ListDirCp932, NamesAreConvertedAtTheBoundary) {
     WriteFile(server.Root() + "/日本語 ﾌｧｲﾙ.txt", "x");
+    WriteFile(server.Root() + "/表.htm", "y"); // its second byte in code page 932 is "\"
     CFileEntryList list;
     ASSERT_TRUE(ftp.ListDir("/", list));
     ASSERT_NE(Find(list, "日本語 ﾌｧｲﾙ.txt"), nullptr);
+    ASSERT_NE(Find(list, "表.htm"), nullptr);
     std::ostringstream contents;
     EXPECT_TRUE(ftp.GetFile("/日本語 ﾌｧｲﾙ.txt", contents));
     EXPECT_EQ(contents.str(), "x");
