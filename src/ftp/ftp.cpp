@@ -1,4 +1,5 @@
 #include "ftp/ftp.h"
+#include "ftp/ping.h"
 
 #include "ftp/ftp_connection.h"
 #include "ftp/ftp_error.h"
@@ -193,4 +194,8 @@ std::string CFtp::FormatError(const char* format, int code, const std::string& t
     std::string line(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
     std::snprintf(line.data(), line.size() + 1, format, code, text.c_str());
     return line;
+}
+
+int CFtp::Ping(bool& dataIntact, std::uint32_t& roundTripMs, std::string& address) const {
+    return ::Ping(m_strHost, dataIntact, roundTripMs, address);
 }

@@ -69,6 +69,9 @@ class CFtp {
     // Raw commands are always available here.
     bool CanSendCommand() const { return true; }
 
+    // One ICMP echo to m_strHost; needs no logon.
+    int Ping(bool& dataIntact, std::uint32_t& roundTripMs, std::string& address) const;
+
     // Joins the pieces and appends them to the FTP command log line by line (empty lines
     // dropped, leading blanks trimmed). 0 when no output is attached.
     int Log(std::string_view a, std::string_view b = {}, std::string_view c = {},

@@ -1,3 +1,4 @@
+#include "ftp/ftp.h"
 #include "ftp/ping.h"
 #include "ftp/ping_packet.h"
 
@@ -172,8 +173,10 @@ TEST(Ping, LoopbackAnswersWithIntactData) {
     EXPECT_TRUE(intact);
     EXPECT_EQ(address, "127.0.0.1");
     EXPECT_LT(ms, 3000u);
-    EXPECT_EQ(PingSeriesText([](bool& i, std::uint32_t& m, std::string& a) {
-                  return Ping("127.0.0.1", i, m, a);
+    CFtp session; // the session pings the site's server address
+    session.m_strHost = "127.0.0.1";
+    EXPECT_EQ(PingSeriesText([&](bool& i, std::uint32_t& m, std::string& a) {
+                  return session.Ping(i, m, a);
               }).rfind("127.0.0.1 からﾋﾟﾝｸﾞの応答あり ", 0),
               0u);
 }
