@@ -187,7 +187,9 @@ void CSyncFrame::BuildMenuBar() {
     m_siteMenu = bar->addMenu("ｻｲﾄ(&F)");
     connect(m_siteMenu, &QMenu::aboutToShow, this, &CSyncFrame::BuildSiteMenu);
     BuildSiteMenu();
-    bar->addAction(m_actions.at(CmdSiteEdit));
+    m_editEntry = bar->addAction(m_actions.at(CmdSiteEdit)->text());
+    m_editEntry->setEnabled(m_actions.at(CmdSiteEdit)->isEnabled());
+    connect(m_editEntry, &QAction::triggered, this, [this] { RunCommand(CmdSiteEdit); });
     QMenu* transfer = bar->addMenu("転送(&X)");
     transfer->addAction(m_actions.at(CmdPing));
     if (manual) {

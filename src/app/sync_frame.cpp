@@ -125,6 +125,8 @@ void CSyncFrame::UpdateCommandStates() {
         action->setEnabled(enabled);
     }
     m_actions.at(CmdFullTraversal)->setChecked(m_app.Doc().Site().FullTraversal());
+    if (m_editEntry)
+        m_editEntry->setEnabled(m_actions.at(CmdSiteEdit)->isEnabled());
 }
 
 void CSyncFrame::UpdateCaption() {

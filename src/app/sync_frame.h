@@ -105,5 +105,7 @@ class CSyncFrame : public QMainWindow, public SyncViewContext {
     QToolBar* m_manualBasicBar = nullptr;
     QToolBar* m_manualOperationBar = nullptr;
     QMenu* m_siteMenu = nullptr;
+    // The site edit command as a menu-bar entry of its own: text only, beside the menus.
+    QAction* m_editEntry = nullptr;
     QTimer m_commandTimer;
 };

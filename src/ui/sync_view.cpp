@@ -89,7 +89,7 @@ CSyncView::~CSyncView() = default;
 
 QWidget* CSyncView::BuildStatusColumn() {
     auto* column = new QWidget(this);
-    column->setFixedWidth(270);
+    column->setFixedWidth(300);
     auto* site = new QGridLayout;
     site->addWidget(m_light, 0, 0, 2, 1);
     site->addWidget(new QLabel("名称", column), 0, 1);
@@ -97,6 +97,7 @@ QWidget* CSyncView::BuildStatusColumn() {
     site->addWidget(new QLabel("目的", column), 1, 1);
     site->addWidget(m_purpose, 1, 2);
     site->addWidget(m_busy, 0, 3, 2, 1);
+    site->setColumnStretch(2, 1);
     m_light->setFixedSize(24, 32);
     m_busy->setFixedSize(32, 32);
 
@@ -115,6 +116,7 @@ QWidget* CSyncView::BuildStatusColumn() {
     currentGrid->addWidget(m_localFolder, 0, 1);
     currentGrid->addWidget(new QLabel("ｻｲﾄ", current), 1, 0);
     currentGrid->addWidget(m_hostFolder, 1, 1);
+    currentGrid->setColumnStretch(1, 1);
 
     auto* status = new QGroupBox("転送ｽﾃｰﾀｽ", column);
     auto* statusLayout = new QVBoxLayout(status);
@@ -143,7 +145,7 @@ void CSyncView::BuildTabs() {
     m_tabs->addTab(m_progressTab, icon(0), "進行状況");
     m_tabs->addTab(m_volumeTab, icon(1), "ｻｲﾄ容量");
     m_tabs->setCurrentIndex(0);
-    m_tabs->setMinimumWidth(330);
+    m_tabs->setFixedWidth(360);
 }
 
 void CSyncView::StartTransfer() {
