@@ -1,6 +1,6 @@
 // The main window with its document: command enabling, opening and its failures, the
-// recent-file list, window rectangles, view switching, dropping a document, and transfers
-// against a loopback FTP server (closing refused while one runs, chaining and quitting).
+// recent-file list, window rectangles, view switching and dropping a document, with site
+// documents for a loopback FTP server.
 #include "../ui/message_box_spy.h"
 #include "app/sync_frame.h"
 #include "app/veltrane_app.h"
@@ -46,6 +46,19 @@ struct AppFixture {
     std::unique_ptr<CVeltraneApp> app;
 };
 
+// The program with site documents for a loopback server in a folder of their own.
+struct SiteFixture : AppFixture {
+    // Writes `name` for a site whose local folder is `local` below the folder, and opens it.
+    bool OpenSite(const std::string& name, const std::string& local = "local") {
+        return WriteSite(name, local) && app->OpenDocumentFile(dir / name);
+    }
+    bool WriteSite(const std::string& name, const std::string& local = "local") {
+        return WriteTestSite(dir / name, server, Local(dir / local));
+    }
+    FtpTestServer server;
+    TempDir dir;
+};
+
 QStringList MenuTitles(QMenuBar* bar) {
     QStringList titles;
     for (QAction* action : bar->actions())
@@ -59,9 +72,7 @@ class FrameTest : public QObject {
     Q_OBJECT
   private slots:
     void commandEnabling() {
-        AppFixture fixture;
-        FtpTestServer server;
-        TempDir dir;
+        SiteFixture fixture;
         // Commands of later modules have no handler yet and stay disabled.
         for (int id : {CmdSiteNew, CmdSiteEdit, CmdProperties, CmdKatakana, CmdManualView})
             QVERIFY2(!fixture.Enabled(id), QByteArray::number(id));
@@ -69,8 +80,7 @@ class FrameTest : public QObject {
         for (int id : {CmdRun, CmdSaveAs, CmdSave, CmdPing, CmdStop, CmdClearCache})
             QVERIFY2(!fixture.Enabled(id), QByteArray::number(id));
 
-        QVERIFY(WriteTestSite(dir / "a.vlt", server, Local(dir / "local")));
-        QVERIFY(fixture.app->OpenDocumentFile(dir / "a.vlt"));
+        QVERIFY(fixture.OpenSite("a.vlt"));
         for (int id : {CmdRun, CmdSaveAs, CmdPing, CmdFullTraversal})
             QVERIFY2(fixture.Enabled(id), QByteArray::number(id));
         QVERIFY(!fixture.Enabled(CmdSave));
@@ -83,11 +93,8 @@ class FrameTest : public QObject {
     }
 
     void clearingTheCache() {
-        AppFixture fixture;
-        FtpTestServer server;
-        TempDir dir;
-        QVERIFY(WriteTestSite(dir / "a.vlt", server, Local(dir / "local")));
-        QVERIFY(fixture.app->OpenDocumentFile(dir / "a.vlt"));
+        SiteFixture fixture;
+        QVERIFY(fixture.OpenSite("a.vlt"));
         QVERIFY(!fixture.Enabled(CmdClearCache));
         WriteFile(fixture.Doc().CacheFilePath(), "cache");
         QVERIFY(fixture.Enabled(CmdClearCache));
@@ -99,11 +106,9 @@ class FrameTest : public QObject {
     }
 
     void failedOpenShowsWhyAndLeavesANewSite() {
-        AppFixture fixture;
-        FtpTestServer server;
-        TempDir dir;
-        QVERIFY(WriteTestSite(dir / "good.vlt", server, Local(dir / "local")));
-        QVERIFY(fixture.app->OpenDocumentFile(dir / "good.vlt"));
+        SiteFixture fixture;
+        const TempDir& dir = fixture.dir;
+        QVERIFY(fixture.OpenSite("good.vlt"));
         std::string bytes = ReadFile(dir / "good.vlt");
         bytes[2] = 10; // schema 10
         WriteFile(dir / "new.vlt", bytes);
@@ -137,10 +142,9 @@ class FrameTest : public QObject {
     }
 
     void recentDocumentOpenedFromTheCommandLineStaysInPlace() {
-        AppFixture fixture;
-        FtpTestServer server;
-        TempDir dir;
-        QVERIFY(WriteTestSite(dir / "a.vlt", server, Local(dir / "local")));
+        SiteFixture fixture;
+        const TempDir& dir = fixture.dir;
+        QVERIFY(fixture.WriteSite("a.vlt"));
         CommandLineInfo commandLine;
         commandLine.fileName = dir / "a.vlt";
         commandLine.showSplash = false;
@@ -155,11 +159,10 @@ class FrameTest : public QObject {
     }
 
     void changedDocumentIsOfferedForSavingBeforeAnother() {
-        AppFixture fixture;
-        FtpTestServer server;
-        TempDir dir;
-        QVERIFY(WriteTestSite(dir / "a.vlt", server, Local(dir / "local")));
-        QVERIFY(WriteTestSite(dir / "b.vlt", server, Local(dir / "other")));
+        SiteFixture fixture;
+        const TempDir& dir = fixture.dir;
+        QVERIFY(fixture.WriteSite("a.vlt"));
+        QVERIFY(fixture.WriteSite("b.vlt", "other"));
         QVERIFY(fixture.app->OpenDocumentFile(dir / "a.vlt"));
         fixture.Doc().Fields().registeredName = "renamed";
         fixture.Doc().SetModified();
@@ -178,10 +181,9 @@ class FrameTest : public QObject {
     }
 
     void droppedDocumentIsOpened() {
-        AppFixture fixture;
-        FtpTestServer server;
-        TempDir dir;
-        QVERIFY(WriteTestSite(dir / "dropped.vlt", server, Local(dir / "local")));
+        SiteFixture fixture;
+        const TempDir& dir = fixture.dir;
+        QVERIFY(fixture.WriteSite("dropped.vlt"));
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(QString::fromStdString(dir / "dropped.vlt"))});
         fixture.Frame().show();
@@ -221,11 +223,8 @@ class FrameTest : public QObject {
     }
 
     void switchingViewsKeepsEachViewsRectangle() {
-        AppFixture fixture;
-        FtpTestServer server;
-        TempDir dir;
-        QVERIFY(WriteTestSite(dir / "a.vlt", server, Local(dir / "local")));
-        QVERIFY(fixture.app->OpenDocumentFile(dir / "a.vlt"));
+        SiteFixture fixture;
+        QVERIFY(fixture.OpenSite("a.vlt"));
         bool loggedOn = false;
         CSyncFrame& frame = fixture.Frame();
         frame.SetManualView({[](QWidget* parent) { return new QLabel("manual", parent); },
