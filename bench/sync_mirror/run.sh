@@ -3,12 +3,15 @@
 # pyftpdlib servers, once with veltrane-sync and once with lftp (mirror -R --delete, one
 # connection), and prints the wall-time ratios and the server-side command counts:
 #   bench/sync_mirror/run.sh [BUILD_DIR]        (BUILD_DIR defaults to ./build)
+# Time an optimised build: cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
 build=$(cd "${1:-$repo/build}" && pwd)
 sync="$build/Program/veltrane-sync"
 [ -x "$sync" ] || { echo "build veltrane-sync first: $sync" >&2; exit 1; }
+grep -qE '^CMAKE_BUILD_TYPE:STRING=(Release|RelWithDebInfo)$' "$build/CMakeCache.txt" ||
+    echo "warning: $build is not an optimised build; the times are not comparable" >&2
 command -v lftp >/dev/null || apt-get install -y lftp >/dev/null
 
 work=$(mktemp -d)
@@ -26,7 +29,10 @@ start_server() { # name -> sets port_<name>
     eval "port_$1=$(awk '/^PORT/ {print $2}' "$work/$1.out")"
 }
 count() { grep -ciE "^($2)( |$)" "$work/$1.commands" || true; }
-seconds() { local t0 t1; t0=$(date +%s.%N); "$@" >/dev/null 2>&1; t1=$(date +%s.%N); echo "$t1 - $t0" | bc; }
+verbs() { awk '{print toupper($1)}' "$work/$1.commands" | sort | uniq -c | sort -rn | awk '{printf "%s %s  ", $2, $1}'; echo; }
+# Dirty pages of the generated site or of an earlier mirror are written out first, so that
+# neither tool pays for the other's disk writes.
+seconds() { sync; local t0 t1; t0=$(date +%s.%N); "$@" >/dev/null 2>&1; t1=$(date +%s.%N); echo "$t1 - $t0" | bc; }
 
 python3 "$here/make_site.py" tree "$work/site"
 start_server veltrane
@@ -42,15 +48,22 @@ set cmd:parallel 1; mirror -R --delete --parallel=1 $work/site /; quit" 127.0.0.
 }
 
 v1=$(seconds veltrane); l1=$(seconds lftp_mirror)
+first_veltrane=$(verbs veltrane) first_lftp=$(verbs lftp)
 : >"$work/veltrane.commands"
 v2=$(seconds veltrane); l2=$(seconds lftp_mirror)
 listings=$(count veltrane "LIST|MLSD|NLST")
+rerun_veltrane=$(verbs veltrane)
 : >"$work/veltrane.commands"
 find "$work/site" -name 'page0[01].htm' -path '*s00*' | head -20 |
     while read -r f; do printf 'changed' >>"$f"; touch -d '+2 minutes' "$f"; done
 v3=$(seconds veltrane)
 stored=$(count veltrane STOR)
+touched_veltrane=$(verbs veltrane)
 
 printf 'first upload:     veltrane %6.2fs  lftp %6.2fs  ratio %.2f (goal <= 1.2)\n' "$v1" "$l1" "$(echo "$v1/$l1" | bc -l)"
 printf 'unchanged re-run: veltrane %6.2fs  lftp %6.2fs  ratio %.2f (goal <= 0.2), listings %d (goal 0)\n' "$v2" "$l2" "$(echo "$v2/$l2" | bc -l)" "$listings"
 printf '20 touched files: veltrane %6.2fs, STOR %d (goal 20)\n' "$v3" "$stored"
+echo "commands, first upload, veltrane: $first_veltrane"
+echo "commands, first upload, lftp:     $first_lftp"
+echo "commands, unchanged re-run:       $rerun_veltrane"
+echo "commands, 20 touched files:       $touched_veltrane"

@@ -67,7 +67,7 @@ std::string TransferLogPathFor(const std::string& document) {
 std::int32_t WaitForRun(CSyncFtpSite& site) {
     int handled = g_interrupts;
     while (!site.WorkerEnded()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
         if (g_interrupts == handled)
             continue;
         handled = g_interrupts;

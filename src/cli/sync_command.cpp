@@ -6,19 +6,42 @@
 
 #include <cstdio>
 #include <iostream>
-#include <unistd.h>
 #include <string_view>
+#include <unistd.h>
 
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: veltrane-sync [OPTION]... SITE.vlt [SITE2.vlt ...]\n"
+    "Usage: veltrane-sync [--dry-run] [-q] [--yes] SITE.vlt [SITE2.vlt ...]\n"
+    "       veltrane-sync --list SITE.vlt [HOSTPATH] [-v]\n"
     "       veltrane-sync --show SITE.vlt\n"
     "Mirror the sites described by Veltrane site documents, without a display.\n"
     "\n"
+    "Each site document is transferred as its settings say; after a success the next site\n"
+    "document it names is run too. The FTP command log goes to standard output, questions and\n"
+    "a progress line per file to the terminal. The transfer log is written to the Log folder\n"
+    "when EnableLoging is set (file name from LogFileFormat). Ctrl+C stops the run; a second\n"
+    "Ctrl+C ends it at once.\n"
+    "\n"
+    "      --dry-run  log on and compare, then print what the run would do (plan: lines);\n"
+    "                 nothing changes on either side, no transfer log or cache file is\n"
+    "                 written, and a time difference that needs the probe file is taken as 0\n"
+    "  -q, --quiet    print only the error lines of the FTP command log\n"
+    "  -y, --yes      answer yes to every question; without it, and without a terminal, a\n"
+    "                 question that needs a person ends the run\n"
+    "      --list     list HOSTPATH (default: the site's host folder) as JSON lines, one per\n"
+    "                 entry; -v also prints the FTP command log on standard error\n"
     "      --show     print every setting of the site document as JSON and exit\n"
     "  -h, --help     show this help and exit\n"
-    "      --version  show the version and exit\n";
+    "      --version  show the version and exit\n"
+    "\n"
+    "Environment:\n"
+    "  VELTRANE_PASSWORD  the password for a site document that stores none (otherwise it is\n"
+    "                     asked on the terminal)\n"
+    "  VELTRANE_SETTINGS  the settings file to use instead of ~/.config/Brackenby/Veltrane.conf\n"
+    "\n"
+    "Exit status: 0 when every run succeeded, 1 when one failed, was stopped or could not\n"
+    "log on, 2 for a bad command line.\n";
 
 int Usage() {
     std::fputs(kUsage, stderr);

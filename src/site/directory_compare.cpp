@@ -67,6 +67,11 @@ bool CDirectoryCompare::ListSides(CFileEntryList& local, bool listLocal, CFileEn
 }
 
 void CDirectoryCompare::ApplyExclusions(CFileEntryList& local, CFileEntryList& host) {
+    // What the local listing marked is left alone on the host too.
+    for (int i = 0; i < local.GetCount(); ++i)
+        if (local.GetMark(i))
+            if (const int j = host.FindName(local[i].m_strName); j >= 0)
+                host.SetMark(j);
     for (CFileEntryList* list : {&local, &host}) {
         if (const int i = list->FindNameNoCase(m_rules.exclusionFileName); i >= 0)
             list->SetMark(i);

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -82,21 +83,46 @@ bool ElementOperations::ChangeHostDir(const std::string& name, bool force) {
     return true;
 }
 
+void ElementOperations::SetLocalRoot(const std::string& root) {
+    char resolved[PATH_MAX];
+    m_localRoot = ::realpath(root.c_str(), resolved) ? resolved : root;
+}
+
+// A link is followed only to a file inside the local root. A link to a folder could lead the
+// walk round in a loop or out of the root, and one to a file outside would publish that file;
+// either is left alone on both sides.
+bool ElementOperations::IsLinkToLeaveAlone(const std::string& path) const {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return false;
+    char resolved[PATH_MAX];
+    if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode) ||
+        !::realpath(path.c_str(), resolved))
+        return true;
+    const std::string target = resolved;
+    const std::string inside = m_localRoot == "/" ? m_localRoot : m_localRoot + "/";
+    return m_localRoot.empty() || target.compare(0, inside.size(), inside) != 0;
+}
+
 bool ElementOperations::ListLocal(CFileEntryList& list) {
+    const std::string folder = LocalFolder();
     CFileEntryList found;
-    if (!found.FillFromLocal(LocalFolder() + "/*.*")) {
-        Log("ERR>" + LocalFolder() + " の一覧を取得できません。");
+    if (!found.FillFromLocal(folder + "/*.*")) {
+        Log("ERR>" + folder + " の一覧を取得できません。");
         return false;
     }
     list.RemoveAll();
     for (int i = 0; i < found.GetCount(); ++i) {
-        const CFileEntry& entry = found[i];
-        if (entry.m_strName != "." && entry.m_strName != ".." &&
-            (entry.m_dwAttributes & kAttrHidden) == 0)
-            list.Add(entry);
+        CFileEntry entry = found[i];
+        if (entry.m_strName == "." || entry.m_strName == ".." ||
+            (entry.m_dwAttributes & kAttrHidden) != 0)
+            continue;
+        entry.m_nMark = IsLinkToLeaveAlone(folder + "/" + entry.m_strName);
+        if (entry.m_nMark)
+            Log(entry.m_strName + " はﾌｫﾙﾀﾞかｻｲﾄの外を指すﾘﾝｸなので飛ばします。");
+        list.Add(entry);
     }
     list.Sort();
-    list.ClearMarks();
     return true;
 }
 

@@ -13,6 +13,9 @@ class ElementOperations : public SyncActions {
   public:
     ElementOperations(CSyncFtpSite& site, const SyncRules& rules);
 
+    // The run's local root: symbolic links are followed only to files inside it.
+    void SetLocalRoot(const std::string& root);
+
     // False while a preview is inside a host folder it only plans to create.
     virtual bool HostSideExists() const { return true; }
 
@@ -53,10 +56,12 @@ class ElementOperations : public SyncActions {
 
     CSyncFtpSite& m_site;
     const SyncRules& m_rules;
+    std::string m_localRoot;
 
   private:
     // The last-write time the host lists for `name` in the current host folder.
     bool ListedHostTime(const std::string& name, std::int64_t& time);
+    bool IsLinkToLeaveAlone(const std::string& path) const;
     bool DownloadInto(const CFileEntry& host, const std::string& target);
     bool DeleteLocalEntry(const CFileEntry& entry);
 };

@@ -36,7 +36,8 @@ class SyncActions {
     virtual bool ChangeLocalDir(const std::string& name) = 0;
     virtual bool ChangeHostDir(const std::string& name, bool force) = 0;
     // The folder's entries without "." and "..", sorted, marks cleared; the local listing also
-    // without hidden entries. The list's case rule is the caller's.
+    // without hidden entries, and with the entries that must be left alone on both sides (links
+    // to folders or out of the local root) marked. The list's case rule is the caller's.
     virtual bool ListLocal(CFileEntryList& list) = 0;
     virtual bool ListHost(CFileEntryList& list) = 0;
 

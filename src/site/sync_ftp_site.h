@@ -73,9 +73,9 @@ class CSyncFtpSite : public VirtualFTPSite {
     bool FullTraversal() const { return m_bFullTraversal; }
 
     // A preview on the calling thread: logs on and compares like a run, but records into `plan`
-    // what the run would do instead of doing it, and writes no transfer log. The host cache is
-    // only read: the cache switch is left off afterwards, so nothing is written back. Non-zero
-    // when the comparison completed.
+    // what the run would do instead of doing it, and writes nothing: no transfer log, no cache
+    // file, and no time-difference probe (a difference that only a probe would give is taken as
+    // 0, with a note in the plan). Non-zero when the comparison completed.
     std::int32_t Preview(const SyncEnvironment& environment, std::vector<std::string>& plan);
 
     // The run's view of the settings, with the time difference of the current run.
@@ -141,6 +141,9 @@ class CSyncFtpSite : public VirtualFTPSite {
     std::int32_t Transfer(Run& run);
     bool EnterHostRoot(Run& run);
     bool Compare(Run& run);
+    // True, with a note in the log and the plan, when a preview takes the difference as 0
+    // because only measuring (which writes on the host) would give it.
+    bool PreviewTimeDifference(Run& run);
     // Closes the transfer log and shows the ignored errors of the run.
     void FinishRun(bool showIgnoredErrors);
     void WorkerMain(SyncEnvironment environment);

@@ -6,6 +6,7 @@
 #include "site/element_operations.h"
 #include "site/lock_file.h"
 #include "site/time_difference.h"
+#include "site/time_difference_rules.h"
 
 #include <algorithm>
 #include <climits>
@@ -253,6 +254,7 @@ std::int32_t CSyncFtpSite::Transfer(Run& run) {
         return 0;
     }
     SetCurrentLocalFolder(localRoot);
+    run.actions->SetLocalRoot(localRoot);
 
     const bool loggedOn = VirtualFTPSite::Logon(localRoot) != 0;
     Record([&](CTransferLog& log) { log.Logon(loggedOn, m_strHost, std::time(nullptr)); });
@@ -269,8 +271,9 @@ std::int32_t CSyncFtpSite::Transfer(Run& run) {
     SetCurrentHostFolder(loginFolder);
 
     const std::int32_t result = EnterHostRoot(run) && Compare(run);
+    // What a preview read stays out of the cache file; the next logon loads the file again.
     if (run.plan)
-        m_bCacheHostListings = 0; // a preview writes no cache file
+        DiscardCache();
     VirtualFTPSite::Logoff();
     FinishRun(true);
     return result;
@@ -297,12 +300,25 @@ bool CSyncFtpSite::EnterHostRoot(Run& run) {
     }
 }
 
+bool CSyncFtpSite::PreviewTimeDifference(Run& run) {
+    if (ClassifyTimeDifferenceSetting(m_strTimeDifference) != TimeDifferenceKind::Probe)
+        return false;
+    // Measuring writes and deletes the probe on the host, which a preview must not do.
+    const std::string note = "assume time difference 0 (not measured: measuring writes the "
+                             "probe file " +
+                             m_strTimeDifference + " on the host)";
+    CFtp::Log(note);
+    run.plan->push_back(note);
+    return true;
+}
+
 bool CSyncFtpSite::Compare(Run& run) {
-    // A preview that plans the host root folder has nothing on the host to measure with.
+    // A preview that plans the host root folder has nothing on the host to look at.
     std::int32_t difference = 0;
     const bool plannedRoot = run.plan && !run.actions->HostSideExists();
-    if (!plannedRoot && !DetermineTimeDifference(*this, m_strTimeDifference, m_bSetPcClock != 0,
-                                                 Clock(), difference))
+    const bool unmeasured = plannedRoot || (run.plan && PreviewTimeDifference(run));
+    if (!unmeasured && !DetermineTimeDifference(*this, m_strTimeDifference, m_bSetPcClock != 0,
+                                                Clock(), difference))
         return false;
     m_nTimeDifference = difference;
     run.rules.timeDifference = difference;

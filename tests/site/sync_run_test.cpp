@@ -294,11 +294,9 @@ TEST_F(SyncRunTest, StopBetweenFilesEndsWithZeroAndLogsOff) {
 TEST_F(SyncRunTest, SecondStartIsRefusedAndForcedEndReportsAtOnce) {
     WriteFile(Local("a.htm"), "a");
     SettingsStore().WriteInt("SyncProp/Confirm", "CopytoFile", 1);
-    std::promise<void> asked;
-    std::shared_future<void> release;
-    std::promise<void> go;
-    release = go.get_future().share();
-    m_prompter.onConfirm = [&] {
+    std::promise<void> asked, go;
+    // The worker outlives this body (the fixture's site joins it), so it holds its own future.
+    m_prompter.onConfirm = [&asked, release = go.get_future().share()] {
         asked.set_value();
         release.wait();
     };
@@ -316,15 +314,108 @@ TEST_F(SyncRunTest, SecondStartIsRefusedAndForcedEndReportsAtOnce) {
     // The site's destructor waits for the worker.
 }
 
-TEST_F(SyncRunTest, PreviewPlansWithoutChangingEitherSide) {
+std::vector<std::string> RecordsOf(const std::string& path) {
+    std::vector<std::string> records;
+    const std::string text = ReadFile(path);
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find("\r\n", at);
+        records.push_back(text.substr(at, end - at));
+        at = end == std::string::npos ? text.size() : end + 2;
+    }
+    return records;
+}
+
+TEST_F(SyncRunTest, TransferLogRecordsEachOperationAndMarksFailures) {
+    WriteFile(Local("a.cgi"), "#!/bin/sh\n");
+    WriteFile(Local("dir/b.htm"), "b");
+    WriteFile(Host("gone.htm"), "g");
+    const std::string logPath = m_trash / "site0305.txt";
+    m_site.SetTransferLogPath(logPath);
+    ASSERT_NE(RunOnce(), 0) << ::testing::PrintToString(m_output.lines);
+
+    // A permission number the host refuses: the upload's CHMOD fails, the run goes on.
+    WriteFile(Local("a.cgi"), "#!/bin/sh\nexit 0\n");
+    Age(Local("a.cgi"), -120);
+    m_site.m_nPermissionNumber = 999;
+    m_site.m_bIgnoreTransferErrors = 1;
+    m_site.SetTransferLogPath(logPath);
+    ASSERT_NE(RunOnce(), 0) << ::testing::PrintToString(m_output.lines);
+
+    std::vector<std::string> records = RecordsOf(logPath);
+    ASSERT_EQ(records.size(), 11u) << ::testing::PrintToString(records);
+    for (const int logon : {1, 8}) {
+        EXPECT_EQ(records[logon - 1], "=====");
+        EXPECT_EQ(records[logon].rfind("LOGON,127.0.0.1,20", 0), 0u) << records[logon];
+        records[logon] = "LOGON";
+    }
+    const std::string root = m_local.Path();
+    const std::vector<std::string> expected = {
+        "=====",
+        "LOGON",
+        "MKDIR,/www/dir",
+        "COPYTO," + root + "/dir/b.htm,BINARY",
+        "COPYTO," + root + "/a.cgi,ASCII",
+        "CHMOD," + root + "/a.cgi",
+        "DEL,/www/gone.htm",
+        "=====",
+        "LOGON",
+        "COPYTO," + root + "/a.cgi,ASCII",
+        "*CHMOD," + root + "/a.cgi",
+    };
+    EXPECT_EQ(records, expected);
+    ASSERT_FALSE(m_prompter.messages.empty());
+    EXPECT_EQ(m_prompter.messages.back(), "無視した転送エラー\n*CHMOD," + root + "/a.cgi");
+}
+
+TEST_F(SyncRunTest, LinksAreFollowedOnlyToFilesInsideTheLocalRoot) {
+    TempDir outside;
+    WriteFile(outside / "secret.txt", "private");
+    WriteFile(outside / "dir/data.txt", "outside data");
+    WriteFile(Local("index.htm"), "home");
+    WriteFile(Local("sub/page.htm"), "page");
+    fs::create_directory_symlink("..", Local("sub/up"));          // a loop
+    fs::create_directory_symlink(outside / "dir", Local("data")); // a folder out of the root
+    fs::create_symlink(outside / "secret.txt", Local("secret.htm"));
+    fs::create_symlink("index.htm", Local("alias.htm"));
+    WriteFile(Host("data/host-only.htm"), "left alone");
+
+    ASSERT_NE(RunOnce(), 0) << ::testing::PrintToString(m_output.lines);
+    EXPECT_EQ(ReadFile(Host("alias.htm")), "home");
+    EXPECT_EQ(ReadFile(Host("sub/page.htm")), "page");
+    EXPECT_FALSE(fs::exists(Host("secret.htm")));
+    EXPECT_FALSE(fs::exists(Host("sub/up")));
+    EXPECT_TRUE(fs::exists(Host("data/host-only.htm")));
+    EXPECT_FALSE(fs::exists(Host("data/data.txt")));
+
+    // The PC follows the host: nothing is deleted through a link, not even inside a folder that
+    // goes to the trash.
+    m_site.m_nReferenceSide = 1;
+    m_site.m_bCacheHostListings = 0;
+    fs::remove_all(Host("sub"));
+    ASSERT_NE(RunOnce(), 0) << ::testing::PrintToString(m_output.lines);
+    EXPECT_FALSE(fs::exists(Local("sub")));
+    EXPECT_TRUE(fs::is_symlink(Local("data")));
+    EXPECT_TRUE(fs::is_symlink(Local("secret.htm")));
+    EXPECT_EQ(ReadFile(outside / "secret.txt"), "private");
+    EXPECT_EQ(ReadFile(outside / "dir/data.txt"), "outside data");
+    EXPECT_EQ(ReadFile(Local("index.htm")), "home");
+}
+
+TEST_F(SyncRunTest, PreviewWritesNothingAndTheLiveRunAfterItStillCaches) {
     WriteFile(Local("new.htm"), "n");
     WriteFile(Local("dir/inner.cgi"), "c");
     WriteFile(Host("gone.htm"), "g");
-    m_site.m_strTimeDifference = "veltrtdf.htm";
+    m_site.m_strTimeDifference = "veltrtdf.htm"; // measured: a probe upload and deletion
+    const std::string logPath = m_trash / "transfer.txt";
+    m_site.SetTransferLogPath(logPath);
+    m_server.ClearCommands();
     SyncEnvironment environment{&m_prompter, &m_output, {}, false};
     std::vector<std::string> plan;
     ASSERT_NE(m_site.Preview(environment, plan), 0) << ::testing::PrintToString(m_output.lines);
+    ASSERT_FALSE(plan.empty());
+    EXPECT_EQ(plan[0].rfind("assume time difference 0", 0), 0u) << plan[0];
     const std::vector<std::string> expected = {
+        plan[0],
         "mkdir /www/dir",
         "upload " + Local("dir/inner.cgi") + " -> /www/dir/inner.cgi",
         "chmod 755 /www/dir/inner.cgi",
@@ -332,13 +423,22 @@ TEST_F(SyncRunTest, PreviewPlansWithoutChangingEitherSide) {
         "delete /www/gone.htm",
     };
     EXPECT_EQ(plan, expected);
+    for (const char* verb : {"STOR", "DELE", "MKD", "RMD", "RNFR", "SITE", "MFMT"})
+        EXPECT_EQ(m_server.CountCommands(verb), 0) << verb;
     EXPECT_TRUE(fs::exists(Host("gone.htm")));
     EXPECT_FALSE(fs::exists(Host("new.htm")));
-    EXPECT_FALSE(fs::exists(Host("dir")));
-    EXPECT_EQ(m_server.CountCommands("STOR"), 1); // the time-difference probe only
-    EXPECT_FALSE(fs::exists(Host("veltrtdf.htm")));
-    for (const auto& entry : fs::directory_iterator(m_local.Path()))
-        EXPECT_NE(entry.path().extension(), ".cache") << entry.path();
+    const std::string cacheFile = m_site.CacheFilePath(m_local.Path());
+    EXPECT_FALSE(fs::exists(cacheFile));
+    EXPECT_FALSE(fs::exists(logPath));
+
+    // The live run measures, mirrors, and keeps the cache: the next run lists nothing.
+    m_site.SetTransferLogPath(logPath);
+    ASSERT_NE(RunOnce(), 0) << ::testing::PrintToString(m_output.lines);
+    EXPECT_EQ(m_server.CountCommands("STOR"), 3); // the probe and the two files
+    EXPECT_TRUE(fs::exists(cacheFile));
+    EXPECT_TRUE(fs::exists(logPath));
+    ASSERT_NE(RunOnce(), 0);
+    EXPECT_EQ(m_server.CountCommands("MLSD") + m_server.CountCommands("LIST"), 1); // the probe's
 }
 
 } // namespace
