@@ -53,6 +53,10 @@ CSyncFrame::CSyncFrame(CVeltraneApp& app)
         m_syncView->DocumentChanged();
         UpdateCommandStates();
     });
+    // A sync tool bar that is closed, floated or docked again changes what the form needs.
+    const auto refit = [this] { QTimer::singleShot(0, this, &CSyncFrame::FitToSyncView); };
+    connect(m_syncBar, &QToolBar::visibilityChanged, this, refit);
+    connect(m_syncBar, &QToolBar::topLevelChanged, this, refit);
     connect(&m_commandTimer, &QTimer::timeout, this, &CSyncFrame::UpdateCommandStates);
     m_commandTimer.start(kCommandUpdateMs);
     UpdateCaption();

@@ -2,6 +2,7 @@
 // recent-file list, window rectangles, view switching and dropping a document, with site
 // documents for a loopback FTP server.
 #include "../ui/message_box_spy.h"
+#include "app/splash_window.h"
 #include "app/sync_frame.h"
 #include "app/veltrane_app.h"
 #include "app/veltrane_doc.h"
@@ -220,6 +221,33 @@ class FrameTest : public QObject {
         });
         otherScreen.Frame().RestorePlacement();
         QVERIFY(otherScreen.Frame().pos() != QPoint(300, 300));
+    }
+
+    void formIsRefittedWhenTheToolBarIsClosedAndShownAgain() {
+        AppFixture fixture;
+        CSyncFrame& frame = fixture.Frame();
+        frame.show();
+        const QSize withBar = frame.size();
+        frame.SyncToolBar()->close();
+        QTRY_VERIFY(frame.height() < withBar.height());
+        QVERIFY(frame.RunCommand(CmdShowToolBars));
+        QTRY_COMPARE(frame.size(), withBar);
+    }
+
+    void splashShowsOnceAndClosesOnAClick() {
+        AppFixture fixture;
+        CSyncFrame& frame = fixture.Frame();
+        frame.show();
+        frame.ShowSplash(false);
+        QVERIFY(!CSplashWindow::Current());
+        frame.ShowSplash(true);
+        QPointer<CSplashWindow> splash = CSplashWindow::Current();
+        QVERIFY(splash && splash->isVisible());
+        QCOMPARE(splash->frameGeometry().center(), frame.frameGeometry().center());
+        frame.ShowSplash(true);
+        QCOMPARE(CSplashWindow::Current(), splash.data());
+        QTest::mouseClick(splash, Qt::RightButton);
+        QTRY_VERIFY(!splash);
     }
 
     void switchingViewsKeepsEachViewsRectangle() {
