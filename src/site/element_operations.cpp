@@ -171,7 +171,11 @@ bool ElementOperations::Upload(const CFileEntry& local) {
     const int type = TransferTypeOf(name);
     m_site.SetTransferType(type);
     const std::string folder = LocalFolder();
-    const bool copied = m_site.VirtualFTPSite::CopyToHost(name, path, true) != 0;
+    bool copied = m_site.VirtualFTPSite::CopyToHost(name, path, true) != 0;
+    if (copied && m_site.m_bStop && !HostHoldsWhole(name, path)) {
+        DropPartialUpload(name);
+        copied = false;
+    }
     m_site.Record([&](CTransferLog& log) { log.CopyTo(copied, folder, name, type); });
     if (!copied)
         return false;
@@ -188,6 +192,20 @@ bool ElementOperations::Upload(const CFileEntry& local) {
         return false;
     AdjustLocalFile(path, hostTime);
     return true;
+}
+
+// A stopped upload leaves the host file cut short and newer than the local one: a later run
+// would fetch it back over the good local file.
+bool ElementOperations::HostHoldsWhole(const std::string& name, const std::string& path) {
+    struct stat st;
+    CFileEntryList listed;
+    return ::stat(path.c_str(), &st) == 0 && m_site.VirtualFTPSite::ListDir(name, listed, true) &&
+           listed.GetCount() == 1 && listed[0].m_nSize == std::uint64_t(st.st_size);
+}
+
+void ElementOperations::DropPartialUpload(const std::string& name) {
+    Log("ERR>" + name + " の転送を中断しました。ﾎｽﾄに残った途中までのﾌｧｲﾙを削除します。");
+    m_site.VirtualFTPSite::DeleteFile(name);
 }
 
 bool ElementOperations::ListedHostTime(const std::string& name, std::int64_t& time) {

@@ -62,6 +62,9 @@ class ElementOperations : public SyncActions {
     // The last-write time the host lists for `name` in the current host folder.
     bool ListedHostTime(const std::string& name, std::int64_t& time);
     bool IsLinkToLeaveAlone(const std::string& path) const;
+    // After a stop: whether the host file `name` is as long as the local file `path`.
+    bool HostHoldsWhole(const std::string& name, const std::string& path);
+    void DropPartialUpload(const std::string& name);
     bool DownloadInto(const CFileEntry& host, const std::string& target);
     bool DeleteLocalEntry(const CFileEntry& entry);
 };

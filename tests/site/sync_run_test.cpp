@@ -52,10 +52,14 @@ class LogLines : public SessionOutput {
     int LineCount() const override { return 0; }
     void RemoveFirstLine() override {}
     void AppendLine(const std::string& line) override { lines.push_back(line); }
-    void SetProgress(int) override {}
+    void SetProgress(int) override {
+        if (onProgress)
+            onProgress();
+    }
     void SetRateText(const std::string&) override {}
     void SetCaption(const std::string&) override {}
     std::vector<std::string> lines;
+    std::function<void()> onProgress;
 };
 
 void Age(const std::string& path, int seconds) {
@@ -111,24 +115,30 @@ TEST_F(SyncRunTest, UploadMirrorThenNothingThenOneEditThenOneDeletion) {
     WriteFile(Local("kept/never.htm"), "permanent exclusion");
     WriteFile(Local("draft.htm"), "temporary exclusion");
     WriteFile(Local("Veltrane.exclude.txt"), "*kept\r\ndraft.htm\r\n");
+    WriteFile(Local("img/513.gif"), std::string(513, 'g'));    // two clusters of 512
+    WriteFile(Local("empty.htm"), "");                         // none
+    for (const char* name : {"a b.htm", "ｶﾅ.htm", "漢字.htm"}) // not plain names
+        WriteFile(Local(name), "skipped");
 
     ASSERT_NE(RunOnce(), 0) << ::testing::PrintToString(m_output.lines);
     EXPECT_EQ(ReadFile(Host("index.htm")), "home");
     EXPECT_EQ(ReadFile(Host("img/deep/x.htm")), "x");
     EXPECT_EQ(ReadFile(Host(".htaccess")), "deny");
-    for (const char* absent : {"old.bak", "kept", "draft.htm", "Veltrane.exclude.txt"})
+    for (const char* absent :
+         {"old.bak", "kept", "draft.htm", "Veltrane.exclude.txt", "a b.htm", "ｶﾅ.htm", "漢字.htm"})
         EXPECT_FALSE(fs::exists(Host(absent))) << absent;
     const SyncCounters first = m_site.Counters();
-    EXPECT_EQ(first.filesToHost, 4);
+    EXPECT_EQ(first.filesToHost, 6);
+    EXPECT_EQ(first.filesProcessed, 6);
     EXPECT_EQ(first.hostDirsCreated, 2);
-    EXPECT_EQ(first.usedVolume, 4u * 512 + 2u * 0);
+    EXPECT_EQ(first.usedVolume, 4u * 512 + 1024 + 0 + 2u * 0);
     EXPECT_TRUE(m_prompter.messages.empty()) << m_prompter.messages[0];
 
     // Nothing changed: nothing sent and, with the cache, no listing at all.
     ASSERT_NE(RunOnce(), 0);
     EXPECT_EQ(m_server.CountCommands("STOR"), 0);
     EXPECT_EQ(m_server.CountCommands("MLSD") + m_server.CountCommands("LIST"), 0);
-    EXPECT_EQ(m_site.Counters().filesProcessed, 4);
+    EXPECT_EQ(m_site.Counters().filesProcessed, 6);
 
     WriteFile(Local("img/logo.png"), "new png");
     Age(Local("img/logo.png"), -120);
@@ -142,6 +152,22 @@ TEST_F(SyncRunTest, UploadMirrorThenNothingThenOneEditThenOneDeletion) {
     EXPECT_TRUE(fs::exists(Host("img/deep")));
     EXPECT_EQ(m_site.Counters().hostFilesDeleted, 1);
     EXPECT_EQ(m_server.CountCommands("STOR"), 0);
+
+    // Full traversal passes over the temporary exclusion only.
+    m_site.ToggleFullTraversal();
+    ASSERT_NE(RunOnce(), 0);
+    EXPECT_EQ(ReadFile(Host("draft.htm")), "temporary exclusion");
+    EXPECT_FALSE(fs::exists(Host("kept")));
+}
+
+TEST_F(SyncRunTest, WithoutCaseConversionNamesDifferingInCaseAreTwoFiles) {
+    SettingsStore().WriteInt("SyncProp/Confirm", "DeleteHostFile", 1);
+    WriteFile(Local("A.htm"), "local");
+    WriteFile(Host("a.htm"), "host");
+    ASSERT_NE(RunOnce(), 0) << ::testing::PrintToString(m_output.lines);
+    EXPECT_EQ(ReadFile(Host("A.htm")), "local");
+    EXPECT_FALSE(fs::exists(Host("a.htm")));
+    EXPECT_EQ(m_prompter.kinds, std::vector<int>{7}); // the deletion was offered
 }
 
 TEST_F(SyncRunTest, DeletionOrderFollowsDelHostFirst) {
@@ -289,6 +315,16 @@ TEST_F(SyncRunTest, StopBetweenFilesEndsWithZeroAndLogsOff) {
     ASSERT_FALSE(m_prompter.messages.empty());
     EXPECT_EQ(m_prompter.messages.back(), "転送を中断しました。");
     EXPECT_FALSE(m_site.IsRunning());
+}
+
+TEST_F(SyncRunTest, UploadStoppedInsideTheFileLeavesNoCutCopyOnTheHost) {
+    WriteFile(Local("big.bin"), std::string(8 << 20, 'x'));
+    m_output.onProgress = [this] { m_site.StopRequest(); }; // the stop question is answered yes
+    EXPECT_EQ(RunOnce(), 0);
+    EXPECT_FALSE(fs::exists(Host("big.bin")));
+    m_output.onProgress = nullptr;
+    ASSERT_NE(RunOnce(), 0) << ::testing::PrintToString(m_output.lines);
+    EXPECT_EQ(fs::file_size(Host("big.bin")), std::uintmax_t(8 << 20));
 }
 
 TEST_F(SyncRunTest, SecondStartIsRefusedAndForcedEndReportsAtOnce) {
