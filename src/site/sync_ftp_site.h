@@ -75,7 +75,8 @@ class CSyncFtpSite : public VirtualFTPSite {
     // A preview on the calling thread: logs on and compares like a run, but records into `plan`
     // what the run would do instead of doing it, and writes nothing: no transfer log, no cache
     // file, and no time-difference probe (a difference that only a probe would give is taken as
-    // 0, with a note in the plan). Non-zero when the comparison completed.
+    // 0, with a note in the plan). Non-zero when the comparison completed; 0 at once while a
+    // worker is registered.
     std::int32_t Preview(const SyncEnvironment& environment, std::vector<std::string>& plan);
 
     // The run's view of the settings, with the time difference of the current run.

@@ -196,6 +196,9 @@ SyncRules CSyncFtpSite::Rules(bool delHostFirst) const {
 
 std::int32_t CSyncFtpSite::Preview(const SyncEnvironment& environment,
                                    std::vector<std::string>& plan) {
+    // The session and the counters belong to a run that has not been collected.
+    if (m_bWorkerRegistered)
+        return 0;
     return RunSteps(environment, &plan);
 }
 

@@ -339,6 +339,8 @@ TEST_F(SyncRunTest, SecondStartIsRefusedAndForcedEndReportsAtOnce) {
     SyncEnvironment environment{&m_prompter, &m_output, {}, false};
     ASSERT_TRUE(m_site.Start(environment));
     EXPECT_FALSE(m_site.Start(environment));
+    std::vector<std::string> plan;
+    EXPECT_EQ(m_site.Preview(environment, plan), 0); // nor a preview beside the run
     asked.get_future().wait();
     EXPECT_TRUE(m_site.IsRunning());
     m_site.ForcedEnd();
