@@ -30,7 +30,7 @@ class RunCommandTest : public ::testing::Test {
             site.m_strPassword = password == "-" ? std::string() : password;
         site.m_strLocalFolder = m_work / name;
         site.m_strHostFolder = hostDir;
-        site.m_strTimeDifference = "+0.0";
+        site.m_strTimeDifference = m_timeDifference;
         fs::create_directories(site.m_strLocalFolder);
         SiteDocumentFields fields;
         fields.nextSitePath = next;
@@ -50,6 +50,7 @@ class RunCommandTest : public ::testing::Test {
 
     std::string HostFile(const std::string& path) const { return ReadFile(m_server.Root() + path); }
 
+    std::string m_timeDifference = "+0.0";
     ScopedSettingsFile m_settings;
     FtpTestServer m_server;
     TempDir m_work;
@@ -107,6 +108,7 @@ TEST_F(RunCommandTest, EmptyStoredPasswordComesFromTheEnvironment) {
 }
 
 TEST_F(RunCommandTest, DryRunPrintsThePlanAndChangesNothing) {
+    m_timeDifference = "veltrtdf.htm"; // measuring would write the probe
     const std::string document = Document("site", "");
     WriteFile(m_work / "site/a.htm", "a");
     WriteFile(m_server.Root() + "/old.htm", "old");
@@ -115,6 +117,8 @@ TEST_F(RunCommandTest, DryRunPrintsThePlanAndChangesNothing) {
               std::string::npos)
         << m_out.str();
     EXPECT_NE(m_out.str().find("plan: delete /old.htm\n"), std::string::npos);
+    EXPECT_NE(m_out.str().find("plan: assume time difference 0 "), std::string::npos);
+    EXPECT_EQ(m_server.CountCommands("STOR") + m_server.CountCommands("DELE"), 0);
     EXPECT_FALSE(fs::exists(m_server.Root() + "/a.htm"));
     EXPECT_TRUE(fs::exists(m_server.Root() + "/old.htm"));
     EXPECT_EQ(std::distance(fs::directory_iterator(m_work / "site"), fs::directory_iterator()), 1);
