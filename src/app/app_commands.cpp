@@ -1,5 +1,6 @@
 // The commands of the application object, which belong to no document.
 #include "app/log_cleanup.h"
+#include "app/site_command_document.h"
 #include "app/sync_frame.h"
 #include "app/veltrane_app.h"
 #include "clock/clock_adjust.h"
@@ -26,6 +27,10 @@ constexpr char kSupportPage[] = "https://www.brackenby.example/veltrane/support/
 
 void CVeltraneApp::RegisterCommands() {
     CSyncFrame& frame = *m_frame;
+    frame.SetCommandHandler(CmdSiteNew,
+                            [this] { NewSiteCommand(m_frame.get(), *m_siteCommandDocument); });
+    frame.SetCommandHandler(CmdSiteEdit,
+                            [this] { EditSiteCommand(m_frame.get(), *m_siteCommandDocument); });
     frame.SetCommandHandler(CmdSiteOpen, [this] { OpenSiteCommand(); });
     frame.SetCommandHandler(CmdNewWindow, [] {
         QProcess::startDetached(QCoreApplication::applicationFilePath(), {"/NoSplash", "/NoTip"});

@@ -302,10 +302,10 @@ void CSyncFrame::SaveAs() {
 }
 
 void CSyncFrame::Ping() {
-    const std::string host = m_app.Doc().Site().m_strHost;
+    const CSyncFtpSite& site = m_app.Doc().Site();
     const std::string text =
-        PingSeriesText([&host](bool& intact, std::uint32_t& ms, std::string& address) {
-            return ::Ping(host, intact, ms, address);
+        PingSeriesText([&site](bool& intact, std::uint32_t& ms, std::string& address) {
+            return site.Ping(intact, ms, address);
         });
     statusBar()->showMessage(QString::fromStdString(text));
 }

@@ -50,6 +50,8 @@ class CSyncFrame : public QMainWindow, public SyncViewContext {
     // Reads both rectangles for the current screen and moves the window to the automatic one.
     void RestorePlacement();
     void ShowSplash(bool show);
+    // The save dialog for site documents; empty when the person cancelled.
+    std::string ChooseSavePath();
 
     // SyncViewContext.
     const SiteDocumentFields& Fields() const override;
@@ -85,7 +87,6 @@ class CSyncFrame : public QMainWindow, public SyncViewContext {
     void UpdateCaption();
     void Save();
     void SaveAs();
-    std::string ChooseSavePath();
     void Ping();
     bool TransferBusy() const;
     QRect WindowRect() const;

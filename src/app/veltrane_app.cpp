@@ -1,5 +1,6 @@
 #include "app/veltrane_app.h"
 
+#include "app/site_command_document.h"
 #include "app/site_run.h"
 #include "app/sync_frame.h"
 #include "app/veltrane_doc.h"
@@ -32,7 +33,8 @@ CVeltraneApp::CVeltraneApp(SettingsStore& store)
     : m_store(store), m_prompter(std::make_unique<QtPrompter>(nullptr)),
       m_doc(std::make_unique<CVeltraneDoc>(*m_prompter)),
       m_run(std::make_unique<CSiteRun>(*m_doc, m_store,
-                                       [this] { return m_settings.m_bDelHostFirst; })) {
+                                       [this] { return m_settings.m_bDelHostFirst; })),
+      m_siteCommandDocument(std::make_unique<CSiteCommandDocument>(*this)) {
     InitResources();
     m_settings.Read(m_store);
     m_recent.Load(m_store);
@@ -81,13 +83,21 @@ void CVeltraneApp::SaveSettings() {
     m_store.Flush();
 }
 
+bool CVeltraneApp::NewDocumentFile() {
+    if (m_frame->SyncView().TransferRunning() ||
+        !m_doc->SaveModified([this] { return m_frame->ChooseSavePath(); }))
+        return false;
+    m_doc->NewDocument();
+    return true;
+}
+
 bool CVeltraneApp::OpenDocumentFile(const std::string& path) {
     if (m_frame->SyncView().TransferRunning())
         return false;
     if (m_doc->Fields().loaded && !m_doc->PathName().empty() &&
         NormalPath(m_doc->PathName()) == NormalPath(path))
         return true;
-    if (!m_doc->SaveModified([] { return std::string(); }))
+    if (!m_doc->SaveModified([this] { return m_frame->ChooseSavePath(); }))
         return false;
     if (!m_doc->OpenDocument(path))
         return false;

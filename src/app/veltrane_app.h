@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+class CSiteCommandDocument;
 class CSiteRun;
 class CSyncFrame;
 class CVeltraneDoc;
@@ -36,6 +37,9 @@ class CVeltraneApp : public QObject {
     // in place; nothing is opened while a transfer runs or when the person cancels saving
     // the changed document.
     bool OpenDocumentFile(const std::string& path);
+    // A new, empty site, after offering to save a changed document; false when the person
+    // cancelled or a transfer runs.
+    bool NewDocumentFile();
 
     SettingsStore& Store() { return m_store; }
     CAppSettings& Settings() { return m_settings; }
@@ -61,6 +65,7 @@ class CVeltraneApp : public QObject {
     std::unique_ptr<QtPrompter> m_prompter;
     std::unique_ptr<CVeltraneDoc> m_doc;
     std::unique_ptr<CSiteRun> m_run;
+    std::unique_ptr<CSiteCommandDocument> m_siteCommandDocument;
     std::unique_ptr<CSyncFrame> m_frame;
 };
 

@@ -83,6 +83,17 @@ void CVeltraneDoc::SetModified(bool modified) {
     m_modified = modified;
 }
 
+void CVeltraneDoc::ForgetPath() {
+    m_path.clear();
+    m_modified = false;
+    SetTitle(kDefaultTitle);
+}
+
+void CVeltraneDoc::MarkModifiedAndNotify() {
+    m_modified = true;
+    emit DocumentChanged();
+}
+
 std::string CVeltraneDoc::CacheFilePath() const {
     return m_site->CacheFilePath(m_site->m_strLocalFolder);
 }

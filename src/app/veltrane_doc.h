@@ -44,6 +44,10 @@ class CVeltraneDoc : public QObject {
     void SetTitle(const std::string& title);
     bool IsModified() const { return m_modified; }
     void SetModified(bool modified = true);
+    // The document keeps its site but no longer names a file: untitled and unchanged.
+    void ForgetPath();
+    // After the site was edited: modified, and the views show the change.
+    void MarkModifiedAndNotify();
 
     // Command 3015: the site's host cache file in its local folder.
     std::string CacheFilePath() const;

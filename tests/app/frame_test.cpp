@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
@@ -75,14 +76,16 @@ class FrameTest : public QObject {
     void commandEnabling() {
         SiteFixture fixture;
         // Commands of later modules have no handler yet and stay disabled.
-        for (int id : {CmdSiteNew, CmdSiteEdit, CmdProperties, CmdKatakana, CmdManualView})
+        for (int id : {CmdProperties, CmdKatakana, CmdManualView, CmdTip})
             QVERIFY2(!fixture.Enabled(id), QByteArray::number(id));
         QVERIFY(fixture.Enabled(CmdSiteOpen));
+        QVERIFY(fixture.Enabled(CmdSiteNew));
+        QVERIFY(!fixture.Enabled(CmdSiteEdit));
         for (int id : {CmdRun, CmdSaveAs, CmdSave, CmdPing, CmdStop, CmdClearCache})
             QVERIFY2(!fixture.Enabled(id), QByteArray::number(id));
 
         QVERIFY(fixture.OpenSite("a.vlt"));
-        for (int id : {CmdRun, CmdSaveAs, CmdPing, CmdFullTraversal})
+        for (int id : {CmdRun, CmdSaveAs, CmdPing, CmdFullTraversal, CmdSiteEdit})
             QVERIFY2(fixture.Enabled(id), QByteArray::number(id));
         QVERIFY(!fixture.Enabled(CmdSave));
         fixture.Doc().SetModified();
@@ -91,6 +94,23 @@ class FrameTest : public QObject {
         QVERIFY(fixture.Frame().RunCommand(CmdFullTraversal));
         QVERIFY(fixture.Frame().Action(CmdFullTraversal)->isChecked());
         QCOMPARE(fixture.Frame().windowTitle(), QString("Veltrane - a.vlt"));
+    }
+
+    void editingTheSiteMarksTheDocumentChanged() {
+        SiteFixture fixture;
+        QVERIFY(fixture.OpenSite("a.vlt"));
+        NextDialog rename([](QDialog* sheet) {
+            for (QLineEdit* edit : sheet->findChildren<QLineEdit*>()) {
+                if (edit->text() == "テストｻｲﾄ")
+                    edit->setText("改名したｻｲﾄ");
+            }
+            sheet->accept();
+        });
+        QVERIFY(fixture.Frame().RunCommand(CmdSiteEdit));
+        QVERIFY(rename.Seen());
+        QVERIFY(fixture.Doc().IsModified());
+        QVERIFY(fixture.Enabled(CmdSave));
+        QCOMPARE(fixture.Frame().SyncView().FormTexts().first(), QString("改名したｻｲﾄ"));
     }
 
     void clearingTheCache() {
