@@ -436,6 +436,7 @@ TEST_F(SyncRunTest, LinksAreFollowedOnlyToFilesInsideTheLocalRoot) {
     EXPECT_TRUE(fs::is_symlink(Local("secret.htm")));
     EXPECT_EQ(ReadFile(outside / "secret.txt"), "private");
     EXPECT_EQ(ReadFile(outside / "dir/data.txt"), "outside data");
+    EXPECT_FALSE(fs::exists(outside / "dir/host-only.htm")); // nothing written through a link
     EXPECT_EQ(ReadFile(Local("index.htm")), "home");
 }
 
