@@ -42,18 +42,9 @@ void CSiteRun::ForcedEnd() {
 
 SyncRunStatus CSiteRun::Status() const {
     const CSyncFtpSite& site = m_doc.Site();
-    const SyncCounters counters = site.Counters();
     SyncRunStatus status;
     status.localFolder = site.CurrentLocalFolder();
     status.hostFolder = site.CurrentHostFolder();
-    status.dirsProcessed = counters.dirsProcessed;
-    status.filesProcessed = counters.filesProcessed;
-    status.filesToLocal = counters.filesToLocal;
-    status.filesToHost = counters.filesToHost;
-    status.localFilesDeleted = counters.localFilesDeleted;
-    status.hostFilesDeleted = counters.hostFilesDeleted;
-    status.localDirsDeleted = counters.localDirsDeleted;
-    status.hostDirsDeleted = counters.hostDirsDeleted;
-    status.usedVolume = counters.usedVolume;
+    status.counters = site.Counters();
     return status;
 }

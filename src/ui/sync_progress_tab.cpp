@@ -1,5 +1,6 @@
 #include "ui/sync_progress_tab.h"
 
+#include "site/sync_ftp_site.h"
 #include "ui/count_format.h"
 
 #include <QGridLayout>
@@ -21,10 +22,10 @@ CSyncProgressTab::CSyncProgressTab(QWidget* parent) : QWidget(parent) {
         }
     }
     grid->setRowStretch(4, 1);
-    Show({});
+    Show(SyncCounters{});
 }
 
-void CSyncProgressTab::Show(const Counts& counts) {
+void CSyncProgressTab::Show(const SyncCounters& counts) {
     const std::int32_t values[3][2] = {{counts.filesToLocal, counts.filesToHost},
                                        {counts.localFilesDeleted, counts.hostFilesDeleted},
                                        {counts.localDirsDeleted, counts.hostDirsDeleted}};

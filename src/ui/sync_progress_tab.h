@@ -2,23 +2,17 @@
 
 #include <QWidget>
 
-#include <cstdint>
-
 class QLabel;
+struct SyncCounters;
 
 // The progress tab: files copied, files deleted and directories deleted on each side.
 class CSyncProgressTab : public QWidget {
     Q_OBJECT
   public:
-    struct Counts {
-        std::int32_t filesToLocal = 0, filesToHost = 0;
-        std::int32_t localFilesDeleted = 0, hostFilesDeleted = 0;
-        std::int32_t localDirsDeleted = 0, hostDirsDeleted = 0;
-    };
-
     explicit CSyncProgressTab(QWidget* parent = nullptr);
 
-    void Show(const Counts& counts);
+    // Files copied, files deleted and directories deleted of each side.
+    void Show(const SyncCounters& counts);
     // The shown texts, row by row, local side first.
     QStringList Texts() const;
 

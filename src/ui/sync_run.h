@@ -1,5 +1,7 @@
 #pragma once
 
+#include "site/sync_ftp_site.h"
+
 #include <cstdint>
 #include <string>
 
@@ -11,15 +13,7 @@ class SessionOutput;
 struct SyncRunStatus {
     std::string localFolder;
     std::string hostFolder;
-    std::int32_t dirsProcessed = 0;
-    std::int32_t filesProcessed = 0;
-    std::int32_t filesToLocal = 0;
-    std::int32_t filesToHost = 0;
-    std::int32_t localFilesDeleted = 0;
-    std::int32_t hostFilesDeleted = 0;
-    std::int32_t localDirsDeleted = 0;
-    std::int32_t hostDirsDeleted = 0;
-    std::uint32_t usedVolume = 0; // bytes
+    SyncCounters counters;
 };
 
 // The transfer of the document's current site, as the sync view drives it. None of these

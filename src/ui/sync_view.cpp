@@ -226,20 +226,20 @@ void CSyncView::RunEnded(int exitCode) {
 
 void CSyncView::Refresh() {
     const SyncRunStatus status = m_context.Run().Status();
+    const SyncCounters& counters = status.counters;
     m_localFolder->setText(Text(status.localFolder));
     m_hostFolder->setText(Text(status.hostFolder));
-    m_dirsProcessed->setText(Text(CountText(status.dirsProcessed)));
-    m_filesProcessed->setText(Text(CountText(status.filesProcessed)));
-    m_progressTab->Show({status.filesToLocal, status.filesToHost, status.localFilesDeleted,
-                         status.hostFilesDeleted, status.localDirsDeleted, status.hostDirsDeleted});
-    m_volumeTab->ShowUsed(status.usedVolume);
+    m_dirsProcessed->setText(Text(CountText(counters.dirsProcessed)));
+    m_filesProcessed->setText(Text(CountText(counters.filesProcessed)));
+    m_progressTab->Show(counters);
+    m_volumeTab->ShowUsed(counters.usedVolume);
 }
 
 void CSyncView::DocumentChanged() {
     const SiteDocumentFields& fields = m_context.Fields();
     m_name->setText(Text(fields.registeredName));
     m_purpose->setText(PurposeText(fields.purposeIndex));
-    m_progressTab->Show({});
+    m_progressTab->Show(SyncCounters{});
     m_volumeTab->Reset(m_context.ClusterSize(), fields.capacity);
 }
 

@@ -160,11 +160,11 @@ class SyncViewTest : public QObject {
         SyncRunStatus& status = running.context.run.status;
         status.localFolder = "/site/news";
         status.hostFolder = "/www/news";
-        status.dirsProcessed = 1234567;
-        status.filesProcessed = 999;
-        status.filesToHost = 1000;
-        status.hostFilesDeleted = 2;
-        status.usedVolume = 3072; // above the 2048 bytes of capacity
+        status.counters.dirsProcessed = 1234567;
+        status.counters.filesProcessed = 999;
+        status.counters.filesToHost = 1000;
+        status.counters.hostFilesDeleted = 2;
+        status.counters.usedVolume = 3072; // above the 2048 bytes of capacity
         running.view.Poll();
         QCOMPARE(running.view.FormTexts().mid(2),
                  QStringList({"1,234,567 個", "999 個", "/site/news", "/www/news"}));
