@@ -140,6 +140,14 @@ class CFtp {
     // Logs `before`, sends verb + path, logs "ERR>" + path + `failure` when refused.
     int PathCommand(const std::string& verb, const std::string& hostPath, const std::string& before,
                     const std::string& failure);
+    // How the server answered one listing command: with entries, with its "no files" reply,
+    // by refusing the command (5xx), or not at all (data connection, lost connection, ...).
+    enum class ListAnswer { Entries, NoFiles, Refused, Failed };
+    // Whether the answer tells what the folder holds.
+    static bool Shows(ListAnswer answer) {
+        return answer == ListAnswer::Entries || answer == ListAnswer::NoFiles;
+    }
+    ListAnswer ListWith(const std::string& wireFolder, const char* command, std::string& listing);
     bool FetchListing(const std::string& wireFolder, std::string& listing);
     void AddListedEntries(const std::string& listing, CFileEntryList& list);
     int RunDownload(const std::string& hostPath, const std::string& name, std::int64_t expectedSize,

@@ -8,29 +8,40 @@
 #include "platform/text_codec.h"
 #include "platform/text_utils.h"
 
-bool CFtp::FetchListing(const std::string& wireFolder, std::string& listing) {
+CFtp::ListAnswer CFtp::ListWith(const std::string& wireFolder, const char* command,
+                                std::string& listing) {
+    listing.clear();
     const auto sink = [&listing](const char* data, std::size_t size) {
         listing.append(data, size);
         return true;
     };
-    const bool mlsd = m_pConnection->OffersMlsd();
-    const std::string command = mlsd ? "MLSD" : m_bListAllowsAll ? "LIST -a" : "LIST";
     if (m_pConnection->List(wireFolder, command, sink))
-        return true;
-    if (!m_pConnection->ListingRefused()) {
-        NoteFailure(*m_pConnection);
-        return false;
-    }
+        return ListAnswer::Entries;
+    const bool refused = m_pConnection->ListingRefused();
     const int code = m_pConnection->LastReplyCode();
-    if (command == "LIST -a" && code >= 500) {
-        listing.clear();
-        m_bListAllowsAll = false;
-        return FetchListing(wireFolder, listing);
-    }
-    if (IsEmptyFolderReply(code, m_pConnection->LastReply()))
-        return true;
+    if (refused && IsEmptyFolderReply(code, m_pConnection->LastReply()))
+        return ListAnswer::NoFiles;
     NoteFailure(*m_pConnection);
-    return false;
+    return refused && code >= 500 ? ListAnswer::Refused : ListAnswer::Failed;
+}
+
+bool CFtp::FetchListing(const std::string& wireFolder, std::string& listing) {
+    if (m_pConnection->OffersMlsd())
+        return Shows(ListWith(wireFolder, "MLSD", listing));
+    const bool triedAll = m_bListAllowsAll;
+    if (triedAll) {
+        const ListAnswer all = ListWith(wireFolder, "LIST -a", listing);
+        if (all == ListAnswer::Entries)
+            return true;
+        if (all == ListAnswer::Failed)
+            return false;
+    }
+    // "LIST -a" refused, or answered "no files" by a server that took "-a" for a name: a plain
+    // LIST decides, and "-a" is given up only once a plain LIST has listed the folder.
+    const ListAnswer plain = ListWith(wireFolder, "LIST", listing);
+    if (plain == ListAnswer::Entries && triedAll)
+        m_bListAllowsAll = false;
+    return Shows(plain);
 }
 
 void CFtp::AddListedEntries(const std::string& listing, CFileEntryList& list) {

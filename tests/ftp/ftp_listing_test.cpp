@@ -1,6 +1,7 @@
 #include "ftp/file_entry.h"
 #include "support/ftp_server.h"
 
+#include <algorithm>
 #include <ctime>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -104,6 +105,42 @@ TEST_F(ListDirDropped, FailedListingsAreFailures) {
     EXPECT_FALSE(ftp.ListDir("/missing", list));
     EXPECT_EQ(output.lines.back().rfind("ERR(12003)>550 ", 0), 0u) << output.lines.back();
     EXPECT_TRUE(ftp.IsLoggedOn());
+}
+
+int CountExact(const FtpTestServer& server, const std::string& command) {
+    const std::vector<std::string> commands = server.Commands();
+    return static_cast<int>(std::count(commands.begin(), commands.end(), command));
+}
+
+class ListDirOptionRefused : public ListDirTest {
+  protected:
+    ListDirOptionRefused() : ListDirTest(FtpTestServer::Options().NoMlsd().RefuseListOptions()) {}
+};
+
+TEST_F(ListDirOptionRefused, FallsBackToAPlainListOnceForTheSession) {
+    CFileEntryList list;
+    ASSERT_TRUE(ftp.ListDir("/site", list));
+    EXPECT_EQ(list.GetCount(), 4);
+    ASSERT_TRUE(ftp.ListDir("/site/img", list));
+    EXPECT_EQ(CountExact(server, "LIST -a"), 1);
+    EXPECT_EQ(CountExact(server, "LIST"), 2);
+}
+
+// Servers that hide dot-files from a plain LIST and refuse the listing of an empty folder: an
+// empty folder must not cost "-a", or later listings lose .htaccess and a mirror acts on that.
+class ListDirEmptyRefused : public ListDirTest {
+  protected:
+    ListDirEmptyRefused()
+        : ListDirTest(FtpTestServer::Options().NoMlsd().HideDotFiles().EmptyList550()) {}
+};
+
+TEST_F(ListDirEmptyRefused, AnEmptyFolderKeepsDotFilesListed) {
+    CFileEntryList list;
+    ASSERT_TRUE(ftp.ListDir("/site/img", list));
+    EXPECT_EQ(list.GetCount(), 0);
+    ASSERT_TRUE(ftp.ListDir("/site", list));
+    EXPECT_NE(Find(list, ".htaccess"), nullptr);
+    EXPECT_EQ(list.GetCount(), 4);
 }
 
 TEST_F(ListDirTest, NamesInUtf8RoundTrip) {

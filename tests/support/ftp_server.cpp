@@ -32,6 +32,12 @@ std::vector<std::string> Arguments(const FtpTestServer& server, const std::strin
         args.push_back("--drop-listings");
     if (options.cp932)
         args.push_back("--cp932");
+    if (options.refuseListOptions)
+        args.push_back("--refuse-list-options");
+    if (options.hideDotFiles)
+        args.push_back("--hide-dot-files");
+    if (options.emptyList550)
+        args.push_back("--empty-list-550");
     if (options.closeAfter > 0)
         args.insert(args.end(), {"--close-after", std::to_string(options.closeAfter)});
     if (!options.closeOn.empty())

@@ -31,16 +31,22 @@ class FtpTestServer {
   public:
     // FtpTestServer server(FtpTestServer::Options().NoMlsd().CloseOn("CWD"));
     struct Options {
-        bool noMlsd = false;          // no MLSD/MLST in FEAT or as commands: clients must LIST
-        bool dropListings = false;    // every listing's data connection is closed, reply 426
-        bool cp932 = false;           // names travel in code page 932; FEAT offers no UTF8
-        int closeAfter = 0;           // > 0: the control connection closes at command N+1
-        const char* hangOn = nullptr; // e.g. "CWD": never answered after login (time-outs)
+        bool noMlsd = false;            // no MLSD/MLST in FEAT or as commands: clients must LIST
+        bool dropListings = false;      // every listing's data connection is closed, reply 426
+        bool cp932 = false;             // names travel in code page 932; FEAT offers no UTF8
+        bool refuseListOptions = false; // "LIST -a" is answered 501
+        bool hideDotFiles = false;      // a LIST without -a leaves out dot-files
+        bool emptyList550 = false;      // an empty folder's LIST: "550 No files found."
+        int closeAfter = 0;             // > 0: the control connection closes at command N+1
+        const char* hangOn = nullptr;   // e.g. "CWD": never answered after login (time-outs)
         std::string closeOn; // e.g. "CWD": the connection closes when it arrives after login
 
         Options& NoMlsd() { return noMlsd = true, *this; }
         Options& DropListings() { return dropListings = true, *this; }
         Options& Cp932() { return cp932 = true, *this; }
+        Options& RefuseListOptions() { return refuseListOptions = true, *this; }
+        Options& HideDotFiles() { return hideDotFiles = true, *this; }
+        Options& EmptyList550() { return emptyList550 = true, *this; }
         Options& CloseAfter(int commands) { return closeAfter = commands, *this; }
         Options& CloseOn(const std::string& verb) { return closeOn = verb, *this; }
         Options& HangOn(const char* verb) { return hangOn = verb, *this; }

@@ -9,6 +9,7 @@ import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.filesystems import AbstractedFS
+from pyftpdlib.handlers import BufferedIteratorProducer
 from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.handlers import asynchat  # the module pyftpdlib itself uses
 from pyftpdlib.servers import FTPServer
@@ -32,6 +33,12 @@ def parse_args():
                         help="never answer this command after login (for time-outs)")
     parser.add_argument("--cp932", action="store_true",
                         help="speak code page 932 on the wire and offer no UTF8")
+    parser.add_argument("--refuse-list-options", action="store_true",
+                        help='answer "LIST -a" (any option) with 501')
+    parser.add_argument("--hide-dot-files", action="store_true",
+                        help="a LIST without -a leaves out names beginning with a dot")
+    parser.add_argument("--empty-list-550", action="store_true",
+                        help='answer the LIST of an empty folder with "550 No files found."')
     parser.add_argument("--passive-ports", default="",
                         help="FIRST-LAST; default: any free port")
     return parser.parse_args()
@@ -67,6 +74,7 @@ def make_handler(args):
 
     class TestHandler(FTPHandler):
         commands_seen = 0
+        list_all = False
 
         def pre_process_command(self, line, cmd, arg):
             shown = "PASS ****" if cmd == "PASS" else line
@@ -80,7 +88,25 @@ def make_handler(args):
                 return
             if args.hang_on and self.authenticated and cmd == args.hang_on.upper():
                 return
+            if cmd == "LIST":
+                self.list_all = arg.startswith("-") and "a" in arg
+                if args.refuse_list_options and arg.startswith("-"):
+                    self.respond("501 Invalid LIST option.")
+                    return
             return super().pre_process_command(line, cmd, arg)
+
+        def ftp_LIST(self, path):
+            if not (args.hide_dot_files or args.empty_list_550) or not self.fs.isdir(path):
+                return super().ftp_LIST(path)
+            listing = sorted(self.fs.listdir(path))
+            if args.hide_dot_files and not self.list_all:
+                listing = [name for name in listing if not name.startswith(".")]
+            if args.empty_list_550 and not listing:
+                self.respond("550 No files found.")
+                return None
+            producer = BufferedIteratorProducer(self.fs.format_list(path, listing))
+            self.push_dtp_data(producer, isproducer=True, cmd="LIST")
+            return path
 
         def push_dtp_data(self, data, isproducer=False, file=None, cmd=None):
             if args.drop_listings and cmd in ("LIST", "MLSD", "NLST"):
