@@ -35,6 +35,7 @@ verbs() { awk '{print toupper($1)}' "$work/$1.commands" | sort | uniq -c | sort 
 seconds() { sync; local t0 t1; t0=$(date +%s.%N); "$@" >/dev/null 2>&1; t1=$(date +%s.%N); echo "$t1 - $t0" | bc; }
 
 python3 "$here/make_site.py" tree "$work/site"
+find "$work/site" -type f -exec cat {} + >/dev/null # both tools read the site from memory
 start_server veltrane
 start_server lftp
 python3 "$here/make_site.py" document "$work/site.vlt" "$work/site" "$port_veltrane" $user
