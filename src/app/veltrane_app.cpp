@@ -61,7 +61,9 @@ bool CVeltraneApp::Start(const CommandLineInfo& commandLine) {
         m_prompter->Message("ｺﾏﾝﾄﾞﾗｲﾝのﾌｧｲﾙが開けないか、他の原因でｴﾗｰが発生しています。",
                             Prompter::Error, Prompter::Ok);
     }
-    if (m_settings.m_bOpenMRU && !m_recent.Entries().empty())
+    // A document named on the command line is the one meant, also when it failed: a /DoSync
+    // must not run the most recent site in its place.
+    if (commandLine.fileName.empty() && m_settings.m_bOpenMRU && !m_recent.Entries().empty())
         OpenDocumentFile(m_recent.Entries().front());
     if (!m_settings.m_strExecAtCommand.empty()) {
         QStringList arguments =

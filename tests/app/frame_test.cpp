@@ -145,11 +145,12 @@ class FrameTest : public QObject {
     }
 
     void commandLineDocumentThatCannotBeOpened() {
-        AppFixture fixture;
-        TempDir dir;
+        SiteFixture fixture;
+        QVERIFY(fixture.OpenSite("recent.vlt"));
+        fixture.Doc().NewDocument();
         MessageBoxSpy spy;
         CommandLineInfo commandLine;
-        commandLine.fileName = dir / "missing.vlt";
+        commandLine.fileName = fixture.dir / "missing.vlt";
         commandLine.showSplash = false;
         commandLine.runNow = true;
         QVERIFY(fixture.app->Start(commandLine));
@@ -157,9 +158,21 @@ class FrameTest : public QObject {
         QCOMPARE(spy.texts.mid(1),
                  QStringList({"ﾄﾞｷｭﾒﾝﾄを開くことに失敗しました。",
                               "ｺﾏﾝﾄﾞﾗｲﾝのﾌｧｲﾙが開けないか、他の原因でｴﾗｰが発生しています。"}));
-        // The posted run command finds an empty site and does nothing.
+        // Neither the recent site takes its place nor does the posted run command start one.
         QTest::qWait(50);
+        QVERIFY(!fixture.Doc().Fields().loaded);
         QVERIFY(!fixture.Frame().SyncView().TransferRunning());
+    }
+
+    void recentDocumentOpensAtStartUp() {
+        SiteFixture fixture;
+        QVERIFY(fixture.OpenSite("recent.vlt"));
+        fixture.Doc().NewDocument();
+        CommandLineInfo commandLine;
+        commandLine.showSplash = false;
+        QVERIFY(fixture.app->Start(commandLine));
+        QCOMPARE(fixture.Doc().Title(), std::string("recent.vlt"));
+        QVERIFY(fixture.Doc().Fields().loaded);
     }
 
     void recentDocumentOpenedFromTheCommandLineStaysInPlace() {
