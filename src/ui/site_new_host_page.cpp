@@ -5,7 +5,27 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QVBoxLayout>
+
+namespace {
+// A host name or an IP address and nothing else: the session builds its address from it, so a
+// scheme, a user, a port, a folder or white space would make it reach somewhere else or fail.
+// A colon belongs only to an IPv6 address.
+bool IsPlainHostAddress(const QString& host) {
+    if (host.contains(':')) {
+        static const QRegularExpression ipv6(
+            QStringLiteral("^(\\[[0-9A-Fa-f:.]+\\]|[0-9A-Fa-f:.]+)$"));
+        return ipv6.match(host).hasMatch();
+    }
+    for (const QChar c : host) {
+        if (c.unicode() <= 0x20 || c.unicode() == 0x7f || QStringLiteral("/\\@#%[]").contains(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
 
 CSiteNewHost::CSiteNewHost(CSiteNew& sheet)
     : CSiteNewPage(sheet, QStringLiteral("FTPｻｲﾄのﾛｸﾞｲﾝ情報")) {
@@ -51,6 +71,11 @@ bool CSiteNewHost::Leave(bool check) {
     }
     if (check && host.isEmpty()) {
         return Refuse(m_host, QStringLiteral("ｱﾄﾞﾚｽを指定しないとFTPｻｲﾄに接続できません。"));
+    }
+    if (check && !IsPlainHostAddress(host)) {
+        return Refuse(m_host,
+                      QStringLiteral("ｱﾄﾞﾚｽにはFTPｻｲﾄのﾎｽﾄ名かIPｱﾄﾞﾚｽだけを記入してください。\n"
+                                     "ftp:// やﾎﾟｰﾄ番号、ﾕｰｻﾞ名、ﾃﾞｨﾚｸﾄﾘは付けられません。"));
     }
     if (check && m_user->text().isEmpty()) {
         return Refuse(m_user, QStringLiteral("ﾕｰｻﾞ名（ﾕｰｻﾞｱｶｳﾝﾄとも呼びます）を入力しないと"
