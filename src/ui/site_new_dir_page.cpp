@@ -17,6 +17,8 @@ CSiteNewDir::CSiteNewDir(CSiteNew& sheet) : CSiteNewPage(sheet, QStringLiteral("
     m_host = new QComboBox;
     m_host->setEditable(true);
     m_host->setInsertPolicy(QComboBox::NoInsert);
+    // Host folder names are case-sensitive; completing "home" to "homepage" changes the folder.
+    m_host->setCompleter(nullptr);
     m_host->addItems(
         {QStringLiteral("WWW"), QStringLiteral("public_html"), QStringLiteral("homepage")});
     Watch(m_local);

@@ -19,6 +19,8 @@ CSiteNewName::CSiteNewName(CSiteNew& sheet) : CSiteNewPage(sheet, QStringLiteral
     m_name = new QComboBox;
     m_name->setEditable(true);
     m_name->setInsertPolicy(QComboBox::NoInsert);
+    // Completing what is typed would turn the start of a name into a preset's name.
+    m_name->setCompleter(nullptr);
     for (int i = 0; i < m_presets.GetSize(); ++i) {
         m_name->addItem(ToQ(m_presets.GetAt(i).m_strName));
     }

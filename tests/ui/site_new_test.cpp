@@ -19,6 +19,8 @@ namespace {
 const char* const kHostMessage = "ｱﾄﾞﾚｽに間違いがあるか、完全ではありません。\n？や＊が含まれてい"
                                  "るなら、正しい文字に置換してください。";
 const char* const kNoHostMessage = "ｱﾄﾞﾚｽを指定しないとFTPｻｲﾄに接続できません。";
+const char* const kNotPlainMessage = "ｱﾄﾞﾚｽにはFTPｻｲﾄのﾎｽﾄ名かIPｱﾄﾞﾚｽだけを記入してください。\n"
+                                     "ftp:// やﾎﾟｰﾄ番号、ﾕｰｻﾞ名、ﾃﾞｨﾚｸﾄﾘは付けられません。";
 const char* const kNoUserMessage = "ﾕｰｻﾞ名（ﾕｰｻﾞｱｶｳﾝﾄとも呼びます）を入力しないとﾛｸﾞｲﾝできません。";
 const char* const kNoLocalMessage = "ﾛｰｶﾙ側のﾃﾞｨﾚｸﾄﾘが指定されていません。\n直接記入するか参照ﾎﾞﾀﾝ"
                                     "で入力してください。";
@@ -115,6 +117,29 @@ class SiteNewTest : public QObject {
                                        << "" << kNoHostMessage << 0;
         QTest::newRow("empty user") << "ftp.example.jp"
                                     << "" << kNoUserMessage << 1;
+        for (const char* host : {"ftp://ftp.example.jp", "ftp.example.jp:2121", "me@ftp.example.jp",
+                                 "ftp.example.jp/www", "ftp example.jp", "[::1"}) {
+            QTest::newRow(host) << host << "" << kNotPlainMessage << 0;
+        }
+    }
+
+    void plainAddressesAreTaken_data() {
+        QTest::addColumn<QString>("host");
+        for (const char* host : {"ftp.example.jp", "192.168.0.10", "::1", "[fe80::1]", "例え.jp"}) {
+            QTest::newRow(host) << QString::fromUtf8(host);
+        }
+    }
+    void plainAddressesAreTaken() {
+        QFETCH(QString, host);
+        CSiteNew sheet(CSiteNew::Mode::Wizard, nullptr, m_dir / "none.txt");
+        ToHostPage(sheet);
+        QList<QLineEdit*> fields = Controls<QLineEdit>(sheet);
+        fields[0]->setText(" " + host);
+        Type(fields[1], "me");
+        MessageBoxSpy spy;
+        Next(sheet);
+        QCOMPARE(spy.texts, QStringList());
+        QCOMPARE(sheet.Data().host, host.toStdString());
     }
     void hostPageChecksInOrder() {
         QFETCH(QString, host);
@@ -208,6 +233,25 @@ class SiteNewTest : public QObject {
         QTest::keyClick(name->lineEdit(), Qt::Key_Return);
         QCOMPARE(sheet.Data().host, std::string());
         QCOMPARE(sheet.Data().capacity, 0u);
+    }
+
+    // The lists offer entries; what the person types stays as typed.
+    void typingTheStartOfAnEntryKeepsWhatWasTyped() {
+        WritePresets();
+        CSiteNew sheet(CSiteNew::Mode::Wizard, nullptr, m_dir / "FtpServ.txt");
+        sheet.Window()->show();
+        QTest::keyClicks(Controls<QComboBox>(sheet)[0], "Sec");
+        Next(sheet);
+        QList<QLineEdit*> logon = Controls<QLineEdit>(sheet);
+        Type(logon[0], "ftp.example.jp");
+        Type(logon[1], "me");
+        Next(sheet);
+        QTest::keyClicks(Controls<QLineEdit>(sheet)[0], m_dir.Path().c_str());
+        QTest::keyClicks(Controls<QComboBox>(sheet)[0], "home");
+        Next(sheet);
+        QCOMPARE(WizardStep(sheet), 3);
+        QCOMPARE(sheet.Data().registeredName, std::string("Sec"));
+        QCOMPARE(sheet.Data().hostFolder, std::string("home"));
     }
 
     void purposePresets() {
