@@ -137,7 +137,12 @@ void CSiteNewExclude::AddFrontPageNames() {
     QString names = m_excluded->text();
     for (const char* name : kFrontPageNames) {
         if (!names.contains(QLatin1String(name))) {
-            names += QLatin1Char(';') + QLatin1String(name);
+            // An empty item ends the list for every reader of it, so none is written.
+            const QString written = names.trimmed();
+            if (!written.isEmpty() && !written.endsWith(QLatin1Char(';'))) {
+                names += QLatin1Char(';');
+            }
+            names += QLatin1String(name);
         }
     }
     {

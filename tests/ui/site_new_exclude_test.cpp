@@ -218,14 +218,31 @@ class SiteNewExcludeTest : public QObject {
         QCOMPARE(CExclusionTree::ItemImage(Child(sub, "old.htm")), 9);
     }
 
+    // No empty item is written: the list would end there for the run and for the tree.
+    void frontPageAddsItsNamesOnce_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        const QString names = "_private;_vti_bin;_vti_cnf;_vti_log;_vti_pvt;_vti_txt";
+        QTest::newRow("empty") << "" << names;
+        QTest::newRow("blank") << " "
+                               << " " + names;
+        QTest::newRow("ended by ;") << ".bak;"
+                                    << ".bak;" + names;
+        QTest::newRow("some present") << ".bak;_vti_cnf"
+                                      << ".bak;_vti_cnf;_private;_vti_bin;"
+                                         "_vti_log;_vti_pvt;_vti_txt";
+    }
     void frontPageAddsItsNamesOnce() {
+        WriteFile(*m_dir / "_vti_txt/a.htm", "x");
         QLineEdit* excluded = m_page->findChildren<QLineEdit*>()[0];
-        excluded->clear();
+        QFETCH(QString, before);
+        excluded->setText(before);
         FindButton(m_page, "&FrontPage対応")->click();
         FindButton(m_page, "&FrontPage対応")->click();
-        QCOMPARE(excluded->text(),
-                 QString(";_private;_vti_bin;_vti_cnf;_vti_log;_vti_pvt;_vti_txt"));
+        QTEST(excluded->text(), "after");
         QVERIFY(m_sheet->Changed());
+        m_root = m_tree->topLevelItem(0);
+        QCOMPARE(int(CExclusionTree::ItemState(Child(m_root, "_vti_txt"))), 2);
     }
 
     void changingTheRulesRebuildsTheTree() {
