@@ -1,6 +1,7 @@
 #include "clock/clock_adjust.h"
 
 #include "clock/ntp_adjust_settings.h"
+#include "clock/server_address.h"
 #include "ftp/prompter.h"
 #include "platform/system_clock.h"
 
@@ -27,8 +28,10 @@ bool Adjust(Prompter& prompter, SystemClock& clock, SettingsStore& store, double
             std::uint16_t port) {
     CNtpAdjustSettings settings;
     settings.Read(store);
+    std::string host;
+    SplitServerAddress(settings.m_strServerName, port, host, port);
     SntpSample sample;
-    if (!QuerySntp(settings.m_strServerName, port, clock, sample)) {
+    if (!QuerySntp(host, port, clock, sample)) {
         prompter.Message("NTPｻｰﾊﾞに接続できませんでした。", Prompter::Warning, Prompter::Ok);
         return false;
     }

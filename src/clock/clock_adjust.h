@@ -9,12 +9,12 @@ class Prompter;
 class SettingsStore;
 class SystemClock;
 
-// Sets the PC clock from the time server that the "NTPAdjust" settings name (at `port`; tests
-// point it at a loopback responder). Returns true once the clock was set: then `offset` holds
-// the seconds it was moved by, and LastAdjustTime (the clock read after setting) is stored with
-// the other settings. On failure shows, with an OK button, "NTPｻｰﾊﾞに接続できませんでした。"
-// (no answer) or the offset with the reason the clock could not be set, stores nothing and
-// returns false.
+// Sets the PC clock from the time server that the "NTPAdjust" settings name (at `port`, unless
+// the name carries its own as "host:port"; tests point it at a loopback responder). Returns true
+// once the clock was set: then `offset` holds the seconds it was moved by, and LastAdjustTime (the
+// clock read after setting) is stored with the other settings. On failure shows, with an OK button,
+// "NTPｻｰﾊﾞに接続できませんでした。" (no answer) or the offset with the reason the clock could not
+// be set, stores nothing and returns false.
 bool Adjust(Prompter& prompter, SystemClock& clock, SettingsStore& store, double& offset,
             std::uint16_t port = kSntpPort);
 

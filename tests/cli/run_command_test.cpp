@@ -6,9 +6,12 @@
 #include "support/ftp_server.h"
 #include "support/temp_dir.h"
 
+#include <arpa/inet.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -97,6 +100,46 @@ TEST_F(RunCommandTest, QuestionWithoutATerminalEndsTheRunUnlessYes) {
     EXPECT_FALSE(fs::exists(m_server.Root() + "/new"));
     EXPECT_EQ(Run({"--yes", document}), 0) << m_err.str();
     EXPECT_EQ(HostFile("/new/a.htm"), "a");
+}
+
+// A loopback UDP port that takes time requests and never answers them.
+class SilentTimeServer {
+  public:
+    SilentTimeServer() : m_fd(socket(AF_INET, SOCK_DGRAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        bind(m_fd, reinterpret_cast<sockaddr*>(&address), size);
+        getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &size);
+        m_port = ntohs(address.sin_port);
+    }
+    ~SilentTimeServer() { close(m_fd); }
+    std::string Name() const { return "127.0.0.1:" + std::to_string(m_port); }
+
+  private:
+    int m_fd;
+    std::uint16_t m_port = 0;
+};
+
+TEST_F(RunCommandTest, AFailedClockAdjustmentAsksWhetherToGoOn) {
+    SilentTimeServer time;
+    SettingsStore store;
+    store.WriteInt("NTPAdjust", "Enable", 1);
+    store.WriteInt("NTPAdjust", "Span", 0);
+    store.WriteString("NTPAdjust", "ServerName", time.Name());
+    store.Flush();
+    const std::string document = Document("site", "");
+    WriteFile(m_work / "site/a.htm", "a");
+
+    EXPECT_EQ(Run({document}), 1);
+    EXPECT_NE(m_err.str().find("NTPｻｰﾊﾞに接続できませんでした。"), std::string::npos)
+        << m_err.str();
+    EXPECT_NE(m_err.str().find("--yes"), std::string::npos) << m_err.str();
+    EXPECT_EQ(m_server.CountCommands("USER"), 0) << "no logon without an answer";
+
+    EXPECT_EQ(Run({"--yes", document}), 0) << m_err.str();
+    EXPECT_EQ(HostFile("/a.htm"), "a");
 }
 
 TEST_F(RunCommandTest, EmptyStoredPasswordComesFromTheEnvironment) {

@@ -1,5 +1,6 @@
 #include "clock/ntp_adjust_settings.h"
 #include "clock/ntp_server_list.h"
+#include "clock/server_address.h"
 
 #include "platform/settings_store.h"
 #include "support/temp_dir.h"
@@ -51,4 +52,27 @@ TEST(NtpServerList, ShippedFileHasNineServersIncludingTheDefault) {
     const std::vector<std::string> names = ReadNtpServerNames(path);
     EXPECT_EQ(names.size(), 9u);
     EXPECT_NE(std::find(names.begin(), names.end(), kDefaultNtpServer), names.end());
+}
+
+TEST(ServerAddress, AnOptionalPortFollowsTheHost) {
+    struct Case {
+        const char* name;
+        const char* host;
+        std::uint16_t port;
+    } cases[] = {
+        {"ntp.nict.jp", "ntp.nict.jp", 123},
+        {"127.0.0.1:40123", "127.0.0.1", 40123},
+        {"host:", "host:", 123},
+        {"host:0", "host:0", 123},
+        {"host:70000", "host:70000", 123},
+        {"host:12x", "host:12x", 123},
+        {"fe80::1", "fe80::1", 123},
+    };
+    for (const auto& c : cases) {
+        std::string host;
+        std::uint16_t port = 0;
+        SplitServerAddress(c.name, 123, host, port);
+        EXPECT_EQ(host, c.host) << c.name;
+        EXPECT_EQ(port, c.port) << c.name;
+    }
 }
