@@ -41,6 +41,24 @@ long Seconds(long milliseconds) {
     return milliseconds <= 0 ? 0 : (milliseconds + 999) / 1000;
 }
 
+// The bypass list as libcurl reads it: names split by ";", ",", blanks or line ends (the site
+// sheet edits one a line), "*.example.com" written ".example.com".
+std::string NoProxyList(const std::string& bypass) {
+    std::string list;
+    for (std::size_t start = 0; start < bypass.size();) {
+        std::size_t end = bypass.find_first_of("; ,\t\r\n", start);
+        if (end == std::string::npos)
+            end = bypass.size();
+        std::string name = bypass.substr(start, end - start);
+        start = end + 1;
+        if (name.rfind("*.", 0) == 0)
+            name.erase(0, 1);
+        if (!name.empty())
+            list += (list.empty() ? "" : ",") + name;
+    }
+    return list;
+}
+
 } // namespace
 
 // The callbacks of one request, reached through the handle's user pointers.
@@ -120,7 +138,7 @@ ProxyChoice ProxyFor(const FtpConnectionSettings& settings) {
         choice.fromEnvironment = true;
     } else if (settings.accessType == 2) {
         choice.url = "http://" + settings.proxyHost + ":" + std::to_string(settings.proxyPort);
-        choice.bypass = settings.proxyBypass;
+        choice.bypass = NoProxyList(settings.proxyBypass);
     }
     return choice;
 }
@@ -165,13 +183,15 @@ void FtpConnection::ApplySettings() {
     }
     if (!m_settings.passive)
         curl_easy_setopt(curl, CURLOPT_FTPPORT, "-");
+    // A proxy from the environment tunnels too: FTP over plain HTTP would put the password in
+    // the request URL and cannot send our commands.
+    curl_easy_setopt(curl, CURLOPT_HTTPPROXYTUNNEL, 1L);
     const ProxyChoice proxy = ProxyFor(m_settings);
-    if (!proxy.fromEnvironment)
+    if (!proxy.fromEnvironment) {
         curl_easy_setopt(curl, CURLOPT_PROXY, proxy.url.c_str());
-    if (!proxy.url.empty())
-        curl_easy_setopt(curl, CURLOPT_HTTPPROXYTUNNEL, 1L);
-    if (!proxy.bypass.empty())
+        // Also when empty: only the site's list may bypass its proxy, not no_proxy.
         curl_easy_setopt(curl, CURLOPT_NOPROXY, proxy.bypass.c_str());
+    }
     curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
 }
 

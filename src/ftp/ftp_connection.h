@@ -31,7 +31,7 @@ struct FtpConnectionSettings {
 struct ProxyChoice {
     bool fromEnvironment = false; // the ftp_proxy / all_proxy variables decide
     std::string url;              // empty: no proxy at all
-    std::string bypass;           // empty: no bypass list
+    std::string bypass;           // libcurl's comma list; empty: nothing bypasses
 };
 ProxyChoice ProxyFor(const FtpConnectionSettings& settings);
 

@@ -139,8 +139,8 @@ TEST(FtpProxy, AccessTypesChooseTheProxy) {
     settings.accessType = 2;
     EXPECT_EQ(ProxyFor(settings).url, "http://p:8021");
     EXPECT_EQ(ProxyFor(settings).bypass, "");
-    settings.proxyBypass = "*.local";
-    EXPECT_EQ(ProxyFor(settings).bypass, "*.local");
+    settings.proxyBypass = "*.local;intra\r\n10.0.0.1 ";
+    EXPECT_EQ(ProxyFor(settings).bypass, ".local,intra,10.0.0.1");
 }
 
 TEST(FtpLog, SeparatorBecomesBackslashForGood) {

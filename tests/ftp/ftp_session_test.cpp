@@ -2,6 +2,8 @@
 #include "ftp/ftp.h"
 #include "support/ftp_server.h"
 
+#include <chrono>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <sys/stat.h>
@@ -45,9 +47,11 @@ TEST_F(FtpSession, LogsOnToTheLoginFolderAndOffOnOneConnection) {
 
 TEST_F(FtpSession, RefusedLogonLogsTheServerReply) {
     ftp.m_strPassword = server.WrongPassword();
+    ftp.m_nConnectRetries = 3; // a refusal is an answer, not a connect fault to retry
     EXPECT_FALSE(ftp.Logon());
     EXPECT_FALSE(ftp.IsLoggedOn());
     EXPECT_EQ(output.lines.back(), "ERR(12003)>530 Authentication failed.");
+    EXPECT_EQ(server.CountCommands("USER"), 1);
     std::string dir;
     EXPECT_FALSE(ftp.GetCurDir(dir));
 }
@@ -96,6 +100,74 @@ TEST_F(FtpSession, MissingDirectoryFailsAndKeepsTheSession) {
     std::string dir;
     ftp.GetCurDir(dir);
     EXPECT_EQ(dir, "/");
+}
+
+// A session pointed at a port that takes connections and never greets, giving up quickly.
+void PointAtSilentPort(CFtp& ftp, const SilentListener& silent) {
+    ftp.m_strHost = "127.0.0.1";
+    ftp.m_nPort = static_cast<std::uint16_t>(silent.Port());
+    ftp.m_strUser = "u";
+    ftp.m_strPassword = "p";
+    ftp.m_nConnectTimeout = 200;
+    ftp.m_nConnectRetries = 0;
+}
+
+TEST(FtpConnect, AnUnansweredConnectIsRetriedAfterTheBackOff) {
+    SilentListener silent;
+    CFtp ftp;
+    PointAtSilentPort(ftp, silent);
+    ftp.m_nConnectRetries = 2;
+    ftp.m_nConnectBackoff = 100;
+    RecordingOutput output;
+    ftp.SetOutput(&output);
+    EXPECT_FALSE(ftp.Logon());
+    EXPECT_EQ(output.lines.back().rfind("ERR(12002)>", 0), 0u) << output.lines.back();
+    const std::vector<SilentListener::Connection> attempts = silent.Connections();
+    ASSERT_EQ(attempts.size(), 3u);
+    for (std::size_t i = 1; i < attempts.size(); ++i)
+        EXPECT_GE(attempts[i].accepted - attempts[i - 1].accepted, std::chrono::milliseconds(300));
+}
+
+// Preconfigured takes the proxy variables, direct ignores them, the named proxy ignores
+// them and bypasses only the site's own list (one name a line, as the wizard edits it).
+TEST(FtpConnect, AccessTypesRouteTheConnection) {
+    struct Case {
+        int accessType;
+        const char* bypass;
+        const char* environmentNoProxy;
+        bool viaProxy;
+    };
+    const Case cases[] = {
+        {0, "", "", true},           {0, "", "127.0.0.1", false},
+        {1, "", "", false},          {2, "", "127.0.0.1", true},
+        {2, "127.0.0.1", "", false}, {2, "example.net\r\n127.0.0.1", "", false},
+    };
+    for (const char* name : {"all_proxy", "ALL_PROXY", "FTP_PROXY", "NO_PROXY"})
+        unsetenv(name);
+    for (const Case& c : cases) {
+        SilentListener proxy, host;
+        const std::string proxyPort = std::to_string(proxy.Port());
+        setenv("ftp_proxy", ("http://127.0.0.1:" + proxyPort).c_str(), 1);
+        setenv("no_proxy", c.environmentNoProxy, 1);
+        CFtp ftp;
+        PointAtSilentPort(ftp, host);
+        ftp.m_nAccessType = c.accessType;
+        ftp.m_strProxyHost = "127.0.0.1";
+        ftp.m_nProxyPort = proxy.Port();
+        ftp.m_strProxyBypass = c.bypass;
+        EXPECT_FALSE(ftp.Logon());
+        const std::vector<SilentListener::Connection> viaProxy = proxy.Connections();
+        const std::string row = std::to_string(c.accessType) + " " + c.bypass;
+        if (c.viaProxy) {
+            ASSERT_EQ(viaProxy.size(), 1u) << row;
+            EXPECT_EQ(viaProxy[0].firstLine,
+                      "CONNECT 127.0.0.1:" + std::to_string(host.Port()) + " HTTP/1.1")
+                << row;
+        } else {
+            EXPECT_TRUE(viaProxy.empty()) << row;
+        }
+        EXPECT_EQ(host.Connections().size(), c.viaProxy ? 0u : 1u) << row;
+    }
 }
 
 class FtpSessionDropped : public FtpServerTest {

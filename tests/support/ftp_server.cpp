@@ -8,8 +8,10 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -145,6 +147,66 @@ int FtpTestServer::CountCommands(const std::string& verb) const {
 
 void FtpTestServer::ClearCommands() const {
     std::ofstream(m_work / "commands.log", std::ios::trunc);
+}
+
+SilentListener::SilentListener() {
+    m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (m_listener < 0 || bind(m_listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        listen(m_listener, 16) != 0 ||
+        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return;
+    m_port = ntohs(address.sin_port);
+    m_thread = std::thread([this] { Serve(); });
+}
+
+SilentListener::~SilentListener() {
+    m_stop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_listener >= 0)
+        close(m_listener);
+}
+
+std::vector<SilentListener::Connection> SilentListener::Connections() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_connections;
+}
+
+void SilentListener::Serve() {
+    std::vector<pollfd> fds{{m_listener, POLLIN, 0}};
+    std::vector<bool> lineDone;
+    while (!m_stop) {
+        if (poll(fds.data(), fds.size(), 20) <= 0)
+            continue;
+        if (fds[0].revents & POLLIN) {
+            const int client = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client >= 0) {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_connections.push_back({std::chrono::steady_clock::now(), {}});
+                fds.push_back({client, POLLIN, 0});
+                lineDone.push_back(false);
+            }
+        }
+        for (std::size_t i = 1; i < fds.size(); ++i) {
+            char c;
+            if (!(fds[i].revents & POLLIN) || read(fds[i].fd, &c, 1) != 1) {
+                if (fds[i].revents & (POLLIN | POLLHUP))
+                    fds[i].events = 0; // closed by the client
+                continue;
+            }
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (c == '\r' || c == '\n')
+                lineDone[i - 1] = true;
+            else if (!lineDone[i - 1])
+                m_connections[i - 1].firstLine += c;
+        }
+    }
+    for (std::size_t i = 1; i < fds.size(); ++i)
+        close(fds[i].fd);
 }
 
 bool RecordingOutput::HasLine(const std::string& line) const {

@@ -5,10 +5,14 @@
 #include "ftp/session_output.h"
 #include "support/temp_dir.h"
 
+#include <atomic>
+#include <chrono>
 #include <deque>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <string>
 #include <sys/types.h>
+#include <thread>
 #include <vector>
 
 // A real FTP server (pyftpdlib) on 127.0.0.1 for one test: it starts in the constructor on a
@@ -85,6 +89,34 @@ class FtpTestServer {
     pid_t m_pid = -1;
     int m_port = 0;
     std::string m_error;
+};
+
+// A loopback port that accepts every connection and never answers: an unresponsive server, or
+// a proxy whose request line a test checks. Connections stay open until it is destroyed.
+class SilentListener {
+  public:
+    struct Connection {
+        std::chrono::steady_clock::time_point accepted;
+        std::string firstLine; // what the client sent up to its first line end, if anything
+    };
+
+    SilentListener();
+    ~SilentListener();
+    SilentListener(const SilentListener&) = delete;
+    SilentListener& operator=(const SilentListener&) = delete;
+
+    int Port() const { return m_port; }
+    std::vector<Connection> Connections() const;
+
+  private:
+    void Serve();
+
+    int m_listener = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    mutable std::mutex m_mutex;
+    std::vector<Connection> m_connections;
+    std::thread m_thread;
 };
 
 // A SessionOutput that keeps everything it is given, for checking log lines and progress.
