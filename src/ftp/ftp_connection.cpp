@@ -8,6 +8,7 @@
 #include <cctype>
 #include <chrono>
 #include <curl/curl.h>
+#include <poll.h>
 #include <thread>
 
 namespace {
@@ -229,9 +230,8 @@ int FtpConnection::LastReplyCode() const {
 }
 
 bool FtpConnection::Open() {
-    std::vector<std::string> features;
     for (int attempt = 0;; ++attempt) {
-        if (Commands({"FEAT"}, features))
+        if (Greet())
             break;
         const bool mayRetry =
             m_errorCode == kFtpCannotConnect || (m_errorCode == kFtpTimeout && m_lastReply.empty());
@@ -242,17 +242,48 @@ bool FtpConnection::Open() {
     char* entry = nullptr;
     curl_easy_getinfo(static_cast<CURL*>(m_curl.get()), CURLINFO_FTP_ENTRY_PATH, &entry);
     m_entryPath = entry ? entry : "/";
+    return true;
+}
+
+bool FtpConnection::Greet() {
+    std::vector<std::string> replies;
+    if (!SendCommands({"FEAT"}, replies))
+        return false;
     for (const std::string& line : m_headerLines) {
         const std::string feature = AsciiUpper(Trim(line));
         m_utf8 = m_utf8 || feature == "UTF8";
         m_mlsd = m_mlsd || feature.rfind("MLST", 0) == 0;
     }
-    std::vector<std::string> ignored;
-    return !m_utf8 || Commands({"OPTS UTF8 ON"}, ignored);
+    return !m_utf8 || SendCommands({"OPTS UTF8 ON"}, replies);
+}
+
+bool FtpConnection::ControlConnectionAlive() const {
+    curl_socket_t control = CURL_SOCKET_BAD;
+    curl_easy_getinfo(static_cast<CURL*>(m_curl.get()), CURLINFO_ACTIVESOCKET, &control);
+    if (control == CURL_SOCKET_BAD)
+        return false;
+    // Between requests the server has nothing to say: readable means closed (or a goodbye).
+    pollfd idle{control, POLLIN, 0};
+    return poll(&idle, 1, 0) == 0;
+}
+
+// libcurl logs in again by itself when the control connection is gone (a stopped download
+// closes it, a server may drop it); the new connection gets the greeting of the first one.
+// When none can be made, the connection is lost.
+bool FtpConnection::StillGreeted() {
+    if (m_busy || ControlConnectionAlive() || Greet())
+        return true;
+    m_errorCode = kFtpConnectionDropped;
+    return false;
 }
 
 bool FtpConnection::Commands(const std::vector<std::string>& commands,
                              std::vector<std::string>& replies) {
+    return StillGreeted() && SendCommands(commands, replies);
+}
+
+bool FtpConnection::SendCommands(const std::vector<std::string>& commands,
+                                 std::vector<std::string>& replies) {
     Slist quote;
     for (const std::string& command : commands) {
         // "*": a refused command is answered, not a reason to drop the connection.
@@ -317,6 +348,8 @@ CURL* FtpConnection::Prepare(Request& request) {
 
 bool FtpConnection::List(const std::string& folder, const std::string& command,
                          const DataSink& sink) {
+    if (!StillGreeted())
+        return false;
     Request request;
     request.sink = &sink;
     CURL* curl = Prepare(request);
@@ -333,6 +366,8 @@ bool FtpConnection::List(const std::string& folder, const std::string& command,
 
 bool FtpConnection::Download(const std::string& path, bool ascii,
                              const std::function<bool()>& onOpened, const DataSink& sink) {
+    if (!StillGreeted())
+        return false;
     Request request;
     request.sink = &sink;
     request.onOpened = &onOpened;
@@ -344,6 +379,8 @@ bool FtpConnection::Download(const std::string& path, bool ascii,
 }
 
 bool FtpConnection::Upload(const std::string& path, bool ascii, const DataSource& source) {
+    if (!StillGreeted())
+        return false;
     Request request;
     request.source = &source;
     CURL* curl = Prepare(request);

@@ -80,6 +80,11 @@ class FtpConnection {
 
   private:
     class Request;
+    // FEAT (read into the offers below) and, for UTF8, OPTS UTF8 ON; logs in first.
+    bool Greet();
+    bool ControlConnectionAlive() const;
+    bool StillGreeted();
+    bool SendCommands(const std::vector<std::string>& commands, std::vector<std::string>& replies);
     void ApplySettings();
     bool Perform(const std::string& url);
     // Fresh options with the request's callbacks; returns the handle.

@@ -172,8 +172,12 @@ int CFtp::RunUpload(const std::string& hostPath, std::istream& source, const std
         std::size_t filled = 0;
         const std::size_t blockSize = std::min(kBlock, room);
         while (!atEnd && room - filled >= blockSize) {
-            if (meter->StopWanted())
-                return FtpConnection::kAbort;
+            // Ended as if the file ended here: the partial file stays and so does the
+            // control connection (an aborted upload would close it).
+            if (meter->StopWanted()) {
+                atEnd = true;
+                break;
+            }
             source.read(buffer + filled, static_cast<std::streamsize>(blockSize));
             const std::size_t got = static_cast<std::size_t>(source.gcount());
             if (source.bad()) {
@@ -188,8 +192,6 @@ int CFtp::RunUpload(const std::string& hostPath, std::istream& source, const std
         return filled;
     };
     if (m_pConnection->Upload(wire, ascii, read))
-        return 1;
-    if (meter && meter->Stopped())
         return 1;
     if (!localError) {
         NoteFailure(*m_pConnection);

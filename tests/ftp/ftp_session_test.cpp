@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -183,6 +184,21 @@ TEST_F(FtpSessionDropped, ChangeDirOnALostConnectionLogsOff) {
                            "Internetを切断"}));
     EXPECT_FALSE(ftp.IsLoggedOn());
     EXPECT_FALSE(ftp.MakeDir("x"));
+}
+
+TEST(FtpSessionGone, AServerGoneBetweenRequestsIsALostConnection) {
+    auto gone = std::make_unique<FtpTestServer>();
+    ASSERT_TRUE(gone->Started()) << gone->Error();
+    CFtp ftp;
+    gone->Configure(ftp);
+    RecordingOutput output;
+    ftp.SetOutput(&output);
+    ASSERT_TRUE(ftp.Logon());
+    gone.reset();
+    EXPECT_FALSE(ftp.ChangeDir("/"));
+    const Lines tail(output.lines.end() - 4, output.lines.end());
+    EXPECT_EQ(tail, (Lines{"ERR<12111>/ にﾃﾞｨﾚｸﾄﾘ変更できません。", "接続が切れました", "ﾛｸﾞｵﾌ",
+                           "Internetを切断"}));
 }
 
 class FtpSessionSilent : public FtpServerTest {

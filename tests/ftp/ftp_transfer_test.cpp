@@ -123,6 +123,8 @@ TEST_F(FtpTransfer, StopQuestionIsAskedOncePerFile) {
     EXPECT_EQ(ReadFile(local / "whole.bin"), bytes);
     EXPECT_EQ(prompter.asked.size(), 1u);
 
+    // A stopped download costs the control connection; the next request logs in again and
+    // greets the server as the logon did (UTF8 names).
     prompter.answers = {Prompter::AnswerYes};
     EXPECT_TRUE(ftp.CopyToLocal("big.bin", local / "part.bin"));
     EXPECT_LT(ReadFile(local / "part.bin").size(), bytes.size());
@@ -139,6 +141,8 @@ TEST_F(FtpTransfer, StopQuestionIsAskedOncePerFile) {
     std::ostringstream after;
     EXPECT_TRUE(ftp.GetFile("big.bin", after));
     EXPECT_EQ(after.str(), bytes);
+    EXPECT_EQ(server.CountCommands("USER"), 2); // a stopped upload keeps the connection
+    EXPECT_EQ(server.CountCommands("OPTS"), 2);
 }
 
 TEST_F(FtpTransfer, DroppedConnectionFailsTheTransfer) {
@@ -152,6 +156,8 @@ TEST_F(FtpTransfer, DroppedConnectionFailsTheTransfer) {
     std::ostringstream destination;
     EXPECT_FALSE(other.GetFile("f.txt", destination));
     EXPECT_EQ(output.lines.back().rfind("ERR(", 0), 0u) << output.lines.back();
+    EXPECT_TRUE(other.MakeDir("/after"));
+    EXPECT_EQ(dropping.CountCommands("OPTS"), dropping.CountCommands("USER"));
 }
 
 } // namespace
