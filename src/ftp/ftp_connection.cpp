@@ -246,15 +246,19 @@ bool FtpConnection::Open() {
 }
 
 bool FtpConnection::Greet() {
+    m_greeting = true;
     std::vector<std::string> replies;
-    if (!SendCommands({"FEAT"}, replies))
-        return false;
-    for (const std::string& line : m_headerLines) {
-        const std::string feature = AsciiUpper(Trim(line));
-        m_utf8 = m_utf8 || feature == "UTF8";
-        m_mlsd = m_mlsd || feature.rfind("MLST", 0) == 0;
+    bool greeted = Commands({"FEAT"}, replies);
+    if (greeted) {
+        for (const std::string& line : m_headerLines) {
+            const std::string feature = AsciiUpper(Trim(line));
+            m_utf8 = m_utf8 || feature == "UTF8";
+            m_mlsd = m_mlsd || feature.rfind("MLST", 0) == 0;
+        }
+        greeted = !m_utf8 || Commands({"OPTS UTF8 ON"}, replies);
     }
-    return !m_utf8 || SendCommands({"OPTS UTF8 ON"}, replies);
+    m_greeting = false;
+    return greeted;
 }
 
 bool FtpConnection::ControlConnectionAlive() const {
@@ -271,7 +275,7 @@ bool FtpConnection::ControlConnectionAlive() const {
 // closes it, a server may drop it); the new connection gets the greeting of the first one.
 // When none can be made, the connection is lost.
 bool FtpConnection::StillGreeted() {
-    if (m_busy || ControlConnectionAlive() || Greet())
+    if (ControlConnectionAlive() || Greet())
         return true;
     m_errorCode = kFtpConnectionDropped;
     return false;
@@ -279,11 +283,6 @@ bool FtpConnection::StillGreeted() {
 
 bool FtpConnection::Commands(const std::vector<std::string>& commands,
                              std::vector<std::string>& replies) {
-    return StillGreeted() && SendCommands(commands, replies);
-}
-
-bool FtpConnection::SendCommands(const std::vector<std::string>& commands,
-                                 std::vector<std::string>& replies) {
     Slist quote;
     for (const std::string& command : commands) {
         // "*": a refused command is answered, not a reason to drop the connection.
@@ -330,6 +329,8 @@ CURL* FtpConnection::Prepare(Request& request) {
         m_errorCode = m_busy ? kFtpRequestRunning : kFtpInternalError;
         return nullptr;
     }
+    if (!m_greeting && !StillGreeted())
+        return nullptr;
     ApplySettings();
     request.connection = this;
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Request::OnHeader);
@@ -348,8 +349,6 @@ CURL* FtpConnection::Prepare(Request& request) {
 
 bool FtpConnection::List(const std::string& folder, const std::string& command,
                          const DataSink& sink) {
-    if (!StillGreeted())
-        return false;
     Request request;
     request.sink = &sink;
     CURL* curl = Prepare(request);
@@ -366,8 +365,6 @@ bool FtpConnection::List(const std::string& folder, const std::string& command,
 
 bool FtpConnection::Download(const std::string& path, bool ascii,
                              const std::function<bool()>& onOpened, const DataSink& sink) {
-    if (!StillGreeted())
-        return false;
     Request request;
     request.sink = &sink;
     request.onOpened = &onOpened;
@@ -379,8 +376,6 @@ bool FtpConnection::Download(const std::string& path, bool ascii,
 }
 
 bool FtpConnection::Upload(const std::string& path, bool ascii, const DataSource& source) {
-    if (!StillGreeted())
-        return false;
     Request request;
     request.source = &source;
     CURL* curl = Prepare(request);

@@ -84,7 +84,6 @@ class FtpConnection {
     bool Greet();
     bool ControlConnectionAlive() const;
     bool StillGreeted();
-    bool SendCommands(const std::vector<std::string>& commands, std::vector<std::string>& replies);
     void ApplySettings();
     bool Perform(const std::string& url);
     // Fresh options with the request's callbacks; returns the handle.
@@ -111,5 +110,6 @@ class FtpConnection {
     bool m_utf8 = false;
     bool m_mlsd = false;
     bool m_busy = false;
+    bool m_greeting = false;
     bool m_listingRefused = false;
 };

@@ -42,6 +42,8 @@ TEST_F(FtpSession, LogsOnToTheLoginFolderAndOffOnOneConnection) {
     EXPECT_TRUE(ftp.Logoff());
     EXPECT_FALSE(ftp.IsLoggedOn());
     EXPECT_EQ(NewLines().back(), "Internetを切断");
+    for (const std::string& line : output.lines)
+        EXPECT_EQ(line.find(server.Password()), std::string::npos) << line;
     for (const std::string& command : server.Commands())
         EXPECT_EQ(command.find(server.Password()), std::string::npos) << command;
 }

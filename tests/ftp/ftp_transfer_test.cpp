@@ -88,8 +88,6 @@ TEST_F(FtpTransfer, AsciiTypeConvertsLineEnds) {
     std::istringstream source("a\nb\nc\n");
     ASSERT_TRUE(ftp.PutFile("text.html", source));
     EXPECT_EQ(ReadFile(server.Root() + "/text.html"), "a\nb\nc\n");
-    for (auto& c : server.Commands())
-        printf("%s\n", c.c_str());
     std::ostringstream destination;
     ASSERT_TRUE(ftp.GetFile("text.html", destination));
     EXPECT_EQ(destination.str(), "a\nb\nc\n");

@@ -14,6 +14,7 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -28,18 +29,17 @@ std::vector<std::string> Arguments(const FtpTestServer& server, const std::strin
     std::vector<std::string> args = {
         "/usr/bin/python3", ScriptPath(), "--root",          server.Root(),   "--user",
         server.User(),      "--password", server.Password(), "--command-log", commandLog};
-    if (options.noMlsd)
-        args.push_back("--no-mlsd");
-    if (options.dropListings)
-        args.push_back("--drop-listings");
-    if (options.cp932)
-        args.push_back("--cp932");
-    if (options.refuseListOptions)
-        args.push_back("--refuse-list-options");
-    if (options.hideDotFiles)
-        args.push_back("--hide-dot-files");
-    if (options.emptyList550)
-        args.push_back("--empty-list-550");
+    const std::pair<bool, const char*> switches[] = {
+        {options.noMlsd, "--no-mlsd"},
+        {options.dropListings, "--drop-listings"},
+        {options.cp932, "--cp932"},
+        {options.refuseListOptions, "--refuse-list-options"},
+        {options.hideDotFiles, "--hide-dot-files"},
+        {options.emptyList550, "--empty-list-550"},
+    };
+    for (const auto& [on, name] : switches)
+        if (on)
+            args.push_back(name);
     if (options.closeAfter > 0)
         args.insert(args.end(), {"--close-after", std::to_string(options.closeAfter)});
     if (!options.closeOn.empty())

@@ -15,30 +15,30 @@ from pyftpdlib.handlers import asynchat  # the module pyftpdlib itself uses
 from pyftpdlib.servers import FTPServer
 
 
+SWITCHES = [
+    ("--no-mlsd", "offer no MLSD/MLST, so clients must use LIST"),
+    ("--drop-listings", "close the data connection of every listing, answer 426"),
+    ("--cp932", "speak code page 932 on the wire and offer no UTF8"),
+    ("--refuse-list-options", 'answer "LIST -a" (any option) with 501'),
+    ("--hide-dot-files", "a LIST without -a leaves out names beginning with a dot"),
+    ("--empty-list-550", 'answer the LIST of an empty folder with "550 No files found."'),
+]
+
+
 def parse_args():
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", required=True)
     parser.add_argument("--user", required=True)
     parser.add_argument("--password", required=True)
     parser.add_argument("--command-log", required=True)
-    parser.add_argument("--no-mlsd", action="store_true",
-                        help="offer no MLSD/MLST, so clients must use LIST")
-    parser.add_argument("--drop-listings", action="store_true",
-                        help="close the data connection of every listing, answer 426")
     parser.add_argument("--close-after", type=int, default=0,
                         help="close the control connection instead of answering command N+1")
     parser.add_argument("--close-on", default="",
                         help="close the control connection when this command arrives after login")
     parser.add_argument("--hang-on", default="",
                         help="never answer this command after login (for time-outs)")
-    parser.add_argument("--cp932", action="store_true",
-                        help="speak code page 932 on the wire and offer no UTF8")
-    parser.add_argument("--refuse-list-options", action="store_true",
-                        help='answer "LIST -a" (any option) with 501')
-    parser.add_argument("--hide-dot-files", action="store_true",
-                        help="a LIST without -a leaves out names beginning with a dot")
-    parser.add_argument("--empty-list-550", action="store_true",
-                        help='answer the LIST of an empty folder with "550 No files found."')
+    for name, text in SWITCHES:
+        parser.add_argument(name, action="store_true", help=text)
     parser.add_argument("--passive-ports", default="",
                         help="FIRST-LAST; default: any free port")
     return parser.parse_args()
