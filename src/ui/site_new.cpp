@@ -42,6 +42,8 @@ class TabbedSheet : public QDialog {
     TabbedSheet(QWidget* parent, const std::vector<CSiteNewPage*>& pages)
         : QDialog(parent), m_pages(pages) {
         m_tabs = new QTabWidget;
+        // Every tab stays in sight, as the sheet's pages are reached by their tabs alone.
+        m_tabs->setUsesScrollButtons(false);
         for (CSiteNewPage* page : pages) {
             m_tabs->addTab(page, page->Caption());
         }

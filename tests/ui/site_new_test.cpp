@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QWizard>
 #include <QtTest>
@@ -385,6 +386,15 @@ class SiteNewTest : public QObject {
         CSiteNew edit(CSiteNew::Mode::Edit, nullptr, m_dir / "none.txt");
         QCOMPARE(edit.Window()->windowTitle(), QString("登録FTPｻｲﾄの内容編集"));
         QCOMPARE(edit.Window()->findChild<QTabWidget*>()->count(), 9);
+    }
+
+    void everyTabOfTheSheetIsInSight() {
+        CSiteNew sheet(CSiteNew::Mode::Edit, nullptr, m_dir / "none.txt");
+        sheet.Window()->show();
+        QTabBar* tabs = sheet.Window()->findChild<QTabWidget*>()->tabBar();
+        for (int i = 0; i < tabs->count(); ++i) {
+            QVERIFY2(tabs->rect().contains(tabs->tabRect(i)), qPrintable(tabs->tabText(i)));
+        }
     }
 
   private:
