@@ -113,8 +113,10 @@ int CFtp::Logon() {
         Log(FormatError("ERR(%d)>%s", m_nLastError, m_strLastErrorText));
         return 0;
     }
-    if (!FromWireName(connection->EntryPath(), connection->OffersUtf8(), m_strCurDir))
-        m_strCurDir = "/";
+    std::string home;
+    m_strCurDir = FromWireName(connection->EntryPath(), connection->OffersUtf8(), home)
+                      ? std::move(home)
+                      : std::string(1, '/');
     m_bListAllowsAll = true;
     m_pConnection = std::move(connection);
     Log("ﾛｸﾞｵﾝ成功");
