@@ -165,11 +165,12 @@ void CExclusionTree::ShowState(QTreeWidgetItem* item) {
 }
 
 void CExclusionTree::ListChildren(QTreeWidgetItem* item) {
-    if (item->childCount() > 0) {
+    const QString folder = PathOf(item);
+    // No local folder yet: listing "" would show, and edit, the program's working folder.
+    if (item->childCount() > 0 || folder.isEmpty()) {
         return;
     }
     WaitCursor wait;
-    const QString folder = PathOf(item);
     QFileInfoList entries = QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot |
                                                        QDir::Hidden | QDir::System);
     std::sort(entries.begin(), entries.end(), [](const QFileInfo& a, const QFileInfo& b) {
@@ -223,7 +224,8 @@ bool CExclusionTree::CanRelease() const {
 
 bool CExclusionTree::CanAdd() const {
     const QTreeWidgetItem* item = currentItem();
-    return item != nullptr && StateOf(item) == kIncluded && IsFolder(item);
+    return item != nullptr && StateOf(item) == kIncluded && IsFolder(item) &&
+           !PathOf(item).isEmpty();
 }
 
 void CExclusionTree::ExcludeTemporarily() {

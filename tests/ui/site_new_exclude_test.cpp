@@ -267,6 +267,16 @@ class SiteNewExcludeTest : public QObject {
         QCOMPARE(m_sheet->Data().permissionNumber, 600);
     }
 
+    void withoutALocalFolderNothingIsListedOrWritten() {
+        m_sheet->Window()->findChild<QTabWidget*>()->setCurrentIndex(0);
+        m_sheet->Data().localFolder.clear();
+        m_sheet->Window()->findChild<QTabWidget*>()->setCurrentIndex(6);
+        m_root = m_tree->topLevelItem(0);
+        QCOMPARE(m_root->text(0), QString());
+        QCOMPARE(m_root->childCount(), 0);
+        QVERIFY(!FindButton(m_page, "追加(&A)...")->isEnabled());
+    }
+
   private:
     void Select(QTreeWidgetItem* item) {
         QVERIFY(item != nullptr);
