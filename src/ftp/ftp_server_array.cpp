@@ -1,13 +1,11 @@
 #include "ftp/ftp_server_array.h"
 
 #include "platform/data_folders.h"
-#include "platform/text_codec.h"
+#include "platform/file_contents.h"
 #include "platform/text_utils.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <sstream>
 
@@ -62,13 +60,10 @@ bool CFtpServerArray::Load() {
 
 bool CFtpServerArray::Load(const std::string& path) {
     m_servers.clear();
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    std::string text;
+    if (!ReadTextFile(path, text))
         return false;
-    const std::string bytes{std::istreambuf_iterator<char>(file), {}};
-    if (file.bad())
-        return false;
-    std::istringstream lines(DecodeText(bytes));
+    std::istringstream lines(text);
     std::string line;
     if (!std::getline(lines, line) || !IsHeader(line))
         return false;

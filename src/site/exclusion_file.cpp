@@ -1,8 +1,8 @@
 #include "site/exclusion_file.h"
 
+#include "platform/file_contents.h"
 #include "platform/text_codec.h"
 
-#include <fstream>
 #include <sstream>
 
 namespace {
@@ -32,10 +32,8 @@ std::vector<std::string> ParseExclusionText(const std::string& bytes, bool fullT
 
 std::vector<std::string> ReadExclusionFile(const std::string& folder, const std::string& fileName,
                                            bool fullTraversal) {
-    std::ifstream in(folder + "/" + fileName, std::ios::binary);
-    if (!in)
+    std::string bytes;
+    if (!ReadWholeFile(folder + "/" + fileName, bytes))
         return {};
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return ParseExclusionText(bytes.str(), fullTraversal);
+    return ParseExclusionText(bytes, fullTraversal);
 }

@@ -1,10 +1,7 @@
 #include "site/host_cache_file.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
-#include <fstream>
-#include <sstream>
+#include "platform/file_contents.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,54 +15,6 @@ std::string FileNamePart(std::string text) {
     return text;
 }
 
-// A temporary file that is removed unless it has been renamed into place.
-class TemporaryFile {
-  public:
-    explicit TemporaryFile(const std::string& target) : m_path(target + ".XXXXXX") {
-        m_fd = mkstemp(m_path.data());
-    }
-    ~TemporaryFile() {
-        if (m_fd >= 0)
-            close(m_fd);
-        if (!m_renamed)
-            unlink(m_path.c_str());
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    bool Write(const std::string& bytes) {
-        if (m_fd < 0)
-            return false;
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = write(m_fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return false;
-            done += static_cast<std::size_t>(n);
-        }
-        return true;
-    }
-
-    bool RenameTo(const std::string& target) {
-        // mkstemp makes the file private; the cache is an ordinary file of the site folder.
-        if (fchmod(m_fd, 0644) != 0 || fsync(m_fd) != 0)
-            return false;
-        const int fd = m_fd;
-        m_fd = -1;
-        if (close(fd) != 0)
-            return false;
-        m_renamed = std::rename(m_path.c_str(), target.c_str()) == 0;
-        return m_renamed;
-    }
-
-  private:
-    std::string m_path;
-    int m_fd = -1;
-    bool m_renamed = false;
-};
-
 } // namespace
 
 std::string HostCacheFileName(const std::string& host, const std::string& user) {
@@ -76,18 +25,11 @@ std::string HostCacheFileName(const std::string& host, const std::string& user) 
 }
 
 bool ReadHostCacheFile(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream content;
-    content << in.rdbuf();
-    bytes = content.str();
-    return !in.bad();
+    return ReadWholeFile(path, bytes);
 }
 
 bool WriteHostCacheFile(const std::string& path, const std::string& bytes) {
-    TemporaryFile file(path);
-    return file.Write(bytes) && file.RenameTo(path);
+    return ReplaceFile(path, bytes, 0644);
 }
 
 bool HostCacheFileExists(const std::string& path) {

@@ -1,10 +1,8 @@
 #include "ui/exclusion_tree_file.h"
 
-#include "platform/text_codec.h"
+#include "platform/file_contents.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 std::vector<std::string> ReadExclusionLines(const std::string& path) {
@@ -12,9 +10,9 @@ std::vector<std::string> ReadExclusionLines(const std::string& path) {
     if (!std::filesystem::is_regular_file(path, error)) {
         return {};
     }
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::istringstream text(DecodeText(bytes));
+    std::string decoded;
+    ReadTextFile(path, decoded);
+    std::istringstream text(decoded);
     std::vector<std::string> lines;
     for (std::string line; std::getline(text, line);) {
         if (!line.empty() && line.back() == '\r') {
@@ -28,10 +26,8 @@ std::vector<std::string> ReadExclusionLines(const std::string& path) {
 }
 
 bool WriteExclusionLines(const std::string& path, const std::vector<std::string>& lines) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    for (const std::string& line : lines) {
-        out << line << "\r\n";
-    }
-    out.close();
-    return static_cast<bool>(out);
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    return ReplaceFile(path, text, 0644);
 }
