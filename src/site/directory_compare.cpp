@@ -171,33 +171,46 @@ bool CDirectoryCompare::LocalReference(bool listLocal, bool listHost) {
     if (!ListSides(local, listLocal, host, listHost))
         return false;
     if (m_rules.delHostFirst)
-        return DeletionPass(local, host) && CopyPass(local, host);
-    return CopyPass(local, host) && DeletionPass(local, host);
+        return DeletionPass(local, host) && ReferencePass(local, host, false);
+    return ReferencePass(local, host, false) && DeletionPass(local, host);
 }
 
-bool CDirectoryCompare::CopyPass(CFileEntryList& local, CFileEntryList& host) {
-    for (int i = 0; i < local.GetCount(); ++i) {
-        if (local.GetMark(i))
+bool CDirectoryCompare::ReferencePass(CFileEntryList& local, CFileEntryList& host,
+                                      bool hostReference) {
+    CFileEntryList& reference = hostReference ? host : local;
+    CFileEntryList& other = hostReference ? local : host;
+    for (int i = 0; i < reference.GetCount(); ++i) {
+        if (reference.GetMark(i))
             continue;
         if (Stopped())
             return false;
-        local.SetMark(i);
-        if (!PassesPlainNameTest(local[i].m_strName, m_rules.includeDoubleByteNames))
+        reference.SetMark(i);
+        if (!PassesPlainNameTest(reference[i].m_strName, m_rules.includeDoubleByteNames))
             continue;
-        if (!RenameToCaseForm(local, i, false))
+        if (!RenameToCaseForm(reference, i, hostReference))
             return false;
-        const CFileEntry entry = local[i];
-        const int j = host.FindName(entry.m_strName);
+        const CFileEntry entry = reference[i];
+        const int j = other.FindName(entry.m_strName);
         if (j < 0) {
-            if (!m_rules.noCopyToHost && !CopyNewLocalEntry(entry))
+            if (!CopyNewEntry(entry, hostReference))
                 return false;
             continue;
         }
-        host.SetMark(j);
-        if (!RenameToCaseForm(host, j, true) || !CompareLocalPair(entry, host[j]))
+        other.SetMark(j);
+        if (!RenameToCaseForm(other, j, !hostReference))
+            return false;
+        const CFileEntry& localEntry = hostReference ? local[j] : entry;
+        const CFileEntry& hostEntry = hostReference ? entry : host[j];
+        if (!ComparePair(localEntry, hostEntry, hostReference))
             return false;
     }
     return true;
+}
+
+bool CDirectoryCompare::CopyNewEntry(const CFileEntry& entry, bool fromHost) {
+    if (fromHost)
+        return m_rules.noCopyToLocal || CopyNewHostEntry(entry);
+    return m_rules.noCopyToHost || CopyNewLocalEntry(entry);
 }
 
 bool CDirectoryCompare::CopyNewLocalEntry(const CFileEntry& entry) {
@@ -215,9 +228,10 @@ bool CDirectoryCompare::CopyNewLocalEntry(const CFileEntry& entry) {
            m_actions.ChangeHostDir("..", false) && m_actions.ChangeLocalDir("..");
 }
 
-bool CDirectoryCompare::CompareLocalPair(const CFileEntry& entry, const CFileEntry& hostEntry) {
+bool CDirectoryCompare::ComparePair(const CFileEntry& entry, const CFileEntry& hostEntry,
+                                    bool hostReference) {
     if (entry.IsDirectory() && hostEntry.IsDirectory())
-        return EnterBoth(entry, hostEntry, false);
+        return EnterBoth(entry, hostEntry, hostReference);
     if (KindMismatch(entry, hostEntry))
         return false;
     const int order = CompareFiles(entry, hostEntry, m_rules, std::time(nullptr));
@@ -225,7 +239,7 @@ bool CDirectoryCompare::CompareLocalPair(const CFileEntry& entry, const CFileEnt
         return OfferDownload(&entry, hostEntry);
     if (order > 0 && !m_rules.noCopyToHost)
         return OfferUpload(entry, &hostEntry);
-    m_actions.CountEntry(entry);
+    m_actions.CountEntry(hostReference ? hostEntry : entry);
     return true;
 }
 
@@ -251,33 +265,8 @@ bool CDirectoryCompare::HostReference(bool listLocal, bool listHost) {
     if (Stopped())
         return false;
     CFileEntryList local(m_rules.caseConversion), host(m_rules.caseConversion);
-    return ListSides(local, listLocal, host, listHost) && HostPass(local, host) &&
+    return ListSides(local, listLocal, host, listHost) && ReferencePass(local, host, true) &&
            LocalPass(local, host);
-}
-
-bool CDirectoryCompare::HostPass(CFileEntryList& local, CFileEntryList& host) {
-    for (int i = 0; i < host.GetCount(); ++i) {
-        if (host.GetMark(i))
-            continue;
-        if (Stopped())
-            return false;
-        host.SetMark(i);
-        if (!PassesPlainNameTest(host[i].m_strName, m_rules.includeDoubleByteNames))
-            continue;
-        if (!RenameToCaseForm(host, i, true))
-            return false;
-        const CFileEntry entry = host[i];
-        const int j = local.FindName(entry.m_strName);
-        if (j < 0) {
-            if (!m_rules.noCopyToLocal && !CopyNewHostEntry(entry))
-                return false;
-            continue;
-        }
-        local.SetMark(j);
-        if (!RenameToCaseForm(local, j, false) || !CompareHostPair(local[j], entry))
-            return false;
-    }
-    return true;
 }
 
 bool CDirectoryCompare::CopyNewHostEntry(const CFileEntry& entry) {
@@ -293,20 +282,6 @@ bool CDirectoryCompare::CopyNewHostEntry(const CFileEntry& entry) {
     m_actions.CountEntry(entry);
     return HostReference(false, true) && m_actions.ChangeHostDir("..", false) &&
            m_actions.ChangeLocalDir("..");
-}
-
-bool CDirectoryCompare::CompareHostPair(const CFileEntry& entry, const CFileEntry& hostEntry) {
-    if (entry.IsDirectory() && hostEntry.IsDirectory())
-        return EnterBoth(entry, hostEntry, true);
-    if (KindMismatch(entry, hostEntry))
-        return false;
-    const int order = CompareFiles(entry, hostEntry, m_rules, std::time(nullptr));
-    if (order < 0 && !m_rules.noCopyToLocal)
-        return OfferDownload(&entry, hostEntry);
-    if (order > 0 && !m_rules.noCopyToHost)
-        return OfferUpload(entry, &hostEntry);
-    m_actions.CountEntry(hostEntry);
-    return true;
 }
 
 bool CDirectoryCompare::LocalPass(CFileEntryList& local, CFileEntryList& host) {

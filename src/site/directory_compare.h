@@ -58,13 +58,13 @@ class CDirectoryCompare {
     void ShowConflict(const std::string& hostName);
     bool AcceptSkippedDirectory();
 
-    bool CopyPass(CFileEntryList& local, CFileEntryList& host);
+    // Walks the reference side's list: copies what the other side lacks and compares pairs.
+    bool ReferencePass(CFileEntryList& local, CFileEntryList& host, bool hostReference);
+    bool CopyNewEntry(const CFileEntry& entry, bool fromHost);
     bool CopyNewLocalEntry(const CFileEntry& entry);
-    bool CompareLocalPair(const CFileEntry& entry, const CFileEntry& hostEntry);
+    bool ComparePair(const CFileEntry& entry, const CFileEntry& hostEntry, bool hostReference);
     bool DeletionPass(CFileEntryList& local, CFileEntryList& host);
-    bool HostPass(CFileEntryList& local, CFileEntryList& host);
     bool CopyNewHostEntry(const CFileEntry& entry);
-    bool CompareHostPair(const CFileEntry& entry, const CFileEntry& hostEntry);
     bool LocalPass(CFileEntryList& local, CFileEntryList& host);
     bool EnterBoth(const CFileEntry& local, const CFileEntry& host, bool hostReference);
 
