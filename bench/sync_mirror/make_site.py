@@ -3,7 +3,10 @@
 sizes, fixed seed) and a site document that mirrors it to a loopback server.
 
 make_site.py tree LOCAL_DIR
-make_site.py document OUT.vlt LOCAL_DIR PORT USER
+make_site.py document OUT.vlt LOCAL_DIR PORT USER [TIME_DIFFERENCE]
+
+TIME_DIFFERENCE is the site's setting: "+0.0" (given directly, the default) or a probe file
+name such as "veltrtdf.htm" (measured at the start of every run).
 """
 
 import math
@@ -36,7 +39,7 @@ def u32(value):
     return struct.pack("<I", value & 0xFFFFFFFF)
 
 
-def make_document(path, local, port, user):
+def make_document(path, local, port, user, time_difference="+0.0"):
     parts = [struct.pack("<HHH", 0xFFFF, 9, 12), b"CSyncFtpSite",
              # session: access, proxy host/port/bypass, five time-outs, host, port, user, password
              u32(1), string("proxy"), u32(8021), string(""), u32(10000), u32(0), u32(1000),
@@ -46,7 +49,7 @@ def make_document(path, local, port, user):
              string(local), string("/"), u32(0), u32(0), u32(0), u32(0),  # folders, side, case
              u32(0), u32(0), u32(0), u32(0),  # reserved 1, 3, 4, 2
              u32(0), u32(0), u32(0), u32(0), u32(0),  # prohibitions
-             string("+0.0"), u32(1), u32(512), u32(0), string("Veltrane.TransLock"), u32(1024),
+             string(time_difference), u32(1), u32(512), u32(0), string("Veltrane.TransLock"), u32(1024),
              string(".cgi;.pl;.log"), string("Veltrane.exclude.txt"), u32(0),
              string(".bak;.tmp;.cache;bin;cgi-bin;log;wswork"), string(".class"),
              string(".cgi;.pl"), u32(755), u32(0), u32(0),
@@ -60,4 +63,4 @@ if __name__ == "__main__":
     if sys.argv[1] == "tree":
         make_tree(sys.argv[2])
     else:
-        make_document(sys.argv[2], sys.argv[3], int(sys.argv[4]), sys.argv[5])
+        make_document(sys.argv[2], sys.argv[3], int(sys.argv[4]), sys.argv[5], *sys.argv[6:7])

@@ -2,11 +2,15 @@
 # Mirrors the same generated site (2,000 files in 200 folders, 1 KB to 1 MB) to two loopback
 # pyftpdlib servers, once with veltrane-sync and once with lftp (mirror -R --delete, one
 # connection), and prints the wall-time ratios and the server-side command counts:
-#   bench/sync_mirror/run.sh [BUILD_DIR]        (BUILD_DIR defaults to ./build)
+#   bench/sync_mirror/run.sh [--probe] [BUILD_DIR]        (BUILD_DIR defaults to ./build)
+# The site gives the time difference directly ("+0.0"); with --probe it measures it with the
+# probe file "veltrtdf.htm" at the start of every run, as a new site does by default.
 # Time an optimised build: cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
+time_difference=+0.0
+if [ "${1:-}" = --probe ]; then time_difference=veltrtdf.htm; shift; fi
 build=$(cd "${1:-$repo/build}" && pwd)
 sync="$build/Program/veltrane-sync"
 [ -x "$sync" ] || { echo "build veltrane-sync first: $sync" >&2; exit 1; }
@@ -38,7 +42,8 @@ python3 "$here/make_site.py" tree "$work/site"
 find "$work/site" -type f -exec cat {} + >/dev/null # both tools read the site from memory
 start_server veltrane
 start_server lftp
-python3 "$here/make_site.py" document "$work/site.vlt" "$work/site" "$port_veltrane" $user
+python3 "$here/make_site.py" document "$work/site.vlt" "$work/site" "$port_veltrane" $user \
+    "$time_difference"
 printf '[SyncProp]\nEnableLoging=0\n' >"$work/settings.conf"
 export VELTRANE_SETTINGS="$work/settings.conf" VELTRANE_PASSWORD=$pass
 
@@ -61,6 +66,7 @@ v3=$(seconds veltrane)
 stored=$(count veltrane STOR)
 touched_veltrane=$(verbs veltrane)
 
+echo "time difference: $time_difference"
 printf 'first upload:     veltrane %6.2fs  lftp %6.2fs  ratio %.2f (goal <= 1.2)\n' "$v1" "$l1" "$(echo "$v1/$l1" | bc -l)"
 printf 'unchanged re-run: veltrane %6.2fs  lftp %6.2fs  ratio %.2f (goal <= 0.2), listings %d (goal 0)\n' "$v2" "$l2" "$(echo "$v2/$l2" | bc -l)" "$listings"
 printf '20 touched files: veltrane %6.2fs, STOR %d (goal 20)\n' "$v3" "$stored"

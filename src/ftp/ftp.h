@@ -9,10 +9,12 @@
 #include <string_view>
 #include <vector>
 
+class CFileEntry;
 class CFileEntryList;
 class FtpConnection;
 class Prompter;
 class SessionOutput;
+enum class LineResult;
 
 // The FTP session of a site: its connection settings and, once logged on, the one control
 // connection that every operation uses. Operations block, run on the calling thread, never
@@ -49,6 +51,11 @@ class CFtp {
     // listing that fails is 0 with the error logged, never an empty folder; names that cannot
     // be file names are logged and left out.
     virtual int ListDir(const std::string& hostPath, CFileEntryList& list);
+    // The entry of one host file or folder exactly as its folder's listing shows it, without
+    // listing the folder: MLST where the server offers MLSD; otherwise, for a `knownFile` only,
+    // a LIST of its name (a folder's LIST would show what it holds). 0, with nothing logged,
+    // when the host does not answer so; the caller then lists the folder.
+    int ListEntry(const std::string& hostPath, CFileEntry& entry, bool knownFile);
     // Streams the host file into `destination` / from `source`; no log line of their own.
     // `expectedSize` -1 leaves the percentage alone.
     virtual int GetFile(const std::string& hostPath, std::ostream& destination,
@@ -149,7 +156,12 @@ class CFtp {
     }
     ListAnswer ListWith(const std::string& wireFolder, const char* command, std::string& listing);
     bool FetchListing(const std::string& wireFolder, std::string& listing);
+    // One listing line with its name in UTF-8; BadName also for a name the encoding rejects.
+    LineResult ReadListedLine(std::string_view line, bool mlsd, std::int64_t now,
+                              CFileEntry& entry) const;
     void AddListedEntries(const std::string& listing, CFileEntryList& list);
+    bool QueryMlst(const std::string& wire, std::string_view wireLeaf, CFileEntry& entry);
+    bool ListOneFile(const std::string& wire, std::string_view leaf, CFileEntry& entry);
     int RunDownload(const std::string& hostPath, const std::string& name, std::int64_t expectedSize,
                     const std::function<std::ostream*()>& open);
     int RunUpload(const std::string& hostPath, std::istream& source, const std::string& name);

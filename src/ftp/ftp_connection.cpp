@@ -193,7 +193,9 @@ void FtpConnection::ApplySettings() {
         // Also when empty: only the site's list may bypass its proxy, not no_proxy.
         curl_easy_setopt(curl, CURLOPT_NOPROXY, proxy.bypass.c_str());
     }
-    curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
+    // Full paths in the commands themselves: libcurl's own CWDs ("CWD /", then the folder, before
+    // each new kind of request) would cost two round trips per request.
+    curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
 }
 
 void FtpConnection::OnHeaderLine(const std::string& line) {
@@ -300,7 +302,6 @@ bool FtpConnection::Commands(const std::vector<std::string>& commands,
         return false;
     curl_easy_setopt(curl, CURLOPT_QUOTE, quote.get());
     curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
     // The exchange of commands and replies, to pair each command with its own reply: curl
     // may send commands of its own before and after ours.
     curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &Request::OnDebug);
@@ -347,7 +348,20 @@ CURL* FtpConnection::Prepare(Request& request) {
     return curl;
 }
 
-bool FtpConnection::List(const std::string& folder, const std::string& command,
+bool FtpConnection::Query(const std::string& command, std::vector<std::string>& lines) {
+    std::vector<std::string> replies;
+    if (!Commands({command}, replies))
+        return false;
+    lines.clear();
+    for (const std::string& line : m_headerLines)
+        if (!line.empty() && line[0] == ' ')
+            lines.push_back(line);
+    if (!replies.empty())
+        m_lastReply = replies.back();
+    return true;
+}
+
+bool FtpConnection::List(const std::string& path, const std::string& command, bool fromInside,
                          const DataSink& sink) {
     Request request;
     request.sink = &sink;
@@ -355,7 +369,9 @@ bool FtpConnection::List(const std::string& folder, const std::string& command,
     if (!curl)
         return false;
     curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, command.c_str());
-    std::string url = Url(folder);
+    if (fromInside)
+        curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
+    std::string url = Url(path);
     if (url.back() != '/')
         url += '/';
     const bool listed = Finish(request, Perform(url));

@@ -58,8 +58,15 @@ class FtpConnection {
     // Sends raw commands in order; `replies` gets the final reply line of each. False only when
     // the connection failed; a refused command is a reply like any other.
     bool Commands(const std::vector<std::string>& commands, std::vector<std::string>& replies);
-    // Sends a listing command (e.g. "MLSD", "LIST -a") for the folder.
-    bool List(const std::string& folder, const std::string& command, const DataSink& sink);
+    // Sends a listing command (e.g. "MLSD", "LIST -a") for `path`. With `fromInside` the command
+    // goes without an argument from inside the folder `path` (ls-like servers read LIST's
+    // argument as options and patterns); otherwise `path` is its argument, as MLSD defines it.
+    bool List(const std::string& path, const std::string& command, bool fromInside,
+              const DataSink& sink);
+    // Sends one command whose answer comes on the control connection (MLST): `lines` gets the
+    // lines of its reply that begin with a blank, LastReplyCode() the code. False only when the
+    // connection failed.
+    bool Query(const std::string& command, std::vector<std::string>& lines);
     // `onOpened` runs when the server has opened the host file, before any data.
     bool Download(const std::string& path, bool ascii, const std::function<bool()>& onOpened,
                   const DataSink& sink);

@@ -8,6 +8,26 @@
 #include "platform/text_codec.h"
 #include "platform/text_utils.h"
 
+namespace {
+
+// The lines of a listing reply, without their CR LF or LF.
+std::vector<std::string_view> ListingLines(const std::string& listing) {
+    std::vector<std::string_view> lines;
+    for (std::size_t start = 0; start < listing.size();) {
+        std::size_t end = listing.find('\n', start);
+        if (end == std::string::npos)
+            end = listing.size();
+        std::string_view line(listing.data() + start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+} // namespace
+
 CFtp::ListAnswer CFtp::ListWith(const std::string& wireFolder, const char* command,
                                 std::string& listing) {
     listing.clear();
@@ -15,7 +35,8 @@ CFtp::ListAnswer CFtp::ListWith(const std::string& wireFolder, const char* comma
         listing.append(data, size);
         return true;
     };
-    if (m_pConnection->List(wireFolder, command, sink))
+    const bool fromInside = std::string_view(command) != "MLSD";
+    if (m_pConnection->List(wireFolder, command, fromInside, sink))
         return ListAnswer::Entries;
     const bool refused = m_pConnection->ListingRefused();
     const int code = m_pConnection->LastReplyCode();
@@ -44,30 +65,30 @@ bool CFtp::FetchListing(const std::string& wireFolder, std::string& listing) {
     return Shows(plain);
 }
 
+LineResult CFtp::ReadListedLine(std::string_view line, bool mlsd, std::int64_t now,
+                                CFileEntry& entry) const {
+    const bool cp932 = !m_pConnection->OffersUtf8();
+    const LineResult result =
+        mlsd ? ParseMlsdLine(line, entry, cp932) : ParseListLine(line, now, entry, cp932);
+    if (result != LineResult::Entry)
+        return result;
+    std::string name;
+    if (!FromWireName(entry.m_strName, !cp932, name))
+        return LineResult::BadName;
+    entry.m_strName = name;
+    return result;
+}
+
 void CFtp::AddListedEntries(const std::string& listing, CFileEntryList& list) {
     const bool mlsd = m_pConnection->OffersMlsd();
-    const bool cp932 = !m_pConnection->OffersUtf8();
     const std::int64_t now = RealSystemClock().NowSeconds();
-    for (std::size_t start = 0; start < listing.size();) {
-        std::size_t end = listing.find('\n', start);
-        if (end == std::string::npos)
-            end = listing.size();
-        std::string_view line(listing.data() + start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
+    for (const std::string_view line : ListingLines(listing)) {
         CFileEntry entry;
-        const LineResult result =
-            mlsd ? ParseMlsdLine(line, entry, cp932) : ParseListLine(line, now, entry, cp932);
-        if (result == LineResult::NotAnEntry)
-            continue;
-        std::string name;
-        if (result == LineResult::BadName || !FromWireName(entry.m_strName, !cp932, name)) {
+        const LineResult result = ReadListedLine(line, mlsd, now, entry);
+        if (result == LineResult::BadName)
             Log("ERR>", DecodeText(entry.m_strName), " はﾌｧｲﾙ名に使えないので無視します。");
-            continue;
-        }
-        entry.m_strName = name;
-        list.Add(entry);
+        else if (result == LineResult::Entry)
+            list.Add(entry);
     }
 }
 
@@ -83,4 +104,55 @@ int CFtp::ListDir(const std::string& hostPath, CFileEntryList& list) {
     }
     AddListedEntries(listing, list);
     return 1;
+}
+
+// MLST's facts are those of the entry's MLSD line; the name is the path it was asked for.
+bool CFtp::QueryMlst(const std::string& wire, std::string_view wireLeaf, CFileEntry& entry) {
+    std::vector<std::string> lines;
+    if (!m_pConnection->Query("MLST " + wire, lines) || m_pConnection->LastReplyCode() / 100 != 2 ||
+        lines.size() != 1)
+        return false;
+    const std::string_view line = std::string_view(lines[0]).substr(1);
+    const std::string facts(line.substr(0, line.find(' ')));
+    return ReadListedLine(facts + " " + std::string(wireLeaf), true, 0, entry) == LineResult::Entry;
+}
+
+// A LIST argument is the file's full path; blanks and pattern characters could make a server
+// read it as options or a pattern, so such names are listed with their folder instead.
+bool CFtp::ListOneFile(const std::string& wire, std::string_view leaf, CFileEntry& entry) {
+    if (wire.find_first_of(" \t*?[]{}~") != std::string::npos)
+        return false;
+    std::string listing;
+    const auto sink = [&listing](const char* data, std::size_t size) {
+        listing.append(data, size);
+        return true;
+    };
+    if (!m_pConnection->List(wire, "LIST", false, sink))
+        return false;
+    const std::int64_t now = RealSystemClock().NowSeconds();
+    int entries = 0;
+    for (const std::string_view line : ListingLines(listing)) {
+        CFileEntry listed;
+        const LineResult result = ReadListedLine(line, false, now, listed);
+        if (result == LineResult::NotAnEntry)
+            continue;
+        if (result == LineResult::BadName || ++entries > 1)
+            return false;
+        entry = listed;
+    }
+    return entries == 1 && !entry.IsDirectory() && entry.m_strName == leaf;
+}
+
+int CFtp::ListEntry(const std::string& hostPath, CFileEntry& entry, bool knownFile) {
+    if (!IsLoggedOn())
+        return 0;
+    std::string wire, wireLeaf;
+    const std::size_t cut = hostPath.find_last_of(m_chSeparator);
+    const std::string leaf = cut == std::string::npos ? hostPath : hostPath.substr(cut + 1);
+    if (leaf.empty() || !WirePath(hostPath, wire) ||
+        !ToWireName(leaf, m_pConnection->OffersUtf8(), wireLeaf))
+        return 0;
+    if (m_pConnection->OffersMlsd())
+        return QueryMlst(wire, wireLeaf, entry);
+    return knownFile && ListOneFile(wire, leaf, entry);
 }

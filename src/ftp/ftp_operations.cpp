@@ -53,9 +53,15 @@ int CFtp::ChangeDir(const std::string& hostPath) {
         return 0;
     Log(hostPath, " にﾃﾞｨﾚｸﾄﾘ変更");
     std::string wire;
-    if (WirePath(hostPath, wire) && RunCommands({"CWD " + wire, "PWD"})) {
+    // After a plain absolute path the folder is known: PWD could only give the server's own
+    // name for it (a link resolved), and the paths built from ours reach the same folder.
+    const bool known = m_chSeparator == '/' && IsPlainAbsolutePath(hostPath);
+    if (WirePath(hostPath, wire) &&
+        RunCommands(known ? std::vector<std::string>{"CWD " + wire}
+                          : std::vector<std::string>{"CWD " + wire, "PWD"})) {
         std::string folder;
-        if (!FromWireName(FolderOfPwdReply(m_strLastReply), m_pConnection->OffersUtf8(), folder) ||
+        if (known ||
+            !FromWireName(FolderOfPwdReply(m_strLastReply), m_pConnection->OffersUtf8(), folder) ||
             folder.empty())
             folder = AbsoluteHostPath(m_strCurDir, hostPath, m_chSeparator);
         m_strCurDir = folder;

@@ -79,3 +79,20 @@ std::string FolderOfPwdReply(std::string_view reply) {
     }
     return {};
 }
+
+bool IsPlainAbsolutePath(std::string_view path) {
+    if (path == "/")
+        return true;
+    if (path.empty() || path[0] != '/' || path.find('\\') != std::string_view::npos)
+        return false;
+    for (std::size_t start = 1; start <= path.size();) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string_view::npos)
+            end = path.size();
+        const std::string_view part = path.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..")
+            return false;
+        start = end + 1;
+    }
+    return true;
+}

@@ -21,3 +21,7 @@ std::string AbsoluteHostPath(std::string_view folder, std::string_view path, cha
 // The folder of a "257" reply: `257 "/a ""b""" is current` -> `/a "b"`. Empty when the reply
 // names none.
 std::string FolderOfPwdReply(std::string_view reply);
+
+// "/" or "/a/b": absolute, with "/" only, no empty, "." or ".." component and no trailing "/".
+// Such a path names a folder without the server's help.
+bool IsPlainAbsolutePath(std::string_view path);

@@ -135,7 +135,7 @@ int VirtualFTPSite::CopyToHost(const std::string& name, const std::string& local
     if (update && m_bTimeDifferenceKnown)
         PutUploadIntoCache(path, localPath);
     else if (update)
-        RereadFolderOf(path);
+        RefreshEntry(path, true);
     return 1;
 }
 
@@ -156,8 +156,10 @@ int VirtualFTPSite::MakeDir(const std::string& name) {
     if (!CacheOn())
         return CFtp::MakeDir(name);
     const std::string path = Resolve(name);
+    // A refused creation may mean a stale listing: the whole folder is read again then.
     const int result = CFtp::MakeDir(path);
-    RereadFolderOf(path);
+    if (!result || !RefreshEntry(path, false))
+        RereadFolderOf(path);
     return result;
 }
 
@@ -236,6 +238,25 @@ int VirtualFTPSite::RereadFolder(const std::string& folder) {
 
 int VirtualFTPSite::RereadFolderOf(const std::string& path) {
     return RereadFolder(Split(path).folder);
+}
+
+int VirtualFTPSite::RefreshEntry(const std::string& path, bool knownFile) {
+    const HostPathParts parts = Split(path);
+    const CFileEntryList* cached = m_cache.Find(parts.folder);
+    CFileEntry entry;
+    if (!cached || !CFtp::ListEntry(path, entry, knownFile))
+        return RereadFolder(parts.folder);
+    CFileEntryList listing = *cached;
+    // By the exact name: a listing that ignores case may hold another file of another case.
+    int index = 0;
+    while (index < listing.GetCount() && listing[index].m_strName != entry.m_strName)
+        ++index;
+    if (index < listing.GetCount())
+        listing[index] = entry;
+    else
+        listing.Add(entry);
+    m_cache.Store(parts.folder, listing, Now());
+    return 1;
 }
 
 void VirtualFTPSite::ForgetEntry(const std::string& path) {

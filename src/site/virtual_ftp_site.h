@@ -39,7 +39,7 @@ class VirtualFTPSite : public CFtp {
     int ListDir(const std::string& name, CFileEntryList& list, bool fresh);
     int ListDir(const std::string& name, CFileEntryList& list) override;
 
-    // Downloads re-read the folder's listing afterwards, uploads after success.
+    // Downloads re-read the folder's listing afterwards, PutFile after success.
     int GetFile(const std::string& name, std::ostream& destination,
                 std::int64_t expectedSize = -1) override;
     int PutFile(const std::string& name, std::istream& source) override;
@@ -47,10 +47,12 @@ class VirtualFTPSite : public CFtp {
                     std::int64_t expectedSize = -1) override;
     // With `update` the uploaded file is put into the folder's cached listing: from the local
     // file with the current time plus the known time difference when that is known (no host
-    // listing), otherwise by re-reading the folder. The two-argument form updates.
+    // listing), otherwise as the host lists that one file. The two-argument form updates.
     int CopyToHost(const std::string& name, const std::string& localPath, bool update);
     int CopyToHost(const std::string& name, const std::string& localPath) override;
     int RenameFile(const std::string& oldName, const std::string& newName) override;
+    // The new folder's entry goes into the cached listing; a refused creation reads the whole
+    // folder again.
     int MakeDir(const std::string& name) override;
     // The entry leaves its folder's cached listing; the host is not listed again.
     int DeleteFile(const std::string& name) override;
@@ -94,6 +96,9 @@ class VirtualFTPSite : public CFtp {
     // Lists `folder` on the host and, when that succeeds, stores it as its cached listing.
     int RereadFolder(const std::string& folder);
     int RereadFolderOf(const std::string& path);
+    // Puts the host's entry of `path` into its folder's cached listing, asking for that entry
+    // alone; lists the folder when it is not cached or the host cannot answer for one entry.
+    int RefreshEntry(const std::string& path, bool knownFile);
     // Drops the entry of `path` from its folder's cached listing.
     void ForgetEntry(const std::string& path);
     void PutUploadIntoCache(const std::string& path, const std::string& localPath);

@@ -93,6 +93,31 @@ TEST_F(FtpSession, CurrentDirectoryFollowsChangeDirAsPwdAnswers) {
     EXPECT_EQ(list[0].m_strName, "c#%?");
 }
 
+// A plain absolute path names the folder already; every other form asks the server where it is.
+TEST_F(FtpSession, OnlyAPathThatNamesTheFolderItselfSkipsPwd) {
+    mkdir((server.Root() + "/a b").c_str(), 0755);
+    mkdir((server.Root() + "/a b/c").c_str(), 0755);
+    ASSERT_TRUE(ftp.Logon());
+    const struct {
+        const char* path;
+        int pwds;
+        const char* dir;
+    } cases[] = {
+        {"/a b/c", 0, "/a b/c"}, {"..", 1, "/a b"},         {"c", 1, "/a b/c"},
+        {"/a b/", 1, "/a b"},    {"/a b/./c", 1, "/a b/c"}, {"/", 0, "/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        server.ClearCommands();
+        ASSERT_TRUE(ftp.ChangeDir(c.path));
+        EXPECT_EQ(server.CountCommands("CWD"), 1);
+        EXPECT_EQ(server.CountCommands("PWD"), c.pwds);
+        std::string dir;
+        ASSERT_TRUE(ftp.GetCurDir(dir));
+        EXPECT_EQ(dir, c.dir);
+    }
+}
+
 TEST_F(FtpSession, MissingDirectoryFailsAndKeepsTheSession) {
     ASSERT_TRUE(ftp.Logon());
     NewLines();

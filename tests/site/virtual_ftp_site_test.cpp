@@ -176,6 +176,66 @@ TEST_F(VirtualFtpSiteTest, AnUploadWithAKnownDifferenceIsCachedWithoutAListing) 
     EXPECT_EQ(Listings(), 0);
 }
 
+void ExpectSameEntry(const CFileEntry& cached, const CFileEntry& listed) {
+    EXPECT_EQ(cached.m_strName, listed.m_strName);
+    EXPECT_EQ(cached.m_nSize, listed.m_nSize);
+    EXPECT_EQ(cached.m_tCreation, listed.m_tCreation);
+    EXPECT_EQ(cached.m_tLastAccess, listed.m_tLastAccess);
+    EXPECT_EQ(cached.m_tLastWrite, listed.m_tLastWrite);
+    EXPECT_EQ(cached.m_dwAttributes, listed.m_dwAttributes);
+}
+
+// With a measured time difference every upload updates its own entry from the host (MLST, or a
+// LIST of the name) instead of listing the whole folder again; a name a LIST cannot carry, and
+// a new folder on a server without MLST, still list the folder. Either way the cache ends up
+// exactly as a fresh listing of the folder.
+TEST(VirtualFtpSiteRefresh, AnUploadAsksTheHostForItsOwnEntryOnly) {
+    const struct {
+        bool mlst;
+        const char* name;
+        int folderListings, entryQueries;
+    } cases[] = {
+        {true, "new.htm", 0, 1},  {true, "index.htm", 0, 1},  {true, "a b.htm", 0, 1},
+        {false, "new.htm", 0, 1}, {false, "index.htm", 0, 1}, {false, "a b.htm", 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mlst ? "MLST " : "LIST ") + c.name);
+        FtpTestServer server(c.mlst ? FtpTestServer::Options() : FtpTestServer::Options().NoMlsd());
+        ASSERT_TRUE(server.Started()) << server.Error();
+        WriteFile(server.Root() + "/index.htm", "<html>");
+        TempDir local;
+        WriteFile(local / "up.htm", "uploaded");
+        VirtualFTPSite site;
+        server.Configure(site);
+        ASSERT_TRUE(site.Logon(local.Path()));
+        CFileEntryList list;
+        ASSERT_TRUE(site.ListDir("", list));
+        // Folder listings (MLSD, LIST -a) and questions for one entry (MLST, LIST of a name).
+        const auto sent = [&] {
+            std::pair<int, int> counts;
+            for (const std::string& command : server.Commands()) {
+                counts.first += command.rfind("MLSD", 0) == 0 || command.rfind("LIST -a", 0) == 0;
+                counts.second += command.rfind("MLST", 0) == 0 || command.rfind("LIST /", 0) == 0;
+            }
+            return counts;
+        };
+        server.ClearCommands();
+        ASSERT_TRUE(site.CopyToHost(c.name, local / "up.htm", true));
+        EXPECT_EQ(sent(), std::make_pair(c.folderListings, c.entryQueries));
+        server.ClearCommands();
+        ASSERT_TRUE(site.MakeDir("made"));
+        EXPECT_EQ(sent(), c.mlst ? std::make_pair(0, 1) : std::make_pair(1, 0));
+        CFileEntryList cached, fresh;
+        ASSERT_TRUE(site.ListDir("", cached, false));
+        ASSERT_TRUE(site.ListDir("", fresh, true));
+        ASSERT_EQ(Names(cached), Names(fresh));
+        for (const char* name : {c.name, "made"}) {
+            SCOPED_TRACE(name);
+            ExpectSameEntry(cached[cached.FindName(name)], fresh[fresh.FindName(name)]);
+        }
+    }
+}
+
 TEST_F(VirtualFtpSiteTest, ChangesReReadTheirFolderFromTheHost) {
     auto site = LoggedOn();
     WriteFile(local / "up.htm", "up");
@@ -186,7 +246,9 @@ TEST_F(VirtualFtpSiteTest, ChangesReReadTheirFolderFromTheHost) {
     ASSERT_TRUE(site->RenameFile("b.htm", "B2.htm"));
     std::istringstream bytes("put");
     ASSERT_TRUE(site->PutFile("put.htm", bytes));
-    EXPECT_EQ(Listings(), 4);
+    // The upload lists the folder it does not hold yet; the new folder is asked for alone.
+    EXPECT_EQ(Listings(), 3);
+    EXPECT_EQ(server.CountCommands("MLST"), 1);
     server.ClearCommands();
     CFileEntryList list;
     ASSERT_TRUE(site->ListDir("", list));
