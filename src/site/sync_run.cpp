@@ -21,14 +21,14 @@ namespace {
 // The exit code while the worker has not reported yet.
 constexpr std::int32_t kPending = INT32_MIN;
 
-std::string ToLocalSlashes(std::string path) {
+std::string ToHostSlashes(std::string path) {
     std::replace(path.begin(), path.end(), '\\', '/');
     return path;
 }
 
-std::string ToHostSlashes(std::string path) {
-    std::replace(path.begin(), path.end(), '\\', '/');
-    return path;
+// Local paths use "/" here too, so a folder typed with backslashes reads the same way.
+std::string ToLocalSlashes(std::string path) {
+    return ToHostSlashes(std::move(path));
 }
 
 bool IsFolder(const std::string& path) {
