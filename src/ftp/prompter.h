@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The texts a transfer confirmation shows: one side may be absent ("(なし)").
 struct TransferQuestion {
@@ -32,4 +33,13 @@ class Prompter {
     // The transfer confirmation dialog: AnswerYes, AnswerNo or AnswerCancel (abort), and
     // `yesToAll` set when the person chose "すべてはい(&A)".
     virtual Answer ConfirmTransfer(const TransferQuestion& question, bool& yesToAll) = 0;
+
+    // The dialog of ignored transfer errors at the end of a run. Where there is no such
+    // dialog, the lines follow its caption in a plain message.
+    virtual void ShowIgnoredErrors(const std::vector<std::string>& lines) {
+        std::string text = "無視した転送エラー";
+        for (const std::string& line : lines)
+            text += "\n" + line;
+        Message(text, Information, Ok);
+    }
 };

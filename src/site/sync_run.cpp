@@ -358,11 +358,7 @@ void CSyncFtpSite::FinishRun(bool showIgnoredErrors) {
         m_transferLog.Close();
         ignored = m_transferLog.IgnoredErrors();
     }
-    if (showIgnoredErrors && !ignored.empty()) {
-        std::string text = "無視した転送エラー";
-        for (const std::string& line : ignored)
-            text += "\n" + line;
-        ShowMessage(text, Prompter::Information);
-    }
+    if (showIgnoredErrors && !ignored.empty())
+        m_gate.ShowIgnoredErrors(ignored);
     m_bRunning = false;
 }

@@ -74,3 +74,8 @@ Prompter::Answer RunGate::ConfirmTransfer(const TransferQuestion& question, bool
     Prompter* prompter = Asker();
     return prompter ? prompter->ConfirmTransfer(question, yesToAll) : AnswerCancel;
 }
+
+void RunGate::ShowIgnoredErrors(const std::vector<std::string>& lines) {
+    if (Prompter* prompter = Asker())
+        prompter->ShowIgnoredErrors(lines);
+}

@@ -24,6 +24,7 @@ class RunGate : public SessionOutput, public Prompter {
     bool AskPassword(const std::string& title, const std::string& prompt,
                      std::string& password) override;
     Answer ConfirmTransfer(const TransferQuestion& question, bool& yesToAll) override;
+    void ShowIgnoredErrors(const std::vector<std::string>& lines) override;
 
   private:
     SessionOutput* Output() const;

@@ -1,5 +1,6 @@
 #include "ui/qt_prompter.h"
 
+#include "ui/ignored_errors_dialog.h"
 #include "ui/transfer_confirm_dialog.h"
 
 #include <QInputDialog>
@@ -88,4 +89,11 @@ Prompter::Answer QtPrompter::ConfirmTransfer(const TransferQuestion& question, b
     Answer answer = AnswerCancel;
     OnUserInterfaceThread([&] { answer = ShowTransferConfirmation(m_window, question, yesToAll); });
     return answer;
+}
+
+void QtPrompter::ShowIgnoredErrors(const std::vector<std::string>& lines) {
+    OnUserInterfaceThread([&] {
+        CIgnoredErrorsDialog dialog(lines, m_window);
+        dialog.exec();
+    });
 }

@@ -20,6 +20,7 @@ class QtPrompter : public QObject, public Prompter {
     bool AskPassword(const std::string& title, const std::string& prompt,
                      std::string& password) override;
     Answer ConfirmTransfer(const TransferQuestion& question, bool& yesToAll) override;
+    void ShowIgnoredErrors(const std::vector<std::string>& lines) override;
 
   private:
     template <typename Ask> void OnUserInterfaceThread(Ask ask);

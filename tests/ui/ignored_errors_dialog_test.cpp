@@ -1,4 +1,7 @@
 #include "ui/ignored_errors_dialog.h"
+#include "ui/qt_prompter.h"
+
+#include "message_box_spy.h"
 
 #include <QPlainTextEdit>
 #include <QtTest>
@@ -11,6 +14,18 @@ class IgnoredErrorsDialogTest : public QObject {
         auto* text = dialog.findChild<QPlainTextEdit*>();
         QVERIFY(text->isReadOnly());
         QCOMPARE(text->toPlainText(), QString("*COPYTO,/site/a.htm,BINARY\n*DEL,/www/b.htm\n"));
+    }
+
+    void theRunsPrompterShowsThisDialog() {
+        QString shown;
+        NextDialog close([&](QDialog* dialog) {
+            if (auto* errors = qobject_cast<CIgnoredErrorsDialog*>(dialog))
+                shown = errors->Text();
+            dialog->reject();
+        });
+        QtPrompter prompter(nullptr);
+        prompter.ShowIgnoredErrors({"*MKDIR,/www/new"});
+        QVERIFY(shown.startsWith("*MKDIR,/www/new"));
     }
 };
 
