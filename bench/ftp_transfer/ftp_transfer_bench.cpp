@@ -2,7 +2,7 @@
 // the peak memory of the process, for run_bench.sh to compare with curl.
 //
 //     ftp_transfer_bench HOST PORT USER PASSWORD LOCALFILE HOSTNAME DOWNLOADFILE
-#include "ftp/ftp.h"
+#include "bench_logon.h"
 #include "ftp/session_output.h"
 
 #include <chrono>
@@ -52,11 +52,7 @@ int main(int argc, char** argv) {
     }
     CountingOutput output;
     CFtp ftp;
-    ftp.m_strHost = argv[1];
-    ftp.m_nPort = static_cast<std::uint16_t>(std::stoi(argv[2]));
-    ftp.m_strUser = argv[3];
-    ftp.m_strPassword = argv[4];
-    ftp.m_bPassive = 1;
+    SetBenchLogon(ftp, argv);
     ftp.SetOutput(&output);
     if (!ftp.Logon())
         return 1;

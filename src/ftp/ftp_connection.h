@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ftp/curl_multi.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -105,6 +107,8 @@ class FtpConnection {
     };
     FtpConnectionSettings m_settings;
     std::unique_ptr<void, CurlDeleter> m_curl;
+    // After the easy handle: ends first, closing the connection it keeps.
+    CurlMulti m_multi;
     std::vector<std::string> m_headerLines;
     // Commands sent during a Commands request, each with its final reply.
     std::vector<std::pair<std::string, std::string>> m_exchanges;

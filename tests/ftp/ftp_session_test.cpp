@@ -48,6 +48,28 @@ TEST_F(FtpSession, LogsOnToTheLoginFolderAndOffOnOneConnection) {
         EXPECT_EQ(command.find(server.Password()), std::string::npos) << command;
 }
 
+// Every kind of request, many times over, rides the one control connection of the logon; none
+// makes the connection look lost (which would log on or greet again), and logging off closes it.
+TEST_F(FtpSession, OneLogonServesEveryRequest) {
+    ASSERT_TRUE(ftp.Logon());
+    for (int i = 0; i < 30; ++i) {
+        const std::string name = "/f" + std::to_string(i) + (i % 2 ? ".htm" : ".bin");
+        std::istringstream source(std::string(1024, 'x'));
+        ASSERT_TRUE(ftp.PutFile(name, source)) << name;
+        std::ostringstream back;
+        ASSERT_TRUE(ftp.GetFile(name, back)) << name;
+        EXPECT_EQ(back.str().size(), 1024u) << name;
+        CFileEntryList list;
+        ASSERT_TRUE(ftp.ListDir("/", list));
+        ASSERT_TRUE(ftp.RenameFile(name, name + ".old"));
+    }
+    EXPECT_EQ(server.CountCommands("USER"), 1);
+    EXPECT_EQ(server.CountCommands("FEAT"), 1);
+    EXPECT_EQ(server.CountCommands("QUIT"), 0);
+    EXPECT_TRUE(ftp.Logoff());
+    EXPECT_EQ(server.CountCommands("QUIT"), 1);
+}
+
 TEST_F(FtpSession, RefusedLogonLogsTheServerReply) {
     ftp.m_strPassword = server.WrongPassword();
     ftp.m_nConnectRetries = 3; // a refusal is an answer, not a connect fault to retry

@@ -1,0 +1,63 @@
+#include "ftp/curl_multi.h"
+
+#include <curl/curl.h>
+
+namespace {
+
+// Longest idle wait between two turns of libcurl's state machine.
+constexpr int kPollCapMs = 10;
+
+// As curl_easy_perform reports a failure of its own multi handle.
+CURLcode EasyCodeFor(CURLMcode code) {
+    return code == CURLM_OUT_OF_MEMORY ? CURLE_OUT_OF_MEMORY : CURLE_BAD_FUNCTION_ARGUMENT;
+}
+
+} // namespace
+
+void CurlMulti::MultiDeleter::operator()(void* multi) const {
+    curl_multi_cleanup(static_cast<CURLM*>(multi));
+}
+
+CurlMulti::CurlMulti() : m_multi(curl_multi_init()) {}
+
+CurlMulti::~CurlMulti() {
+    Detach();
+}
+
+void CurlMulti::Detach() {
+    if (m_attached)
+        curl_multi_remove_handle(static_cast<CURLM*>(m_multi.get()),
+                                 static_cast<CURL*>(m_attached));
+    m_attached = nullptr;
+}
+
+int CurlMulti::Perform(void* easy) {
+    Detach();
+    if (!m_multi)
+        return CURLE_OUT_OF_MEMORY;
+    const CURLMcode added =
+        curl_multi_add_handle(static_cast<CURLM*>(m_multi.get()), static_cast<CURL*>(easy));
+    if (added != CURLM_OK)
+        return EasyCodeFor(added);
+    m_attached = easy;
+    return Run();
+}
+
+int CurlMulti::Run() {
+    CURLM* multi = static_cast<CURLM*>(m_multi.get());
+    for (;;) {
+        int running = 0;
+        CURLMcode code = curl_multi_perform(multi, &running);
+        if (code == CURLM_OK && !running)
+            break;
+        if (code == CURLM_OK)
+            code = curl_multi_poll(multi, nullptr, 0, kPollCapMs, nullptr);
+        if (code != CURLM_OK)
+            return EasyCodeFor(code);
+    }
+    int queued = 0;
+    while (const CURLMsg* message = curl_multi_info_read(multi, &queued))
+        if (message->msg == CURLMSG_DONE && message->easy_handle == m_attached)
+            return message->data.result;
+    return CURLE_BAD_FUNCTION_ARGUMENT;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+
+// Runs the requests of one libcurl easy handle on a multi handle of its own, instead of
+// curl_easy_perform: libcurl 7.88 sometimes leaves an FTP transfer with nothing to wait on
+// after the passive reply and then sits out its whole one-second poll before it connects the
+// data connection. A short cap on each wait bounds such a miss; the wait still returns at once
+// when a socket is ready. The multi handle keeps the control connection between requests.
+class CurlMulti {
+  public:
+    CurlMulti();
+    ~CurlMulti();
+    CurlMulti(const CurlMulti&) = delete;
+    CurlMulti& operator=(const CurlMulti&) = delete;
+
+    // Runs the request set up on `easy` to its end; returns its CURLcode. The handle stays
+    // attached afterwards, so that libcurl still reports its connection (CURLINFO_ACTIVESOCKET)
+    // until the next request or the end of this object.
+    int Perform(void* easy);
+
+  private:
+    void Detach();
+    int Run();
+
+    struct MultiDeleter {
+        void operator()(void* multi) const;
+    };
+    std::unique_ptr<void, MultiDeleter> m_multi;
+    void* m_attached = nullptr;
+};
