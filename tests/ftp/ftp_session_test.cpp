@@ -167,15 +167,17 @@ TEST(FtpConnect, AnUnansweredConnectIsRetriedAfterTheBackOff) {
     CFtp ftp;
     PointAtSilentPort(ftp, silent);
     ftp.m_nConnectRetries = 2;
-    ftp.m_nConnectBackoff = 100;
+    ftp.m_nConnectBackoff = 300;
     RecordingOutput output;
     ftp.SetOutput(&output);
     EXPECT_FALSE(ftp.Logon());
     EXPECT_EQ(output.lines.back().rfind("ERR(12002)>", 0), 0u) << output.lines.back();
     const std::vector<SilentListener::Connection> attempts = silent.Connections();
     ASSERT_EQ(attempts.size(), 3u);
+    // 200 ms time-out plus 300 ms back-off; the margin absorbs the listener thread's lag, and
+    // what is left is still more than a retry without any back-off could take.
     for (std::size_t i = 1; i < attempts.size(); ++i)
-        EXPECT_GE(attempts[i].accepted - attempts[i - 1].accepted, std::chrono::milliseconds(300));
+        EXPECT_GE(attempts[i].accepted - attempts[i - 1].accepted, std::chrono::milliseconds(400));
 }
 
 // Preconfigured takes the proxy variables, direct ignores them, the named proxy ignores
