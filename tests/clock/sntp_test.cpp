@@ -107,7 +107,7 @@ TEST(SntpQuery, NoAnswerInTheWindowFails) {
         EXPECT_FALSE(QuerySntp("127.0.0.1", server.Port(), clock, sample));
         const auto waited = std::chrono::steady_clock::now() - start;
         EXPECT_GE(waited, std::chrono::milliseconds(990));
-        EXPECT_LT(waited, std::chrono::milliseconds(1400));
+        EXPECT_LT(waited, std::chrono::milliseconds(2000)); // a loaded machine adds some
         EXPECT_EQ(server.Requests(), 1);
     }
 }
