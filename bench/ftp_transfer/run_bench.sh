@@ -8,10 +8,10 @@ megabytes=${2:-200}
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 trap 'kill "$server" 2>/dev/null; rm -rf "$work"' EXIT INT TERM
-mkdir "$work/root"
+mkdir "$work/server"
 head -c "$((megabytes * 1048576))" /dev/urandom > "$work/big.bin"
 
-/usr/bin/python3 "$source_dir/tests/support/ftp_server.py" --root "$work/root" --user bench \
+/usr/bin/python3 "$source_dir/tests/support/ftp_server.py" --root "$work/server" --user bench \
     --password bench --command-log "$work/commands.log" > "$work/port" &
 server=$!
 while ! grep -q PORT "$work/port" 2>/dev/null; do sleep 0.1; done
@@ -40,7 +40,7 @@ for run in 1 2 3; do
     cmp "$work/big.bin" "$work/curl-back.bin"
     curl_up=$(min "$curl_up" "$(elapsed "$t0" "$t1")")
     curl_down=$(min "$curl_down" "$(elapsed "$t1" "$t2")")
-    rm -f "$work/ours-back.bin" "$work/curl-back.bin" "$work/root/ours.bin" "$work/root/curl.bin"
+    rm -f "$work/ours-back.bin" "$work/curl-back.bin" "$work/server/ours.bin" "$work/server/curl.bin"
 done
 
 printf 'file %d MB, best of 3\n' "$megabytes"

@@ -175,19 +175,27 @@ bool CDirectoryCompare::LocalReference(bool listLocal, bool listHost) {
     return ReferencePass(local, host, false) && DeletionPass(local, host);
 }
 
+CDirectoryCompare::Take CDirectoryCompare::TakeReferenceEntry(CFileEntryList& list, int i,
+                                                              bool hostSide) {
+    if (list.GetMark(i))
+        return Take::Skip;
+    if (Stopped())
+        return Take::Stop;
+    list.SetMark(i);
+    if (!PassesPlainNameTest(list[i].m_strName, m_rules.includeDoubleByteNames))
+        return Take::Skip;
+    return RenameToCaseForm(list, i, hostSide) ? Take::Go : Take::Stop;
+}
+
 bool CDirectoryCompare::ReferencePass(CFileEntryList& local, CFileEntryList& host,
                                       bool hostReference) {
     CFileEntryList& reference = hostReference ? host : local;
     CFileEntryList& other = hostReference ? local : host;
     for (int i = 0; i < reference.GetCount(); ++i) {
-        if (reference.GetMark(i))
+        const Take take = TakeReferenceEntry(reference, i, hostReference);
+        if (take == Take::Skip)
             continue;
-        if (Stopped())
-            return false;
-        reference.SetMark(i);
-        if (!PassesPlainNameTest(reference[i].m_strName, m_rules.includeDoubleByteNames))
-            continue;
-        if (!RenameToCaseForm(reference, i, hostReference))
+        if (take == Take::Stop)
             return false;
         const CFileEntry entry = reference[i];
         const int j = other.FindName(entry.m_strName);
@@ -319,14 +327,10 @@ bool CDirectoryCompare::BlackHole() {
     if (!ListSides(local, true, host, false))
         return false;
     for (int i = 0; i < local.GetCount(); ++i) {
-        if (local.GetMark(i))
+        const Take take = TakeReferenceEntry(local, i, false);
+        if (take == Take::Skip)
             continue;
-        if (Stopped())
-            return false;
-        local.SetMark(i);
-        if (!PassesPlainNameTest(local[i].m_strName, m_rules.includeDoubleByteNames))
-            continue;
-        if (!RenameToCaseForm(local, i, false))
+        if (take == Take::Stop)
             return false;
         const CFileEntry entry = local[i];
         if (entry.IsDirectory()) {

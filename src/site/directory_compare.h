@@ -58,6 +58,10 @@ class CDirectoryCompare {
     void ShowConflict(const std::string& hostName);
     bool AcceptSkippedDirectory();
 
+    // The next unmarked entry of a reference list: marked, checked and renamed to its case form
+    // (Go), passed over (Skip), or the end of the comparison (Stop).
+    enum class Take { Go, Skip, Stop };
+    Take TakeReferenceEntry(CFileEntryList& list, int i, bool hostSide);
     // Walks the reference side's list: copies what the other side lacks and compares pairs.
     bool ReferencePass(CFileEntryList& local, CFileEntryList& host, bool hostReference);
     bool CopyNewEntry(const CFileEntry& entry, bool fromHost);
