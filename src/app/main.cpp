@@ -1,3 +1,4 @@
+#include "app/toolkit_translations.h"
 #include "app/veltrane_app.h"
 #include "cli/command_line.h"
 #include "platform/settings_store.h"
@@ -9,6 +10,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Veltrane");
     QApplication::setOrganizationName("Brackenby");
     QApplication::setApplicationVersion(VELTRANE_VERSION);
+    InstallToolkitTranslations(application);
     std::vector<std::string> arguments;
     for (const QString& argument : QApplication::arguments().mid(1))
         arguments.push_back(argument.toStdString());

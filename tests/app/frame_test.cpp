@@ -4,6 +4,7 @@
 #include "../ui/message_box_spy.h"
 #include "app/splash_window.h"
 #include "app/sync_frame.h"
+#include "app/toolkit_translations.h"
 #include "app/veltrane_app.h"
 #include "app/veltrane_doc.h"
 #include "app/window_rects.h"
@@ -18,7 +19,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTest>
@@ -73,6 +76,16 @@ QStringList MenuTitles(QMenuBar* bar) {
 class FrameTest : public QObject {
     Q_OBJECT
   private slots:
+    void standardButtonsSpeakJapanese() {
+        // The stop, close and save questions use the toolkit's Yes, No and Cancel buttons.
+        if (!InstallToolkitTranslations(*QCoreApplication::instance()))
+            QSKIP("the toolkit's Japanese texts are not installed here");
+        QMessageBox box(QMessageBox::Question, "Veltrane", "?",
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        QVERIFY(box.button(QMessageBox::Yes)->text().contains("はい"));
+        QVERIFY(box.button(QMessageBox::No)->text().contains("いいえ"));
+        QVERIFY(box.button(QMessageBox::Cancel)->text().contains("キャンセル"));
+    }
     void commandEnabling() {
         SiteFixture fixture;
         // Commands of later modules have no handler yet and stay disabled.
