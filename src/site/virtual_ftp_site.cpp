@@ -113,7 +113,7 @@ int VirtualFTPSite::PutFile(const std::string& name, std::istream& source) {
     if (!CacheOn())
         return CFtp::PutFile(name, source);
     const std::string path = Resolve(name);
-    return CFtp::PutFile(path, source) && RereadFolderOf(path);
+    return CFtp::PutFile(path, source) && RefreshEntry(path, true);
 }
 
 int VirtualFTPSite::CopyToLocal(const std::string& name, const std::string& localPath,

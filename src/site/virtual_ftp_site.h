@@ -39,7 +39,8 @@ class VirtualFTPSite : public CFtp {
     int ListDir(const std::string& name, CFileEntryList& list, bool fresh);
     int ListDir(const std::string& name, CFileEntryList& list) override;
 
-    // Downloads re-read the folder's listing afterwards, PutFile after success.
+    // Downloads re-read the folder's listing afterwards; PutFile, after success, asks for the
+    // uploaded file's own entry (the folder is read when it is not cached).
     int GetFile(const std::string& name, std::ostream& destination,
                 std::int64_t expectedSize = -1) override;
     int PutFile(const std::string& name, std::istream& source) override;

@@ -470,14 +470,16 @@ TEST_F(SyncRunTest, PreviewWritesNothingAndTheLiveRunAfterItStillCaches) {
     EXPECT_FALSE(fs::exists(cacheFile));
     EXPECT_FALSE(fs::exists(logPath));
 
-    // The live run measures, mirrors, and keeps the cache: the next run lists nothing.
+    // The live run measures, mirrors, and keeps the cache: the next run lists no folder, and
+    // only the probe it measures with is asked for.
     m_site.SetTransferLogPath(logPath);
     ASSERT_NE(RunOnce(), 0) << ::testing::PrintToString(m_output.lines);
     EXPECT_EQ(m_server.CountCommands("STOR"), 3); // the probe and the two files
     EXPECT_TRUE(fs::exists(cacheFile));
     EXPECT_TRUE(fs::exists(logPath));
     ASSERT_NE(RunOnce(), 0);
-    EXPECT_EQ(m_server.CountCommands("MLSD") + m_server.CountCommands("LIST"), 1); // the probe's
+    EXPECT_EQ(m_server.CountCommands("MLSD") + m_server.CountCommands("LIST"), 0);
+    EXPECT_EQ(m_server.CountCommands("MLST"), 1);
 }
 
 } // namespace

@@ -246,9 +246,10 @@ TEST_F(VirtualFtpSiteTest, ChangesReReadTheirFolderFromTheHost) {
     ASSERT_TRUE(site->RenameFile("b.htm", "B2.htm"));
     std::istringstream bytes("put");
     ASSERT_TRUE(site->PutFile("put.htm", bytes));
-    // The upload lists the folder it does not hold yet; the new folder is asked for alone.
-    EXPECT_EQ(Listings(), 3);
-    EXPECT_EQ(server.CountCommands("MLST"), 1);
+    // The upload lists the folder it does not hold yet and the rename reads it again; the new
+    // folder and the stream upload are asked for alone.
+    EXPECT_EQ(Listings(), 2);
+    EXPECT_EQ(server.CountCommands("MLST"), 2);
     server.ClearCommands();
     CFileEntryList list;
     ASSERT_TRUE(site->ListDir("", list));
