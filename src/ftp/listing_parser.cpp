@@ -100,6 +100,11 @@ LineResult FinishEntry(const ListedFile& file, bool cp932Names, CFileEntry& entr
 LineResult ParseListLine(std::string_view line, std::int64_t now, CFileEntry& entry,
                          bool cp932Names) {
     line = WithoutCr(line);
+    const std::vector<Word> words = SplitWords(line);
+    std::uint64_t blocks = 0;
+    if (words.empty() ||
+        (words.size() == 2 && words[0].text == "total" && ParseNumber(words[1].text, blocks)))
+        return LineResult::NotAnEntry;
     if (line.starts_with('+'))
         return ParseEplfLine(line, cp932Names, entry);
     if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])))

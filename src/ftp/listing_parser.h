@@ -9,9 +9,10 @@ class CFileEntry;
 class CFileEntryList;
 
 // What one listing line gave. BadName: a name that cannot be a file name (it holds "/", "\" or
-// NUL); the entry's name holds it so that the caller can log it. The folder's own "." and ".."
-// are NotAnEntry.
-enum class LineResult { Entry, NotAnEntry, BadName };
+// NUL); the entry's name holds it so that the caller can log it. The folder's own "." and "..",
+// blank lines and "total N" are NotAnEntry. Unreadable: a line of no form the parser knows,
+// which may stand for a file, so that a caller never takes it for an absent one.
+enum class LineResult { Entry, NotAnEntry, BadName, Unreadable };
 
 // The parsers fill size, name, the three times and the attributes and set the mark to 0.
 // Listed dates and times enter unchanged as local calendar fields (MLSD's UTC fields

@@ -46,11 +46,11 @@ LineResult ParseDosLine(std::string_view line, bool cp932Names, CFileEntry& entr
     ListedTime time;
     if (words.size() < 4 || !ParseDosDate(words[0].text, time) ||
         !ParseDosClock(words[1].text, time) || !IsValidTime(time))
-        return LineResult::NotAnEntry;
+        return LineResult::Unreadable;
     ListedFile file;
     file.directory = words[2].text == "<DIR>";
     if (!file.directory && !ParseNumber(words[2].text, file.size))
-        return LineResult::NotAnEntry;
+        return LineResult::Unreadable;
     file.time = LocalCalendarTime(time);
     file.name = line.substr(words[3].offset);
     return FinishEntry(file, cp932Names, entry);

@@ -20,7 +20,7 @@ std::int64_t EplfTime(std::uint64_t seconds) {
 LineResult ParseEplfLine(std::string_view line, bool cp932Names, CFileEntry& entry) {
     const std::size_t tab = line.find('\t');
     if (tab == std::string_view::npos)
-        return LineResult::NotAnEntry;
+        return LineResult::Unreadable;
     std::string_view facts = line.substr(1, tab - 1);
     ListedFile file;
     while (!facts.empty()) {

@@ -73,12 +73,13 @@ LineResult ParseMlsdLine(std::string_view line, CFileEntry& entry, bool cp932Nam
     while (pos < line.size() && line[pos] != ' ') {
         const std::size_t end = line.find(';', pos);
         if (end == std::string_view::npos)
-            return LineResult::NotAnEntry;
+            return LineResult::Unreadable;
         TakeFact(line.substr(pos, end - pos), facts);
         pos = end + 1;
     }
     if (pos >= line.size())
-        return LineResult::NotAnEntry;
+        return line.find_first_not_of(" \t") == std::string_view::npos ? LineResult::NotAnEntry
+                                                                       : LineResult::Unreadable;
     if (facts.type == "cdir" || facts.type == "pdir")
         return LineResult::NotAnEntry;
     facts.file.name = line.substr(pos + 1);

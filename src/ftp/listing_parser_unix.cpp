@@ -85,7 +85,7 @@ LineResult ParseUnixLine(std::string_view line, std::int64_t now, bool cp932Name
                          CFileEntry& entry) {
     const std::vector<Word> words = SplitWords(line);
     if (words.size() < 6 || !IsModeWord(words[0].text))
-        return LineResult::NotAnEntry;
+        return LineResult::Unreadable;
     ListedFile file;
     // The owner and group columns vary (numeric, named, missing): find the date instead.
     for (std::size_t i = 2; i + 3 < words.size(); ++i) {
@@ -102,5 +102,5 @@ LineResult ParseUnixLine(std::string_view line, std::int64_t now, bool cp932Name
         file.readOnly = words[0].text[2] != 'w';
         return FinishEntry(file, cp932Names, entry);
     }
-    return LineResult::NotAnEntry;
+    return LineResult::Unreadable;
 }

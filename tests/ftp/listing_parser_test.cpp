@@ -34,7 +34,7 @@ struct Listed {
 void ExpectListed(const Listed& c, LineResult result, const CFileEntry& e) {
     SCOPED_TRACE(c.line);
     ASSERT_EQ(result, c.result);
-    if (result == LineResult::NotAnEntry)
+    if (result == LineResult::NotAnEntry || result == LineResult::Unreadable)
         return;
     EXPECT_EQ(e.m_strName, c.name);
     if (result == LineResult::BadName)
@@ -50,6 +50,7 @@ void ExpectListed(const Listed& c, LineResult result, const CFileEntry& e) {
 constexpr auto E = LineResult::Entry;
 constexpr auto N = LineResult::NotAnEntry;
 constexpr auto B = LineResult::BadName;
+constexpr auto U = LineResult::Unreadable;
 constexpr std::uint32_t F = kAttrNormal;
 constexpr std::uint32_t D = kAttrDirectory;
 constexpr std::uint32_t R = kAttrReadOnly;
@@ -80,7 +81,8 @@ TEST(ListingParser, ListLinesOfSeveralServers) {
         {"drwxr-xr-x   2 user group  4096 Mar  4 10:30 ..", N},
         {"-rw-r--r--   1 user group  4 Mar  4 10:30 a/b", B, "a/b"},
         {"-rw-r--r--   1 user group  4 Mar  4 10:30 a\\b", B, "a\\b"},
-        {"-rw-r--r--   1 user group  4 Xyz  4 10:30 bad date", N},
+        {"-rw-r--r--   1 user group  4 Xyz  4 10:30 bad date", U},
+        {"not a listing line", U},
         {"", N},
         // MS-DOS / IIS.
         {"03-04-19  10:30AM       <DIR>          web site", E, "web site", 0, D,
@@ -89,7 +91,7 @@ TEST(ListingParser, ListLinesOfSeveralServers) {
          Local(2018, 12, 31, 12, 5)},
         {"01-02-99  12:00AM  5 m.txt", E, "m.txt", 5, F, Local(1999, 1, 2)},
         {"03-04-19  22:30  5 h.txt", E, "h.txt", 5, F, Local(2019, 3, 4, 22, 30)},
-        {"13-04-19  10:30AM  5 month13.txt", N},
+        {"13-04-19  10:30AM  5 month13.txt", U},
         // EPLF: seconds since 1970 in UTC, entering as calendar fields.
         {"+i8388621.48594,m825718503,r,s280,\tdjb.html", E, "djb.html", 280, F,
          Local(1996, 3, 1, 22, 15, 3)},
@@ -122,8 +124,8 @@ TEST(ListingParser, MlsdFacts) {
         {"type=cdir;modify=20190304000000; /home/site", N},
         {"type=pdir;modify=20190304000000; ..", N},
         {"type=file;size=1; ../escape", B, "../escape"},
-        {"no facts or name", N},
-        {"type=file;size=1;", N},
+        {"no facts or name", U},
+        {"type=file;size=1;", U},
     };
     for (const Listed& c : cases) {
         CFileEntry e;
