@@ -10,6 +10,10 @@
 class ArchiveReader;
 class ArchiveWriter;
 
+// A host entry listed as a symbolic link. Windows' reparse-point bit, so that stored listings
+// keep it in the attributes like every other bit.
+constexpr std::uint32_t kAttrLink = 0x400;
+
 // One file or directory, local or on the host. Times are seconds since 1970 read in the local
 // calendar; the archive form keeps them as unsigned 32 bits, which holds until 2106. Sizes are
 // kept whole in memory; the archive form keeps their low 32 bits.
@@ -25,6 +29,7 @@ class CFileEntry {
 
     bool IsDirectory() const { return (m_dwAttributes & kAttrDirectory) != 0; }
     bool IsArchive() const { return (m_dwAttributes & kAttrArchive) != 0; }
+    bool IsLink() const { return (m_dwAttributes & kAttrLink) != 0; }
 
     // Size, name, times and attributes of the local file `path`, named `name` (its last path
     // component when empty). The mark is left as it is. False when the file cannot be read.

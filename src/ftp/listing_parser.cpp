@@ -93,6 +93,8 @@ LineResult FinishEntry(const ListedFile& file, bool cp932Names, CFileEntry& entr
     entry.m_dwAttributes = file.directory ? kAttrDirectory : kAttrNormal;
     if (file.readOnly)
         entry.m_dwAttributes = (entry.m_dwAttributes & kAttrDirectory) | kAttrReadOnly;
+    if (file.link)
+        entry.m_dwAttributes |= kAttrLink;
     entry.m_nMark = 0;
     return LineResult::Entry;
 }

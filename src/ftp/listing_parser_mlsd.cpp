@@ -84,6 +84,9 @@ LineResult ParseMlsdLine(std::string_view line, CFileEntry& entry, bool cp932Nam
         return LineResult::NotAnEntry;
     facts.file.name = line.substr(pos + 1);
     facts.file.directory = facts.type == "dir";
+    // "OS.unix=slink:target" (RFC 3659's example) or "OS.unix=symlink" (proftpd and others).
+    facts.file.link =
+        facts.type.starts_with("os.unix=slink") || facts.type.starts_with("os.unix=symlink");
     facts.file.readOnly = IsReadOnly(facts, facts.file.directory);
     return FinishEntry(facts.file, cp932Names, entry);
 }

@@ -37,6 +37,7 @@ struct ListedFile {
     std::string_view name;
     std::uint64_t size = 0;
     bool directory = false;
+    bool link = false;
     bool readOnly = false;
     std::int64_t time = 0;
 };

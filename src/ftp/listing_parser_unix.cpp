@@ -99,6 +99,7 @@ LineResult ParseUnixLine(std::string_view line, std::int64_t now, bool cp932Name
             name = name.substr(0, name.find(" -> "));
         file.name = name;
         file.directory = type == 'd';
+        file.link = type == 'l';
         file.readOnly = words[0].text[2] != 'w';
         return FinishEntry(file, cp932Names, entry);
     }

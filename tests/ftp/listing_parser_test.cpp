@@ -54,6 +54,7 @@ constexpr auto U = LineResult::Unreadable;
 constexpr std::uint32_t F = kAttrNormal;
 constexpr std::uint32_t D = kAttrDirectory;
 constexpr std::uint32_t R = kAttrReadOnly;
+constexpr std::uint32_t L = kAttrLink;
 
 } // namespace
 
@@ -73,7 +74,7 @@ TEST(ListingParser, ListLinesOfSeveralServers) {
          Local(2006, 6, 10, 23, 59)},
         {"-r--r--r--   1 user group  1 Mar 04  2019  lead blank", E, " lead blank", 1, R, old},
         {"dr-xr-xr-x   1 user group  0 Mar 04  2019 locked", E, "locked", 0, D | R, old},
-        {"lrwxrwxrwx   1 user group  11 Mar 04  2019 www -> public_html", E, "www", 11, F, old},
+        {"lrwxrwxrwx   1 user group  11 Mar 04  2019 www -> public_html", E, "www", 11, F | L, old},
         {"-rw-r--r--   1 user Mar    7 Mar 04  2019 group named Mar", E, "group named Mar", 7, F,
          old},
         {"total 12", N},
@@ -117,7 +118,8 @@ TEST(ListingParser, MlsdFacts) {
         {"type=file;size=1;UNIX.mode=0444;modify=20190304000000; ro.txt", E, "ro.txt", 1, R, old},
         {"type=file;perm=r;size=1;modify=20190304000000; ro2.txt", E, "ro2.txt", 1, R, old},
         {"type=dir;perm=el;modify=20190304000000; nocreate", E, "nocreate", 0, D | R, old},
-        {"type=OS.unix=slink:/x;size=2;modify=20190304000000; link", E, "link", 2, F, old},
+        {"type=OS.unix=slink:/x;size=2;modify=20190304000000; link", E, "link", 2, F | L, old},
+        {"type=OS.unix=symlink;size=2;modify=20190304000000; link2", E, "link2", 2, F | L, old},
         {"type=file;size=1;modify=18991231235959; ancient", E, "ancient", 1, F, 0},
         {"type=file;size=1;modify=garbage; no date", E, "no date", 1, F, 0},
         {"type=file;size=12abc;modify=20190304000000; bad size", E, "bad size", 0, F, old},
