@@ -9,7 +9,6 @@
 
 #include <cstdlib>
 #include <ctime>
-#include <unistd.h>
 
 namespace {
 
@@ -62,33 +61,9 @@ int Fail(std::ostream& err, const std::string& what, const ListOutput& output) {
     return 1;
 }
 
-struct ListArguments {
-    std::string site;
-    std::string hostPath;
-    bool hasHostPath = false;
-    bool verbose = false;
-};
-
-bool ParseArguments(const std::vector<std::string>& args, ListArguments& parsed) {
-    std::vector<std::string> positional;
-    for (const std::string& arg : args) {
-        if (arg == "-v")
-            parsed.verbose = true;
-        else
-            positional.push_back(arg);
-    }
-    if (positional.empty() || positional.size() > 2)
-        return false;
-    parsed.site = positional[0];
-    parsed.hasHostPath = positional.size() == 2;
-    if (parsed.hasHostPath)
-        parsed.hostPath = positional[1];
-    return true;
-}
-
-TerminalPrompter::Options PrompterOptions() {
+TerminalPrompter::Options PrompterOptions(const TerminalStreams& streams) {
     TerminalPrompter::Options options;
-    options.interactive = isatty(STDIN_FILENO) != 0;
+    options.interactive = streams.inputIsTerminal;
     options.environmentPassword = std::getenv("VELTRANE_PASSWORD");
     if (options.interactive)
         options.readSecret = ReadSecretFromTerminal;
@@ -110,29 +85,27 @@ int ListFolder(CFtp& ftp, const std::string& folder, std::ostream& out, std::ost
 
 } // namespace
 
-int RunListCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    ListArguments parsed;
-    if (!ParseArguments(args, parsed)) {
-        err << "Usage: veltrane-sync --list SITE.vlt [HOSTPATH] [-v]\n";
-        return 1;
-    }
+int RunListCommand(const ParsedOptions& options, TerminalStreams& streams) {
+    const std::vector<std::string>& arguments = options.Positional();
+    std::ostream& out = streams.out;
+    std::ostream& err = streams.err;
     CSyncFtpSite site;
     SiteDocumentFields doc;
     std::vector<std::string> messages;
-    if (!LoadSiteDocument(parsed.site, site, doc, messages)) {
+    if (!LoadSiteDocument(arguments[0], site, doc, messages)) {
         for (const std::string& message : messages)
             err << message << '\n';
         return 1;
     }
-    ListOutput output(err, parsed.verbose);
-    TerminalPrompter prompter(std::cin, err, PrompterOptions());
+    ListOutput output(err, options.IsSet("verbose"));
+    TerminalPrompter prompter(streams.in, err, PrompterOptions(streams));
     CFtp ftp;
     ftp.CopyConnectionSettings(site);
     ftp.SetOutput(&output);
     ftp.SetPrompter(&prompter);
     if (!ftp.Logon())
         return Fail(err, "cannot log on to " + site.m_strHost, output);
-    const int status = ListFolder(ftp, parsed.hasHostPath ? parsed.hostPath : site.m_strHostFolder,
+    const int status = ListFolder(ftp, arguments.size() == 2 ? arguments[1] : site.m_strHostFolder,
                                   out, err, output);
     ftp.Logoff();
     return status;

@@ -1,13 +1,11 @@
 #pragma once
 
-#include <iostream>
-#include <string>
-#include <vector>
+#include "cli/command_line_options.h"
+#include "cli/terminal_streams.h"
 
 // veltrane-sync --list SITE.vlt [HOSTPATH] [-v]: logs on with the site's settings, lists
 // HOSTPATH (default: the site's host folder, else the login folder) and writes one JSON object
 // per entry to `out`: name, size, lastWrite (as listed, "YYYY-MM-DDTHH:MM:SS"), attributes,
 // isDirectory. `-v` writes the FTP command log to `err`. An empty stored password comes from
 // VELTRANE_PASSWORD or is asked on the terminal. Returns 0 listed, 1 with the reason on `err`.
-int RunListCommand(const std::vector<std::string>& args, std::ostream& out = std::cout,
-                   std::ostream& err = std::cerr);
+int RunListCommand(const ParsedOptions& options, TerminalStreams& streams);

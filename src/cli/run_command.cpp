@@ -1,5 +1,6 @@
 #include "cli/run_command.h"
 
+#include "cli/exit_status.h"
 #include "cli/terminal_io.h"
 #include "clock/adjust_before_transfer.h"
 #include "platform/data_folders.h"
@@ -33,23 +34,13 @@ struct Options {
     std::vector<std::string> documents;
 };
 
-bool ParseOptions(const std::vector<std::string>& args, Options& options, std::ostream& err) {
-    for (const std::string& arg : args) {
-        if (arg == "--dry-run")
-            options.dryRun = true;
-        else if (arg == "-q" || arg == "--quiet")
-            options.quiet = true;
-        else if (arg == "--yes" || arg == "-y")
-            options.yes = true;
-        else if (!arg.empty() && arg[0] == '-') {
-            err << "veltrane-sync: unknown option " << arg << "\n";
-            return false;
-        } else
-            options.documents.push_back(arg);
-    }
-    if (options.documents.empty())
-        err << "veltrane-sync: no site document given\n";
-    return !options.documents.empty();
+Options TakeOptions(const ParsedOptions& parsed) {
+    Options options;
+    options.dryRun = parsed.IsSet("dry-run");
+    options.quiet = parsed.IsSet("quiet");
+    options.yes = parsed.IsSet("yes");
+    options.documents = parsed.Positional();
+    return options;
 }
 
 std::string TransferLogPathFor(const std::string& document) {
@@ -149,10 +140,8 @@ bool RunChain(const std::string& first, const Options& options, TerminalStreams&
 
 } // namespace
 
-int RunTransferCommand(const std::vector<std::string>& args, TerminalStreams& streams) {
-    Options options;
-    if (!ParseOptions(args, options, streams.err))
-        return 2;
+int RunTransferCommand(const ParsedOptions& parsed, TerminalStreams& streams) {
+    const Options options = TakeOptions(parsed);
     struct sigaction action {};
     action.sa_handler = OnInterrupt;
     struct sigaction previous {};
@@ -161,5 +150,5 @@ int RunTransferCommand(const std::vector<std::string>& args, TerminalStreams& st
     for (const std::string& document : options.documents)
         allOk = RunChain(document, options, streams) && allOk;
     ::sigaction(SIGINT, &previous, nullptr);
-    return allOk ? 0 : 1;
+    return allOk ? kExitDone : kExitSomeFailed;
 }

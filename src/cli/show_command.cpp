@@ -27,7 +27,10 @@ class JsonFields {
 
 } // namespace
 
-int RunShowCommand(const std::string& path, std::ostream& out, std::ostream& err) {
+int RunShowCommand(const ParsedOptions& options, TerminalStreams& streams) {
+    const std::string& path = options.Positional().front();
+    std::ostream& out = streams.out;
+    std::ostream& err = streams.err;
     CSyncFtpSite site;
     SiteDocumentFields doc;
     std::vector<std::string> messages;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <iosfwd>
-#include <string>
+#include "cli/command_line_options.h"
+#include "cli/terminal_streams.h"
 
-// veltrane-sync --show: writes every setting of the site document at `path` to `out` as one
+// veltrane-sync --show SITE.vlt: writes every setting of the site document to `out` as one
 // JSON object, the password masked. A document that cannot be read writes its messages to
 // `err`. Returns the exit status: 0 shown, 1 not readable.
-int RunShowCommand(const std::string& path, std::ostream& out, std::ostream& err);
+int RunShowCommand(const ParsedOptions& options, TerminalStreams& streams);

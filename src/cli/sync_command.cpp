@@ -1,75 +1,94 @@
 #include "cli/sync_command.h"
 
-#include "cli/list_command.h"
-#include "cli/run_command.h"
-#include "cli/show_command.h"
+#include "cli/command_line_options.h"
+#include "cli/exit_status.h"
+#include "cli/subcommand.h"
 
-#include <cstdio>
 #include <iostream>
-#include <string_view>
 #include <unistd.h>
 
 namespace {
 
-constexpr const char* kUsage =
-    "Usage: veltrane-sync [--dry-run] [-q] [--yes] SITE.vlt [SITE2.vlt ...]\n"
-    "       veltrane-sync --list SITE.vlt [HOSTPATH] [-v]\n"
-    "       veltrane-sync --show SITE.vlt\n"
+constexpr const char* kDescription =
     "Mirror the sites described by Veltrane site documents, without a display.\n"
     "\n"
     "Each site document is transferred as its settings say; after a success the next site\n"
     "document it names is run too. The FTP command log goes to standard output, questions and\n"
     "a progress line per file to the terminal. The transfer log is written to the Log folder\n"
     "when EnableLoging is set (file name from LogFileFormat). Ctrl+C stops the run; a second\n"
-    "Ctrl+C ends it at once.\n"
-    "\n"
-    "      --dry-run  log on and compare, then print what the run would do (plan: lines);\n"
-    "                 nothing changes on either side, no transfer log or cache file is\n"
-    "                 written, and a time difference that needs the probe file is taken as 0\n"
-    "  -q, --quiet    print only the error lines of the FTP command log\n"
-    "  -y, --yes      answer yes to every question; without it, and without a terminal, a\n"
-    "                 question that needs a person ends the run\n"
-    "      --list     list HOSTPATH (default: the site's host folder) as JSON lines, one per\n"
-    "                 entry; -v also prints the FTP command log on standard error\n"
-    "      --show     print every setting of the site document as JSON and exit\n"
-    "  -h, --help     show this help and exit\n"
-    "      --version  show the version and exit\n"
-    "\n"
+    "Ctrl+C ends it at once.\n";
+
+constexpr const char* kEnvironment =
     "Environment:\n"
     "  VELTRANE_PASSWORD  the password for a site document that stores none (otherwise it is\n"
     "                     asked on the terminal)\n"
-    "  VELTRANE_SETTINGS  the settings file to use instead of ~/.config/Brackenby/Veltrane.conf\n"
-    "\n"
-    "Exit status: 0 when every run succeeded, 1 when one failed, was stopped or could not\n"
-    "log on, 2 for a bad command line.\n";
+    "  VELTRANE_SETTINGS  the settings file to use instead of ~/.config/Brackenby/Veltrane.conf\n";
 
-int Usage() {
-    std::fputs(kUsage, stderr);
-    return 2;
+constexpr const char* kExitStatuses = "Exit status:\n"
+                                      "  0  every run succeeded\n"
+                                      "  1  a run failed, was stopped or could not log on\n"
+                                      "  2  bad command line\n";
+
+std::string HelpText() {
+    std::string text;
+    for (const Subcommand& command : SubcommandTable())
+        text += (text.empty() ? "Usage: " : "       ") + std::string("veltrane-sync ") +
+                command.usage + "\n";
+    return text + "\n" + kDescription + "\nOptions:\n" + OptionHelp(OptionTable()) + "\n" +
+           kEnvironment + "\n" + kExitStatuses;
+}
+
+int UsageError(std::ostream& err, const std::string& message) {
+    err << "veltrane-sync: " << message << "\nTry 'veltrane-sync --help' for more information.\n";
+    return kExitUsage;
+}
+
+// The subcommand the options choose, or nullptr with `error` when they choose two.
+const Subcommand* Chosen(const ParsedOptions& options, std::string& error) {
+    const Subcommand* chosen = nullptr;
+    for (const Subcommand& command : SubcommandTable()) {
+        if (command.option && options.IsSet(command.option)) {
+            if (chosen && chosen->option) {
+                error = std::string("--") + chosen->option + " and --" + command.option +
+                        " cannot be used together";
+                return nullptr;
+            }
+            chosen = &command;
+        } else if (!command.option && !chosen) {
+            chosen = &command;
+        }
+    }
+    return chosen;
 }
 
 } // namespace
 
+int RunSyncProgram(const std::vector<std::string>& args, TerminalStreams& streams) {
+    ParsedOptions options;
+    std::string error;
+    if (!ParseOptions(args, OptionTable(), options, error))
+        return UsageError(streams.err, error);
+    if (options.IsSet("help")) {
+        streams.out << HelpText();
+        return kExitDone;
+    }
+    if (options.IsSet("version")) {
+        streams.out << "veltrane-sync " VELTRANE_VERSION "\n";
+        return kExitDone;
+    }
+    const Subcommand* command = Chosen(options, error);
+    if (!command)
+        return UsageError(streams.err, error);
+    const std::size_t count = options.Positional().size();
+    if (count < command->minArguments)
+        return UsageError(streams.err, "no site document given");
+    if (count > command->maxArguments)
+        return UsageError(streams.err, "too many arguments: " + options.Positional().back());
+    return command->run(options, streams);
+}
+
 int RunSyncCommand(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "-h" || arg == "--help") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (arg == "--version") {
-            std::puts("veltrane-sync " VELTRANE_VERSION);
-            return 0;
-        }
-    }
-    if (argc >= 3 && std::string_view(argv[1]) == "--list")
-        return RunListCommand(std::vector<std::string>(argv + 2, argv + argc));
-    if (argc == 3 && std::string_view(argv[1]) == "--show")
-        return RunShowCommand(argv[2], std::cout, std::cerr);
-    if (argc >= 2) {
-        TerminalStreams streams{std::cin, std::cout, std::cerr, isatty(STDIN_FILENO) != 0,
-                                isatty(STDERR_FILENO) != 0};
-        return RunTransferCommand(std::vector<std::string>(argv + 1, argv + argc), streams);
-    }
-    return Usage();
+    TerminalStreams streams{std::cin, std::cout, std::cerr, isatty(STDIN_FILENO) != 0,
+                            isatty(STDERR_FILENO) != 0};
+    return RunSyncProgram(std::vector<std::string>(argv + 1, argv + argc), streams);
 }

@@ -1,4 +1,4 @@
-#include "cli/list_command.h"
+#include "cli/sync_command.h"
 #include "site/site_document.h"
 #include "site/sync_ftp_site.h"
 #include "support/ftp_server.h"
@@ -41,10 +41,15 @@ class ListCommand : public ::testing::Test {
         return path;
     }
 
-    int Run(const std::vector<std::string>& args) { return RunListCommand(args, out, err); }
+    int Run(std::vector<std::string> args) {
+        args.insert(args.begin(), "--list");
+        TerminalStreams streams{in, out, err, false, false};
+        return RunSyncProgram(args, streams);
+    }
 
     FtpTestServer server;
     TempDir dir;
+    std::istringstream in;
     std::ostringstream out, err;
 };
 
@@ -84,7 +89,7 @@ TEST_F(ListCommand, FailuresExitOneWithTheReason) {
     err.str("");
     EXPECT_EQ(Run({dir / "none.vlt"}), 1);
     EXPECT_FALSE(err.str().empty());
-    EXPECT_EQ(Run({}), 1);
+    EXPECT_EQ(Run({}), 2);
     EXPECT_TRUE(out.str().empty());
 }
 

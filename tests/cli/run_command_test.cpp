@@ -1,4 +1,4 @@
-#include "cli/run_command.h"
+#include "cli/sync_command.h"
 
 #include "platform/settings_store.h"
 #include "site/site_document.h"
@@ -48,7 +48,7 @@ class RunCommandTest : public ::testing::Test {
         m_err.str("");
         m_server.ClearCommands();
         TerminalStreams streams{m_in, m_out, m_err, false, false};
-        return RunTransferCommand(args, streams);
+        return RunSyncProgram(args, streams);
     }
 
     std::string HostFile(const std::string& path) const { return ReadFile(m_server.Root() + path); }

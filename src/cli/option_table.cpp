@@ -1,0 +1,26 @@
+#include "cli/command_line_options.h"
+
+namespace {
+
+constexpr OptionSpec kOptions[] = {
+    {"dry-run", nullptr,
+     "log on and compare, then print what the run would do (plan: lines); nothing changes on "
+     "either side, no transfer log or cache file is written, and a time difference that needs "
+     "the probe file is taken as 0"},
+    {"q,quiet", nullptr, "print only the error lines of the FTP command log"},
+    {"y,yes", nullptr,
+     "answer yes to every question; without it, and without a terminal, a question that needs "
+     "a person ends the run"},
+    {"v,verbose", nullptr, "with --list, also print the FTP command log on standard error"},
+    {"list", nullptr,
+     "list HOSTPATH (default: the site's host folder) as JSON lines, one per entry"},
+    {"show", nullptr, "print every setting of the site document as JSON and exit"},
+    {"h,help", nullptr, "show this help and exit"},
+    {"version", nullptr, "show the version and exit"},
+};
+
+} // namespace
+
+std::span<const OptionSpec> OptionTable() {
+    return kOptions;
+}

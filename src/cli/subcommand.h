@@ -1,0 +1,20 @@
+#pragma once
+
+#include "cli/command_line_options.h"
+#include "cli/terminal_streams.h"
+
+#include <cstddef>
+#include <span>
+
+// One thing veltrane-sync does, chosen by an option of its own (--list) or, for the transfer,
+// by none. Adding a subcommand is a file with its run function and one line in the table.
+struct Subcommand {
+    // The long option that selects it; nullptr for the transfer, which runs when none is given.
+    const char* option;
+    // Its arguments for the usage lines ("SITE.vlt [HOSTPATH]").
+    const char* usage;
+    std::size_t minArguments, maxArguments;
+    int (*run)(const ParsedOptions& options, TerminalStreams& streams);
+};
+
+std::span<const Subcommand> SubcommandTable();

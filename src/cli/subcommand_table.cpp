@@ -1,0 +1,23 @@
+#include "cli/subcommand.h"
+
+#include "cli/list_command.h"
+#include "cli/run_command.h"
+#include "cli/show_command.h"
+
+#include <limits>
+
+namespace {
+
+constexpr std::size_t kAny = std::numeric_limits<std::size_t>::max();
+
+constexpr Subcommand kSubcommands[] = {
+    {nullptr, "[OPTION...] SITE.vlt [SITE2.vlt ...]", 1, kAny, RunTransferCommand},
+    {"list", "--list SITE.vlt [HOSTPATH] [-v]", 1, 2, RunListCommand},
+    {"show", "--show SITE.vlt", 1, 1, RunShowCommand},
+};
+
+} // namespace
+
+std::span<const Subcommand> SubcommandTable() {
+    return kSubcommands;
+}
