@@ -20,6 +20,10 @@ function(veltrane_module name)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
+# Test programs sit outside a Program folder, so their data folders are the XDG ones: keep them
+# in the build tree instead of the home folder.
+set(VELTRANE_TEST_XDG "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/tests/xdg/data;XDG_STATE_HOME=${CMAKE_BINARY_DIR}/tests/xdg/state;XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/tests/xdg/cache")
+
 # One GoogleTest executable per test folder; every test case is its own CTest test, so ctest -j
 # runs them in parallel and each gets a fresh process (and its own loopback server).
 function(veltrane_gtest name)
@@ -32,7 +36,7 @@ function(veltrane_gtest name)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} veltrane_test_support GTest::gmock GTest::gtest_main)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "VELTRANE_SETTINGS=${CMAKE_BINARY_DIR}/tests/unused-settings.conf")
+        PROPERTIES ENVIRONMENT "VELTRANE_SETTINGS=${CMAKE_BINARY_DIR}/tests/unused-settings.conf;${VELTRANE_TEST_XDG}")
 endfunction()
 
 # Widget tests: each *_test.cpp is a QtTest program of its own, run offscreen.
@@ -46,6 +50,6 @@ function(veltrane_qtest)
         target_link_libraries(${name} PRIVATE ${ARG_DEPS} veltrane_test_support Qt6::Test)
         add_test(NAME ${name} COMMAND ${name})
         set_tests_properties(${name} PROPERTIES ENVIRONMENT
-            "QT_QPA_PLATFORM=offscreen;VELTRANE_SETTINGS=${CMAKE_BINARY_DIR}/tests/unused-settings.conf")
+            "QT_QPA_PLATFORM=offscreen;VELTRANE_SETTINGS=${CMAKE_BINARY_DIR}/tests/unused-settings.conf;${VELTRANE_TEST_XDG}")
     endforeach()
 endfunction()

@@ -20,5 +20,5 @@ std::vector<std::string> ReadNtpServerNames(const std::string& path) {
 }
 
 std::vector<std::string> ReadNtpServerNames() {
-    return ReadNtpServerNames(ProgramFolder() + "NtpServ.txt");
+    return ReadNtpServerNames(ShippedFile("NtpServ.txt"));
 }

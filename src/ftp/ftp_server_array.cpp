@@ -55,7 +55,7 @@ CFtpServer ParsePreset(std::string line) {
 } // namespace
 
 bool CFtpServerArray::Load() {
-    return Load(ProgramFolder() + "FtpServ.txt");
+    return Load(ShippedFile("FtpServ.txt"));
 }
 
 bool CFtpServerArray::Load(const std::string& path) {

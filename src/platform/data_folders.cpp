@@ -1,7 +1,45 @@
 #include "platform/data_folders.h"
 
+#include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <system_error>
+#include <unistd.h>
+
+namespace {
+
+std::string ParentFolder(const std::string& executablePath) {
+    return DataFolder(executablePath, "");
+}
+
+// Asking access() would go by the mode bits; a read-only mount or root on a system folder
+// would answer wrongly, so a file is made and removed.
+bool TakesNewFile(const std::string& folder) {
+    if (folder.empty())
+        return false;
+    std::string probe = folder + ".veltrane-probe-XXXXXX";
+    const int fd = mkstemp(probe.data());
+    if (fd < 0)
+        return false;
+    close(fd);
+    unlink(probe.c_str());
+    return true;
+}
+
+bool BesideProgram() {
+    static const bool beside = KeepsDataBeside(ExecutablePath());
+    return beside;
+}
+
+// A first run of an installed program finds none of its folders yet.
+std::string Placed(const std::string& besideName, const std::string& xdgFolder) {
+    std::string folder = BesideProgram() ? DataFolder(ExecutablePath(), besideName) : xdgFolder;
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    return folder;
+}
+
+} // namespace
 
 std::string ExecutablePath() {
     std::error_code error;
@@ -23,15 +61,39 @@ std::string DataFolder(const std::string& executablePath, const std::string& nam
     return folder + name;
 }
 
+bool KeepsDataBeside(const std::string& executablePath) {
+    const std::string folder = ProgramFolder(executablePath);
+    return folder.ends_with("/Program/") && TakesNewFile(ParentFolder(executablePath));
+}
+
+std::string XdgFolder(const char* variable, const char* homeFallback) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && value[0] == '/')
+        return std::string(value) + "/veltrane";
+    const char* home = std::getenv("HOME");
+    return std::string(home != nullptr ? home : "") + "/" + homeFallback + "/veltrane";
+}
+
+std::string ShippedFile(const std::string& executablePath, const std::string& name) {
+    const std::string own = ProgramFolder(executablePath) + name;
+    std::error_code error;
+    if (std::filesystem::exists(own, error))
+        return own;
+    return DataFolder(executablePath, "share/veltrane/" + name);
+}
+
 std::string MySiteFolder() {
-    return DataFolder(ExecutablePath(), "MySite");
+    return Placed("MySite", XdgFolder("XDG_DATA_HOME", ".local/share") + "/MySite");
 }
 std::string LogFolder() {
-    return DataFolder(ExecutablePath(), "Log");
+    return Placed("Log", XdgFolder("XDG_STATE_HOME", ".local/state") + "/Log");
 }
 std::string CacheFolder() {
-    return DataFolder(ExecutablePath(), "Cache");
+    return Placed("Cache", XdgFolder("XDG_CACHE_HOME", ".cache"));
 }
 std::string ProgramFolder() {
     return ProgramFolder(ExecutablePath());
+}
+std::string ShippedFile(const std::string& name) {
+    return ShippedFile(ExecutablePath(), name);
 }
