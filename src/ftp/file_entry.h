@@ -73,7 +73,15 @@ class CFileEntryList {
     CFileEntry GetAt(int index) const { return m_entries[index]; }
     CFileEntry& operator[](int index) { return m_entries[index]; }
     const CFileEntry& operator[](int index) const { return m_entries[index]; }
-    void RemoveAll() { m_entries.clear(); }
+    void RemoveAll() {
+        m_entries.clear();
+        m_nUnreadableLines = 0;
+    }
+
+    // Lines of the host listing that could not be read: the list may lack entries, so no name
+    // may be taken for absent from it. Copies keep the count; the stored form does not.
+    int UnreadableLines() const { return m_nUnreadableLines; }
+    void SetUnreadableLines(int count) { m_nUnreadableLines = count; }
 
     // Clears the list, then adds every match of `pattern` (a folder path, "/", and a last
     // component with "*" and "?"; "*.*" matches every name), folders, "." and ".." included,
@@ -97,6 +105,7 @@ class CFileEntryList {
     // Index of the first entry named `name` (the list's case rule), or -1.
     int FindName(std::string_view name) const { return Find(name, m_bIgnoreCase); }
     int FindNameNoCase(std::string_view name) const { return Find(name, true); }
+    int FindNameExact(std::string_view name) const { return Find(name, false); }
 
     // Stable: directories before files, then names in byte order (capitals before small
     // letters; for UTF-8 this is the order of the characters' code points).
@@ -113,4 +122,5 @@ class CFileEntryList {
 
     std::vector<CFileEntry> m_entries;
     bool m_bIgnoreCase;
+    int m_nUnreadableLines = 0;
 };

@@ -74,6 +74,7 @@ void CFileEntryList::Sort() {
 void CFileEntryList::CopyFrom(const CFileEntryList& other) {
     m_bIgnoreCase = other.m_bIgnoreCase;
     m_entries = other.m_entries;
+    m_nUnreadableLines = other.m_nUnreadableLines;
 }
 
 void CFileEntryList::Store(ArchiveWriter& archive) const {
@@ -91,5 +92,6 @@ bool CFileEntryList::Load(ArchiveReader& archive) {
         if (!e.Load(archive))
             return false;
     m_entries = std::move(loaded);
+    m_nUnreadableLines = 0;
     return true;
 }

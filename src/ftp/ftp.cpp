@@ -118,6 +118,7 @@ int CFtp::Logon() {
                       ? std::move(home)
                       : std::string(1, '/');
     m_bListAllowsAll = true;
+    m_unreadableLogged.clear();
     m_pConnection = std::move(connection);
     Log("ﾛｸﾞｵﾝ成功");
     return 1;
@@ -146,7 +147,7 @@ int CFtp::Log(std::string_view a, std::string_view b, std::string_view c, std::s
     while (!text.empty()) {
         TakeToken(text, line, '\n');
         if (!line.empty())
-            m_pOutput->AppendLine(line);
+            m_pOutput->AppendLine(EscapeControls(line));
     }
     return 1;
 }

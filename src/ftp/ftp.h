@@ -5,6 +5,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -174,6 +175,10 @@ class CFtp {
     std::string m_strCurDir;
     // Whether the server takes "LIST -a" (dot-files included).
     bool m_bListAllowsAll = true;
+    // The last listing passed its size cap.
+    bool m_bListingTooLarge = false;
+    // The unreadable listing lines logged since logon, so that each is logged once.
+    std::set<std::string> m_unreadableLogged;
     int m_nLastError = 0;
     std::string m_strLastErrorText;
     std::string m_strLastReply;

@@ -8,6 +8,8 @@
 #include "platform/text_codec.h"
 #include "platform/text_utils.h"
 
+#include <algorithm>
+
 namespace {
 
 // The lines of a listing reply, without their CR LF or LF.
@@ -26,18 +28,52 @@ std::vector<std::string_view> ListingLines(const std::string& listing) {
     return lines;
 }
 
+// A folder listing larger than this is refused rather than held in memory.
+constexpr std::size_t kMaxListingBytes = std::size_t(64) << 20;
+
+// Collects a listing reply up to the cap; past it the transfer is ended and `tooLarge` set.
+FtpConnection::DataSink ListingSink(std::string& listing, bool& tooLarge) {
+    tooLarge = false;
+    return [&listing, &tooLarge](const char* data, std::size_t size) {
+        if (listing.size() + size > kMaxListingBytes) {
+            tooLarge = true;
+            return false;
+        }
+        listing.append(data, size);
+        return true;
+    };
+}
+
+// The type fact of an MLSD line names a link ("OS.unix=slink:/target", "OS.unix=symlink").
+bool MlsdTypeIsLink(std::string_view line) {
+    const std::string facts = AsciiLower(line.substr(0, line.find(' ')));
+    for (std::size_t at = 0; at < facts.size();) {
+        const std::size_t end = std::min(facts.find(';', at), facts.size());
+        const std::string_view fact = std::string_view(facts).substr(at, end - at);
+        if (fact.starts_with("type="))
+            return fact.find("link") != std::string_view::npos;
+        at = end + 1;
+    }
+    return false;
+}
+
+// A link as the server lists it: "l" as the first letter of a Unix mode, or its MLSD type.
+// Servers that follow links list their targets instead.
+bool IsListedLink(std::string_view line, bool mlsd) {
+    return mlsd ? MlsdTypeIsLink(line) : !line.empty() && line[0] == 'l';
+}
+
 } // namespace
 
 CFtp::ListAnswer CFtp::ListWith(const std::string& wireFolder, const char* command,
                                 std::string& listing) {
     listing.clear();
-    const auto sink = [&listing](const char* data, std::size_t size) {
-        listing.append(data, size);
-        return true;
-    };
     const bool fromInside = std::string_view(command) != "MLSD";
-    if (m_pConnection->List(wireFolder, command, fromInside, sink))
+    if (m_pConnection->List(wireFolder, command, fromInside,
+                            ListingSink(listing, m_bListingTooLarge)))
         return ListAnswer::Entries;
+    if (m_bListingTooLarge)
+        return ListAnswer::Failed;
     const bool refused = m_pConnection->ListingRefused();
     const int code = m_pConnection->LastReplyCode();
     if (refused && IsEmptyFolderReply(code, m_pConnection->LastReply()))
@@ -76,12 +112,15 @@ LineResult CFtp::ReadListedLine(std::string_view line, bool mlsd, std::int64_t n
     if (!FromWireName(entry.m_strName, !cp932, name))
         return LineResult::BadName;
     entry.m_strName = name;
+    if (IsListedLink(line, mlsd))
+        entry.m_dwAttributes |= kAttrLink;
     return result;
 }
 
 void CFtp::AddListedEntries(const std::string& listing, CFileEntryList& list) {
     const bool mlsd = m_pConnection->OffersMlsd();
     const std::int64_t now = RealSystemClock().NowSeconds();
+    int unreadable = 0;
     for (const std::string_view line : ListingLines(listing)) {
         CFileEntry entry;
         const LineResult result = ReadListedLine(line, mlsd, now, entry);
@@ -89,7 +128,11 @@ void CFtp::AddListedEntries(const std::string& listing, CFileEntryList& list) {
             Log("ERR>", DecodeText(entry.m_strName), " はﾌｧｲﾙ名に使えないので無視します。");
         else if (result == LineResult::Entry)
             list.Add(entry);
+        else if (result == LineResult::Unreadable && ++unreadable &&
+                 m_unreadableLogged.insert(std::string(line)).second)
+            Log("ERR>一覧の次の行を読めません: ", DecodeText(line));
     }
+    list.SetUnreadableLines(unreadable);
 }
 
 int CFtp::ListDir(const std::string& hostPath, CFileEntryList& list) {
@@ -99,7 +142,11 @@ int CFtp::ListDir(const std::string& hostPath, CFileEntryList& list) {
     std::string wire;
     std::string listing;
     if (!WirePath(hostPath, wire) || !FetchListing(wire, listing)) {
-        ReportInternetError(m_nLastError);
+        if (m_bListingTooLarge)
+            Log("ERR>", hostPath.empty() ? m_strCurDir : hostPath,
+                " の一覧が64MBを超えたので読みません。");
+        else
+            ReportInternetError(m_nLastError);
         return 0;
     }
     AddListedEntries(listing, list);
@@ -123,11 +170,8 @@ bool CFtp::ListOneFile(const std::string& wire, std::string_view leaf, CFileEntr
     if (wire.find_first_of(" \t*?[]{}~") != std::string::npos)
         return false;
     std::string listing;
-    const auto sink = [&listing](const char* data, std::size_t size) {
-        listing.append(data, size);
-        return true;
-    };
-    if (!m_pConnection->List(wire, "LIST", false, sink))
+    bool tooLarge = false;
+    if (!m_pConnection->List(wire, "LIST", false, ListingSink(listing, tooLarge)))
         return false;
     const std::int64_t now = RealSystemClock().NowSeconds();
     int entries = 0;
@@ -136,7 +180,7 @@ bool CFtp::ListOneFile(const std::string& wire, std::string_view leaf, CFileEntr
         const LineResult result = ReadListedLine(line, false, now, listed);
         if (result == LineResult::NotAnEntry)
             continue;
-        if (result == LineResult::BadName || ++entries > 1)
+        if (result != LineResult::Entry || ++entries > 1)
             return false;
         entry = listed;
     }

@@ -28,7 +28,7 @@ bool IsArchive(const std::string& path, const struct stat& st) {
 bool IsHiddenName(std::string_view name) {
     if (name.empty() || name[0] != '.' || name == "." || name == "..")
         return false;
-    return !name.starts_with(".ht") && !name.starts_with(".well-known");
+    return !name.starts_with(".ht") && name != ".user.ini" && name != ".well-known";
 }
 
 bool IsArchive(const std::string& path) {

@@ -14,14 +14,15 @@ constexpr std::uint32_t kAttrDirectory = 0x10;
 constexpr std::uint32_t kAttrArchive = 0x20;
 constexpr std::uint32_t kAttrNormal = 0x80;
 constexpr std::uint32_t kAttrTemporary = 0x100;
+constexpr std::uint32_t kAttrLink = 0x400; // a symbolic link (the reparse-point bit)
 constexpr std::uint32_t kAttrCompressed = 0x800;
 // The bits a file entry may hold (the volume bit is not one of them).
 constexpr std::uint32_t kAttrEntryBits = kAttrReadOnly | kAttrHidden | kAttrSystem |
                                          kAttrDirectory | kAttrArchive | kAttrNormal |
                                          kAttrTemporary | kAttrCompressed;
 
-// Hidden: the name begins with "." but is neither "." / ".." nor one a web site needs on its
-// server (".ht*", ".well-known").
+// Hidden: the name begins with "." but is neither "." / ".." nor one a web server reads
+// (".ht*", ".user.ini", ".well-known"). The rule holds for host names too.
 bool IsHiddenName(std::string_view name);
 
 // The archive bit is emulated: a file is "archive" (changed) unless its extended attribute

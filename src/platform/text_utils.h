@@ -24,3 +24,8 @@ bool MatchesTypeList(std::string_view name, const std::string& list);
 std::string AsciiLower(std::string_view text);
 std::string AsciiUpper(std::string_view text);
 bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b);
+
+// `text` with every control character written as "\xHH" (C0, DEL, and the C1 range as UTF-8
+// encodes it, "\u0080" to "\u009f"), so that a name from a host or a folder cannot drive a
+// terminal or split a log line. Line ends too: callers escape each line, not a whole message.
+std::string EscapeControls(std::string_view text);

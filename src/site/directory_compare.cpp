@@ -66,12 +66,20 @@ bool CDirectoryCompare::ListSides(CFileEntryList& local, bool listLocal, CFileEn
     return true;
 }
 
+bool CDirectoryCompare::MayDeleteIn(const CFileEntryList& host) {
+    if (host.UnreadableLines() == 0)
+        return true;
+    m_incompleteFolders.push_back(m_actions.HostFolder());
+    return false;
+}
+
 void CDirectoryCompare::ApplyExclusions(CFileEntryList& local, CFileEntryList& host) {
-    // What the local listing marked is left alone on the host too.
-    for (int i = 0; i < local.GetCount(); ++i)
-        if (local.GetMark(i))
-            if (const int j = host.FindName(local[i].m_strName); j >= 0)
-                host.SetMark(j);
+    // What one listing marked (links) is left alone on the other side too.
+    for (auto [from, to] : {std::pair{&local, &host}, std::pair{&host, &local}})
+        for (int i = 0; i < from->GetCount(); ++i)
+            if (from->GetMark(i))
+                if (const int j = to->FindName((*from)[i].m_strName); j >= 0)
+                    to->SetMark(j);
     for (CFileEntryList* list : {&local, &host}) {
         if (const int i = list->FindNameNoCase(m_rules.exclusionFileName); i >= 0)
             list->SetMark(i);
@@ -100,16 +108,24 @@ CDirectoryCompare::Decision CDirectoryCompare::Ask(int kind, const CFileEntry* l
     }
 }
 
-bool CDirectoryCompare::RenameToCaseForm(CFileEntryList& list, int index, bool hostSide) {
+CDirectoryCompare::Take CDirectoryCompare::RenameToCaseForm(CFileEntryList& list, int index,
+                                                            bool hostSide) {
     CFileEntry& entry = list[index];
     if (!NeedsCaseConversion(entry.m_strName, m_rules))
-        return true;
+        return Take::Go;
     const std::string target = CaseForm(entry.m_strName, m_rules);
+    // Side by side, A.htm and a.htm are two files: the rename would destroy one of them.
+    if (m_actions.NameTaken(entry.m_strName, target, hostSide)) {
+        m_actions.Log("ERR>" + entry.m_strName + " を " + target +
+                      " にﾘﾈｰﾑすると同じ名前のﾌｧｲﾙを上書きするので、両方そのままにします。");
+        return Take::Skip;
+    }
     const bool ok = hostSide ? m_actions.RenameHost(entry.m_strName, target)
                              : m_actions.RenameLocal(entry.m_strName, target);
-    if (ok)
-        entry.m_strName = target;
-    return ok;
+    if (!ok)
+        return Take::Stop;
+    entry.m_strName = target;
+    return Take::Go;
 }
 
 bool CDirectoryCompare::OfferUpload(const CFileEntry& local, const CFileEntry* host) {
@@ -170,9 +186,10 @@ bool CDirectoryCompare::LocalReference(bool listLocal, bool listHost) {
     CFileEntryList local(m_rules.caseConversion), host(m_rules.caseConversion);
     if (!ListSides(local, listLocal, host, listHost))
         return false;
+    const bool mayDelete = MayDeleteIn(host);
     if (m_rules.delHostFirst)
-        return DeletionPass(local, host) && ReferencePass(local, host, false);
-    return ReferencePass(local, host, false) && DeletionPass(local, host);
+        return DeletionPass(local, host, mayDelete) && ReferencePass(local, host, false);
+    return ReferencePass(local, host, false) && DeletionPass(local, host, mayDelete);
 }
 
 CDirectoryCompare::Take CDirectoryCompare::TakeReferenceEntry(CFileEntryList& list, int i,
@@ -184,7 +201,7 @@ CDirectoryCompare::Take CDirectoryCompare::TakeReferenceEntry(CFileEntryList& li
     list.SetMark(i);
     if (!PassesPlainNameTest(list[i].m_strName, m_rules.includeDoubleByteNames))
         return Take::Skip;
-    return RenameToCaseForm(list, i, hostSide) ? Take::Go : Take::Stop;
+    return RenameToCaseForm(list, i, hostSide);
 }
 
 bool CDirectoryCompare::ReferencePass(CFileEntryList& local, CFileEntryList& host,
@@ -198,15 +215,21 @@ bool CDirectoryCompare::ReferencePass(CFileEntryList& local, CFileEntryList& hos
         if (take == Take::Stop)
             return false;
         const CFileEntry entry = reference[i];
-        const int j = other.FindName(entry.m_strName);
+        // The same spelling first: beside it, a name of another case is a file of its own.
+        int j = other.FindNameExact(entry.m_strName);
+        if (j < 0)
+            j = other.FindName(entry.m_strName);
         if (j < 0) {
             if (!CopyNewEntry(entry, hostReference))
                 return false;
             continue;
         }
         other.SetMark(j);
-        if (!RenameToCaseForm(other, j, !hostReference))
+        const Take renamed = RenameToCaseForm(other, j, !hostReference);
+        if (renamed == Take::Stop)
             return false;
+        if (renamed == Take::Skip)
+            continue;
         const CFileEntry& localEntry = hostReference ? local[j] : entry;
         const CFileEntry& hostEntry = hostReference ? entry : host[j];
         if (!ComparePair(localEntry, hostEntry, hostReference))
@@ -251,7 +274,7 @@ bool CDirectoryCompare::ComparePair(const CFileEntry& entry, const CFileEntry& h
     return true;
 }
 
-bool CDirectoryCompare::DeletionPass(CFileEntryList& local, CFileEntryList& host) {
+bool CDirectoryCompare::DeletionPass(CFileEntryList& local, CFileEntryList& host, bool mayDelete) {
     for (int i = 0; i < host.GetCount(); ++i) {
         if (host.GetMark(i))
             continue;
@@ -263,7 +286,7 @@ bool CDirectoryCompare::DeletionPass(CFileEntryList& local, CFileEntryList& host
             m_actions.CountEntry(entry);
             continue;
         }
-        if (local.FindName(entry.m_strName) < 0 && !OfferDeletion(entry, true))
+        if (mayDelete && local.FindName(entry.m_strName) < 0 && !OfferDeletion(entry, true))
             return false;
     }
     return true;
@@ -274,7 +297,7 @@ bool CDirectoryCompare::HostReference(bool listLocal, bool listHost) {
         return false;
     CFileEntryList local(m_rules.caseConversion), host(m_rules.caseConversion);
     return ListSides(local, listLocal, host, listHost) && ReferencePass(local, host, true) &&
-           LocalPass(local, host);
+           LocalPass(local, host, MayDeleteIn(host));
 }
 
 bool CDirectoryCompare::CopyNewHostEntry(const CFileEntry& entry) {
@@ -292,7 +315,7 @@ bool CDirectoryCompare::CopyNewHostEntry(const CFileEntry& entry) {
            m_actions.ChangeLocalDir("..");
 }
 
-bool CDirectoryCompare::LocalPass(CFileEntryList& local, CFileEntryList& host) {
+bool CDirectoryCompare::LocalPass(CFileEntryList& local, CFileEntryList& host, bool mayDelete) {
     for (int i = 0; i < local.GetCount(); ++i) {
         if (local.GetMark(i))
             continue;
@@ -307,7 +330,7 @@ bool CDirectoryCompare::LocalPass(CFileEntryList& local, CFileEntryList& host) {
             ShowConflict(host[j].m_strName);
             continue;
         }
-        if (!OfferDeletion(entry, false))
+        if (mayDelete && !OfferDeletion(entry, false))
             return false;
     }
     return true;

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CFileEntry;
 class CFileEntryList;
@@ -42,14 +43,19 @@ class CDirectoryCompare {
     // Upload only, the host never listed.
     bool BlackHole();
 
+    // The host folders whose listing had lines that could not be read: nothing was deleted in
+    // them, and the run that compared them has not succeeded.
+    const std::vector<std::string>& IncompleteFolders() const { return m_incompleteFolders; }
+
   private:
     enum class Decision { Do, Skip, Abort };
 
     bool Stopped() const { return m_stop.load() != 0; }
     bool ListSides(CFileEntryList& local, bool listLocal, CFileEntryList& host, bool listHost);
+    // False, with the folder noted, when the host listing may lack names.
+    bool MayDeleteIn(const CFileEntryList& host);
     void ApplyExclusions(CFileEntryList& local, CFileEntryList& host);
     Decision Ask(int kind, const CFileEntry* local, const CFileEntry* host);
-    bool RenameToCaseForm(CFileEntryList& list, int index, bool hostSide);
     // Each is false when the comparison must end.
     bool OfferUpload(const CFileEntry& local, const CFileEntry* host);
     bool OfferDownload(const CFileEntry* local, const CFileEntry& host);
@@ -62,14 +68,17 @@ class CDirectoryCompare {
     // (Go), passed over (Skip), or the end of the comparison (Stop).
     enum class Take { Go, Skip, Stop };
     Take TakeReferenceEntry(CFileEntryList& list, int i, bool hostSide);
+    // Go when renamed or no rename is needed; Skip when another entry holds the target name
+    // (both stay as they are); Stop when the rename failed.
+    Take RenameToCaseForm(CFileEntryList& list, int index, bool hostSide);
     // Walks the reference side's list: copies what the other side lacks and compares pairs.
     bool ReferencePass(CFileEntryList& local, CFileEntryList& host, bool hostReference);
     bool CopyNewEntry(const CFileEntry& entry, bool fromHost);
     bool CopyNewLocalEntry(const CFileEntry& entry);
     bool ComparePair(const CFileEntry& entry, const CFileEntry& hostEntry, bool hostReference);
-    bool DeletionPass(CFileEntryList& local, CFileEntryList& host);
+    bool DeletionPass(CFileEntryList& local, CFileEntryList& host, bool mayDelete);
     bool CopyNewHostEntry(const CFileEntry& entry);
-    bool LocalPass(CFileEntryList& local, CFileEntryList& host);
+    bool LocalPass(CFileEntryList& local, CFileEntryList& host, bool mayDelete);
     bool EnterBoth(const CFileEntry& local, const CFileEntry& host, bool hostReference);
 
     const SyncRules& m_rules;
@@ -77,4 +86,5 @@ class CDirectoryCompare {
     CTransferConfirmation& m_confirmation;
     Prompter* m_prompter;
     const std::atomic<int>& m_stop;
+    std::vector<std::string> m_incompleteFolders;
 };

@@ -131,3 +131,10 @@ bool DryRunActions::RenameHost(const std::string& name, const std::string& newNa
     m_renamedHost.emplace_back(HostPath(newName), name);
     return Plan("rename " + HostPath(name) + " -> " + HostPath(newName));
 }
+
+bool DryRunActions::NameTaken(const std::string& name, const std::string& newName, bool hostSide) {
+    // Nothing stands in a folder the preview only plans.
+    if (hostSide ? m_hostDepth > 0 : m_localDepth > 0)
+        return false;
+    return ElementOperations::NameTaken(name, newName, hostSide);
+}

@@ -29,6 +29,7 @@ class DryRunActions : public ElementOperations {
     bool MakeLocalDir(const std::string& name) override;
     bool RenameLocal(const std::string& name, const std::string& newName) override;
     bool RenameHost(const std::string& name, const std::string& newName) override;
+    bool NameTaken(const std::string& name, const std::string& newName, bool hostSide) override;
 
   private:
     std::string HostPath(const std::string& name) const;

@@ -133,7 +133,8 @@ bool ElementOperations::ListHost(CFileEntryList& list) {
     list.RemoveAll();
     for (int i = 0; i < found.GetCount(); ++i) {
         const std::string& name = found[i].m_strName;
-        if (name == "." || name == "..")
+        // Hidden names are as invisible here as they are in the local listing.
+        if (name == "." || name == ".." || IsHiddenName(name))
             continue;
         if (IsSafeLocalName(name))
             list.Add(found[i]);
@@ -142,7 +143,23 @@ bool ElementOperations::ListHost(CFileEntryList& list) {
     }
     list.Sort();
     list.ClearMarks();
+    // A host link is listed with the size of its text: fetching it fails or fetches something
+    // else, and replacing or deleting it breaks what the host's owner set up.
+    for (int i = 0; i < list.GetCount(); ++i)
+        if (IsHostLink(list[i])) {
+            list.SetMark(i);
+            Log(list[i].m_strName + " はﾎｽﾄ上のﾘﾝｸなので飛ばします。");
+        }
+    list.SetUnreadableLines(found.UnreadableLines());
     return true;
+}
+
+bool IsHostLink(const CFileEntry& entry) {
+    return (entry.m_dwAttributes & kAttrLink) != 0;
+}
+
+bool IsLeftAloneOnHost(const CFileEntry& entry) {
+    return IsHiddenName(entry.m_strName) || IsHostLink(entry);
 }
 
 int ElementOperations::TransferTypeOf(const std::string& name) const {
@@ -210,13 +227,7 @@ void ElementOperations::DropPartialUpload(const std::string& name) {
 
 bool ElementOperations::ListedHostTime(const std::string& name, std::int64_t& time) {
     CFileEntryList listed;
-    // Without the cache a listing names folders only, so the entry is picked out here.
-    const bool ok = m_site.m_bCacheHostListings
-                        ? m_site.VirtualFTPSite::ListDir(name, listed, false) != 0
-                        : m_site.CFtp::ListDir(std::string(), listed) != 0;
-    if (ok && !m_site.m_bCacheHostListings)
-        listed.KeepOnly(name);
-    if (!ok || listed.GetCount() != 1)
+    if (!m_site.VirtualFTPSite::ListDir(name, listed, false) || listed.GetCount() != 1)
         return false;
     time = listed[0].m_tLastWrite;
     return true;
@@ -297,13 +308,20 @@ bool ElementOperations::DeleteHostDir(const CFileEntry& host) {
     if (!m_site.VirtualFTPSite::ListDir(std::string(), inside, false))
         return false;
     inside.RemoveDots();
-    for (int i = 0; i < inside.GetCount(); ++i) {
+    const int keptBefore = m_keptFolders;
+    // A listing with unreadable lines may hide anything: nothing in it is deleted.
+    bool keep = inside.UnreadableLines() > 0;
+    for (int i = 0; i < inside.GetCount() && inside.UnreadableLines() == 0; ++i) {
         const CFileEntry& entry = inside[i];
-        if (!(entry.IsDirectory() ? DeleteHostDir(entry) : DeleteHostFile(entry)))
+        if (IsLeftAloneOnHost(entry))
+            keep = true;
+        else if (!(entry.IsDirectory() ? DeleteHostDir(entry) : DeleteHostFile(entry)))
             return false;
     }
     if (!ChangeHostDir("..", true))
         return false;
+    if (keep || m_keptFolders != keptBefore)
+        return KeepFolder(host.m_strName);
     const bool removed = m_site.VirtualFTPSite::RemoveDir(host.m_strName) != 0;
     const std::string folder = HostFolder();
     m_site.Record([&](CTransferLog& log) { log.RmDir(removed, folder, host.m_strName); });
@@ -349,17 +367,32 @@ bool ElementOperations::DeleteLocalDir(const CFileEntry& local) {
     CFileEntryList inside;
     inside.FillFromLocal(LocalFolder() + "/*.*");
     inside.RemoveDots();
-    for (int i = 0; i < inside.GetCount(); ++i)
-        if (!DeleteLocalEntry(inside[i]))
+    const int keptBefore = m_keptFolders;
+    bool keep = false;
+    for (int i = 0; i < inside.GetCount(); ++i) {
+        if (IsHiddenName(inside[i].m_strName))
+            keep = true;
+        else if (!DeleteLocalEntry(inside[i]))
             return false;
+    }
     if (!ChangeLocalDir(".."))
         return false;
+    if (keep || m_keptFolders != keptBefore)
+        return KeepFolder(local.m_strName);
     Log(local.m_strName + " を削除");
     const bool removed = ::rmdir(path.c_str()) == 0;
     const std::string folder = LocalFolder();
     m_site.Record([&](CTransferLog& log) { log.LocalRmDir(removed, folder, local.m_strName); });
     if (removed)
         m_site.Bump(&SyncCounters::localDirsDeleted);
+    return true;
+}
+
+// A folder that holds what the comparison never touches (hidden names, host links, lines it
+// could not read) stays with what is left in it.
+bool ElementOperations::KeepFolder(const std::string& name) {
+    ++m_keptFolders;
+    Log(name + " には隠しﾌｧｲﾙかﾘﾝｸか読めない行があるので、ﾌｫﾙﾀﾞは残します。");
     return true;
 }
 
@@ -403,6 +436,28 @@ bool ElementOperations::RenameHost(const std::string& name, const std::string& n
     }
     m_site.Bump(&SyncCounters::renames);
     return true;
+}
+
+bool ElementOperations::NameTaken(const std::string& name, const std::string& newName,
+                                  bool hostSide) {
+    if (hostSide) {
+        // Asked afresh: a cached listing may not show a file uploaded by someone else.
+        CFileEntryList listing;
+        if (!m_site.VirtualFTPSite::ListDir(std::string(), listing, true) ||
+            listing.UnreadableLines() > 0)
+            return true;
+        for (int i = 0; i < listing.GetCount(); ++i)
+            if (listing[i].m_strName == newName && newName != name)
+                return true;
+        return false;
+    }
+    const std::string from = LocalPathOf(name), to = LocalPathOf(newName);
+    struct stat source, target;
+    if (from.empty() || to.empty() || ::lstat(from.c_str(), &source) != 0)
+        return true;
+    // A folder that ignores case shows the file itself under the new name.
+    return ::lstat(to.c_str(), &target) == 0 &&
+           (source.st_ino != target.st_ino || source.st_dev != target.st_dev);
 }
 
 void ElementOperations::CountEntry(const CFileEntry& entry) {

@@ -36,6 +36,7 @@ class ElementOperations : public SyncActions {
     bool MakeLocalDir(const std::string& name) override;
     bool RenameLocal(const std::string& name, const std::string& newName) override;
     bool RenameHost(const std::string& name, const std::string& newName) override;
+    bool NameTaken(const std::string& name, const std::string& newName, bool hostSide) override;
     void Log(const std::string& line) override;
     void CountEntry(const CFileEntry& entry) override;
     void CountHostDirCreated() override;
@@ -67,7 +68,16 @@ class ElementOperations : public SyncActions {
     void DropPartialUpload(const std::string& name);
     bool DownloadInto(const CFileEntry& host, const std::string& target);
     bool DeleteLocalEntry(const CFileEntry& entry);
+    // Logs why a folder being deleted stays; always true.
+    bool KeepFolder(const std::string& name);
+
+    int m_keptFolders = 0;
 };
+
+// A host entry listed as a symbolic link.
+bool IsHostLink(const CFileEntry& entry);
+// What a deletion on the host passes over: hidden names and links.
+bool IsLeftAloneOnHost(const CFileEntry& entry);
 
 // True when a name from a listing may name a local file: not empty, not "." or "..", and
 // without "/", "\" or NUL.

@@ -2,6 +2,8 @@
 
 #include "platform/archive.h"
 
+#include <algorithm>
+
 namespace {
 
 // A folder's smallest stored form: an empty path (one length byte) and an empty listing (a
@@ -47,10 +49,16 @@ void HostCache::MarkChanged(std::uint32_t now) {
 std::string HostCache::Serialize() const {
     ArchiveWriter archive;
     archive.U32(m_timeStamp);
-    archive.Count(static_cast<std::uint32_t>(m_folders.size()));
-    for (const auto& [path, listing] : m_folders) {
-        archive.String(path);
-        listing.Store(archive);
+    // A listing with unreadable lines stays out of the file: its folder is listed again next
+    // time, and the file cannot tell which names it lacks.
+    const auto complete = [](const auto& folder) { return folder.second.UnreadableLines() == 0; };
+    archive.Count(
+        static_cast<std::uint32_t>(std::count_if(m_folders.begin(), m_folders.end(), complete)));
+    for (const auto& folder : m_folders) {
+        if (!complete(folder))
+            continue;
+        archive.String(folder.first);
+        folder.second.Store(archive);
     }
     return archive.Bytes();
 }

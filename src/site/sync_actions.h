@@ -35,9 +35,10 @@ class SyncActions {
     virtual std::string HostFolder() const = 0;
     virtual bool ChangeLocalDir(const std::string& name) = 0;
     virtual bool ChangeHostDir(const std::string& name, bool force) = 0;
-    // The folder's entries without "." and "..", sorted, marks cleared; the local listing also
-    // without hidden entries, and with the entries that must be left alone on both sides (links
-    // to folders or out of the local root) marked. The list's case rule is the caller's.
+    // The folder's entries without "." and ".." and hidden names, sorted, with the entries that
+    // must be left alone on both sides marked (local links to folders or out of the local root,
+    // host links). The host list keeps its count of unreadable lines. The list's case rule is
+    // the caller's.
     virtual bool ListLocal(CFileEntryList& list) = 0;
     virtual bool ListHost(CFileEntryList& list) = 0;
 
@@ -51,6 +52,9 @@ class SyncActions {
     virtual bool MakeLocalDir(const std::string& name) = 0;
     virtual bool RenameLocal(const std::string& name, const std::string& newName) = 0;
     virtual bool RenameHost(const std::string& name, const std::string& newName) = 0;
+    // Whether another file than `name` already has the name `newName` on that side (a case
+    // rename must not replace it). True when the side cannot tell.
+    virtual bool NameTaken(const std::string& name, const std::string& newName, bool hostSide) = 0;
 
     // A line of the FTP command log.
     virtual void Log(const std::string& line) = 0;

@@ -344,6 +344,14 @@ bool CSyncFtpSite::Compare(Run& run) {
         result = compare.LocalReference(true, !plannedRoot);
         break;
     }
+    for (const std::string& folder : compare.IncompleteFolders()) {
+        CFtp::Log("ERR>" + folder +
+                  " の一覧に読めない行があったので、そこでは何も削除しませんでした。");
+        if (run.plan)
+            run.plan->push_back("nothing deleted in " + folder +
+                                ": its listing has unreadable lines");
+        result = false;
+    }
     if (!plannedRoot && !CheckLockAtEnd(*this, m_bLockCheck != 0, m_strLockFileName, localRoot,
                                         m_strHostBaseFolder))
         return result;

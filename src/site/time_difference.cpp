@@ -27,6 +27,9 @@ int MeasureWithProbe(VirtualFTPSite& site, const std::string& probe, SystemClock
     CFileEntryList listing;
     if (!site.ListDir(probe, listing) || listing.GetCount() == 0) {
         site.Log("計測用ﾌｧｲﾙの時間が分かりませんでした");
+        // The probe is ours: it is not left on the host for every failed run.
+        if (!site.DeleteFile(probe))
+            site.Log("計測用ﾌｧｲﾙを削除できませんでした");
         return 0;
     }
     if (!site.DeleteFile(probe)) {

@@ -68,7 +68,7 @@ int VirtualFTPSite::ChangeDir(const std::string& name) {
 
 int VirtualFTPSite::ListDir(const std::string& name, CFileEntryList& list, bool fresh) {
     if (!CacheOn())
-        return CFtp::ListDir(name, list);
+        return name.empty() ? CFtp::ListDir(name, list) : ListOneName(name, list);
     if (fresh) {
         if (m_strVirtualDir != m_strRealDir && !ChangeDir(m_strVirtualDir, true))
             return 0;
@@ -92,6 +92,25 @@ int VirtualFTPSite::ListDir(const std::string& name, CFileEntryList& list, bool 
     }
     if (!name.empty())
         list.KeepOnly(parts.leaf);
+    return 1;
+}
+
+// A name stands for its own entry, as with the cache: a listing of a file's path is refused by
+// MLSD servers and answered by others with their own ideas of what it lists.
+int VirtualFTPSite::ListOneName(const std::string& name, CFileEntryList& list) {
+    list.RemoveAll();
+    CFileEntry entry;
+    if (CFtp::ListEntry(name, entry, true)) {
+        list.Add(entry);
+        return 1;
+    }
+    // Without the cache the host's own current directory is the one a bare name lives in.
+    const HostPathParts parts = name.find(m_chSeparator) == std::string::npos
+                                    ? HostPathParts{std::string(), name}
+                                    : Split(name);
+    if (!CFtp::ListDir(parts.folder, list))
+        return 0;
+    list.KeepOnly(parts.leaf);
     return 1;
 }
 

@@ -35,7 +35,8 @@ class VirtualFTPSite : public CFtp {
     int ChangeDir(const std::string& name) override;
     // `fresh` lists from the host and replaces the cached listing. Otherwise a name is looked up
     // in its folder's cached listing (the folder is listed once when not cached), and no name
-    // gives the current directory's cached listing.
+    // gives the current directory's cached listing. With the cache off a name gives its own
+    // entry too (asked for alone where the host can answer so).
     int ListDir(const std::string& name, CFileEntryList& list, bool fresh);
     int ListDir(const std::string& name, CFileEntryList& list) override;
 
@@ -93,6 +94,7 @@ class VirtualFTPSite : public CFtp {
   private:
     bool CacheOn() const { return m_bCacheHostListings != 0; }
     std::string Resolve(const std::string& name) const;
+    int ListOneName(const std::string& name, CFileEntryList& list);
     std::uint32_t Now() const;
     // Lists `folder` on the host and, when that succeeds, stores it as its cached listing.
     int RereadFolder(const std::string& folder);

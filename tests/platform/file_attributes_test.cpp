@@ -11,6 +11,8 @@ TEST(FileAttributes, HiddenNames) {
         {".secret", true},    {".git", true},         {".htaccess", false},
         {".htpasswd", false}, {".well-known", false}, {"a.htm", false},
         {".", false},         {"..", false},          {"", false},
+        {".user.ini", false}, {".user.ini~", true},   {".well-known.bak", true},
+        {".ssh", true},       {".profile", true},     {".ftpquota", true},
     };
     for (const auto& [name, hidden] : cases)
         EXPECT_EQ(IsHiddenName(name), hidden) << name;

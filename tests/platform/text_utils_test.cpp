@@ -33,3 +33,20 @@ TEST(TextUtils, TypeListMatching) {
     for (const auto& c : cases)
         EXPECT_EQ(MatchesTypeList(c.name, c.list), c.matches) << c.name << " in " << c.list;
 }
+
+TEST(TextUtils, EscapeControlsLeavesTextAndEscapesWhatDrivesATerminal) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"index.htm", "index.htm"},
+        {"漢字 ｶﾅ.htm", "漢字 ｶﾅ.htm"},
+        {"a\x1b[2Jb", "a\\x1b[2Jb"},
+        {"tab\there\r\n", "tab\\x09here\\x0d\\x0a"},
+        {"del\x7f", "del\\x7f"},
+        {"c1\xc2\x9b"
+         "31m",
+         "c1\\u009b31m"},
+        {"nbsp\xc2\xa0", "nbsp\xc2\xa0"},
+        {std::string("nul\0x", 5), "nul\\x00x"},
+    };
+    for (const auto& [text, escaped] : cases)
+        EXPECT_EQ(EscapeControls(text), escaped) << text;
+}

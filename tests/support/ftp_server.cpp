@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -20,15 +21,26 @@ namespace {
 
 constexpr int kStartTimeoutMs = 15000;
 
-std::string ScriptPath() {
-    return std::string(VELTRANE_SOURCE_DIR) + "/tests/support/ftp_server.py";
+std::string ScriptPath(const FtpTestServer::Options& options = {}) {
+    return std::string(VELTRANE_SOURCE_DIR) + "/tests/support/" +
+           (options.cannedListings ? "canned_listing_server.py" : "ftp_server.py");
+}
+
+std::string CannedFolder(const TempDir& work) {
+    return work / "canned";
 }
 
 std::vector<std::string> Arguments(const FtpTestServer& server, const std::string& commandLog,
-                                   const FtpTestServer::Options& options) {
+                                   const FtpTestServer::Options& options, const TempDir& work) {
     std::vector<std::string> args = {
-        "/usr/bin/python3", ScriptPath(), "--root",          server.Root(),   "--user",
-        server.User(),      "--password", server.Password(), "--command-log", commandLog};
+        "/usr/bin/python3", ScriptPath(options), "--root",          server.Root(),   "--user",
+        server.User(),      "--password",        server.Password(), "--command-log", commandLog};
+    if (options.cannedListings) {
+        args.insert(args.end(), {"--canned", CannedFolder(work)});
+        if (options.noMlsd)
+            args.push_back("--no-mlsd");
+        return args;
+    }
     const std::pair<bool, const char*> switches[] = {
         {options.noMlsd, "--no-mlsd"},
         {options.dropListings, "--drop-listings"},
@@ -89,7 +101,9 @@ FtpTestServer::~FtpTestServer() {
 }
 
 void FtpTestServer::Start(const Options& options) {
-    const std::vector<std::string> args = Arguments(*this, m_work / "commands.log", options);
+    mkdir(CannedFolder(m_work).c_str(), 0700);
+    const std::vector<std::string> args =
+        Arguments(*this, m_work / "commands.log", options, m_work);
     std::vector<char*> argv;
     for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
@@ -115,7 +129,7 @@ void FtpTestServer::Start(const Options& options) {
     if (gotLine && line.rfind("PORT ", 0) == 0)
         m_port = std::stoi(line.substr(5));
     else
-        m_error = "the test FTP server did not start (" + ScriptPath() + "): " + line;
+        m_error = "the test FTP server did not start (" + ScriptPath(options) + "): " + line;
 }
 
 void FtpTestServer::Configure(CFtp& ftp) const {
@@ -147,6 +161,14 @@ int FtpTestServer::CountCommands(const std::string& verb) const {
 
 void FtpTestServer::ClearCommands() const {
     std::ofstream(m_work / "commands.log", std::ios::trunc);
+}
+
+void FtpTestServer::SetListing(const std::string& ftpFolder, const std::string& reply) const {
+    static const char kHex[] = "0123456789abcdef";
+    std::string name;
+    for (unsigned char c : ftpFolder)
+        name.append({kHex[c >> 4], kHex[c & 15]});
+    WriteFile(CannedFolder(m_work) + "/" + name, reply);
 }
 
 SilentListener::SilentListener() {

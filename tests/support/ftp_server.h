@@ -44,6 +44,9 @@ class FtpTestServer {
         int closeAfter = 0;             // > 0: the control connection closes at command N+1
         const char* hangOn = nullptr;   // e.g. "CWD": never answered after login (time-outs)
         std::string closeOn; // e.g. "CWD": the connection closes when it arrives after login
+        // The canned-listing server instead: folders listed with SetListing answer with that
+        // text (only noMlsd applies besides).
+        bool cannedListings = false;
 
         Options& NoMlsd() { return noMlsd = true, *this; }
         Options& DropListings() { return dropListings = true, *this; }
@@ -54,6 +57,7 @@ class FtpTestServer {
         Options& CloseAfter(int commands) { return closeAfter = commands, *this; }
         Options& CloseOn(const std::string& verb) { return closeOn = verb, *this; }
         Options& HangOn(const char* verb) { return hangOn = verb, *this; }
+        Options& CannedListings() { return cannedListings = true, *this; }
     };
 
     FtpTestServer();
@@ -80,6 +84,10 @@ class FtpTestServer {
     int CountCommands(const std::string& verb) const;
     // Forgets the commands received so far.
     void ClearCommands() const;
+
+    // With CannedListings: the LIST or MLSD reply for the folder `ftpFolder` ("/www") from now
+    // on, byte for byte. "#repeat N\n" followed by one line sends that line N times.
+    void SetListing(const std::string& ftpFolder, const std::string& reply) const;
 
   private:
     void Start(const Options& options);
