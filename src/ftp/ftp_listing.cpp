@@ -8,8 +8,6 @@
 #include "platform/text_codec.h"
 #include "platform/text_utils.h"
 
-#include <algorithm>
-
 namespace {
 
 // The lines of a listing reply, without their CR LF or LF.
@@ -42,25 +40,6 @@ FtpConnection::DataSink ListingSink(std::string& listing, bool& tooLarge) {
         listing.append(data, size);
         return true;
     };
-}
-
-// The type fact of an MLSD line names a link ("OS.unix=slink:/target", "OS.unix=symlink").
-bool MlsdTypeIsLink(std::string_view line) {
-    const std::string facts = AsciiLower(line.substr(0, line.find(' ')));
-    for (std::size_t at = 0; at < facts.size();) {
-        const std::size_t end = std::min(facts.find(';', at), facts.size());
-        const std::string_view fact = std::string_view(facts).substr(at, end - at);
-        if (fact.starts_with("type="))
-            return fact.find("link") != std::string_view::npos;
-        at = end + 1;
-    }
-    return false;
-}
-
-// A link as the server lists it: "l" as the first letter of a Unix mode, or its MLSD type.
-// Servers that follow links list their targets instead.
-bool IsListedLink(std::string_view line, bool mlsd) {
-    return mlsd ? MlsdTypeIsLink(line) : !line.empty() && line[0] == 'l';
 }
 
 } // namespace
@@ -112,8 +91,6 @@ LineResult CFtp::ReadListedLine(std::string_view line, bool mlsd, std::int64_t n
     if (!FromWireName(entry.m_strName, !cp932, name))
         return LineResult::BadName;
     entry.m_strName = name;
-    if (IsListedLink(line, mlsd))
-        entry.m_dwAttributes |= kAttrLink;
     return result;
 }
 

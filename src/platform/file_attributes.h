@@ -14,7 +14,6 @@ constexpr std::uint32_t kAttrDirectory = 0x10;
 constexpr std::uint32_t kAttrArchive = 0x20;
 constexpr std::uint32_t kAttrNormal = 0x80;
 constexpr std::uint32_t kAttrTemporary = 0x100;
-constexpr std::uint32_t kAttrLink = 0x400; // a symbolic link (the reparse-point bit)
 constexpr std::uint32_t kAttrCompressed = 0x800;
 // The bits a file entry may hold (the volume bit is not one of them).
 constexpr std::uint32_t kAttrEntryBits = kAttrReadOnly | kAttrHidden | kAttrSystem |

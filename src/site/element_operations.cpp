@@ -146,7 +146,7 @@ bool ElementOperations::ListHost(CFileEntryList& list) {
     // A host link is listed with the size of its text: fetching it fails or fetches something
     // else, and replacing or deleting it breaks what the host's owner set up.
     for (int i = 0; i < list.GetCount(); ++i)
-        if (IsHostLink(list[i])) {
+        if (list[i].IsLink()) {
             list.SetMark(i);
             Log(list[i].m_strName + " はﾎｽﾄ上のﾘﾝｸなので飛ばします。");
         }
@@ -154,12 +154,8 @@ bool ElementOperations::ListHost(CFileEntryList& list) {
     return true;
 }
 
-bool IsHostLink(const CFileEntry& entry) {
-    return (entry.m_dwAttributes & kAttrLink) != 0;
-}
-
 bool IsLeftAloneOnHost(const CFileEntry& entry) {
-    return IsHiddenName(entry.m_strName) || IsHostLink(entry);
+    return IsHiddenName(entry.m_strName) || entry.IsLink();
 }
 
 int ElementOperations::TransferTypeOf(const std::string& name) const {

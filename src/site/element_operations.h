@@ -74,8 +74,6 @@ class ElementOperations : public SyncActions {
     int m_keptFolders = 0;
 };
 
-// A host entry listed as a symbolic link.
-bool IsHostLink(const CFileEntry& entry);
 // What a deletion on the host passes over: hidden names and links.
 bool IsLeftAloneOnHost(const CFileEntry& entry);
 
