@@ -119,6 +119,7 @@ int CFtp::Logon() {
                       : std::string(1, '/');
     m_bListAllowsAll = true;
     m_unreadableLogged.clear();
+    m_bRenamesRefused = false;
     m_pConnection = std::move(connection);
     Log("ﾛｸﾞｵﾝ成功");
     return 1;

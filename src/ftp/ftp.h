@@ -63,11 +63,25 @@ class CFtp {
                         std::int64_t expectedSize = -1);
     virtual int PutFile(const std::string& hostPath, std::istream& source);
     // When the host file cannot be opened the local file is not created, and when the local
-    // file cannot be opened the host is not touched. A transfer stopped by the person returns 1
-    // and leaves m_bStop set.
+    // file cannot be opened the host is not touched. A download stopped by the person returns 1
+    // and leaves m_bStop set (LastTransferCut tells); a binary download that brings fewer or
+    // more bytes than `expectedSize` fails. The caption names the host file.
     virtual int CopyToLocal(const std::string& hostPath, const std::string& localPath,
                             std::int64_t expectedSize = -1);
+    // The file goes up under a temporary name in the target's folder and is renamed over the
+    // target only when it arrived whole (for binary files: the host's size of it equals the
+    // local size), so the target is never replaced by a part of the file. A server that will
+    // not rename over a file gets the target deleted first; one that renames nothing gets a
+    // direct upload, checked the same way. A short or stopped upload is deleted and fails.
     virtual int CopyToHost(const std::string& hostPath, const std::string& localPath);
+    // The host's size of a file in binary terms: SIZE, else its MLST or LIST entry, else the
+    // listing of its folder. 0 when none of them answers for the file.
+    int HostFileSize(const std::string& hostPath, std::int64_t& size);
+    // Whether the last upload or download was stopped part way by the person or by AbortTransfer.
+    bool LastTransferCut() const { return m_bTransferCut; }
+    // Ends the transfer in progress at its next block as if the person had answered "stop now",
+    // without asking; any thread may call it. Cleared at the next logon.
+    void AbortTransfer() { m_bAbort = 1; }
     virtual int RenameFile(const std::string& oldHostPath, const std::string& newHostPath);
     virtual int DeleteFile(const std::string& hostPath);
     virtual int RemoveDir(const std::string& hostPath);
@@ -130,6 +144,7 @@ class CFtp {
     // Set by the user-interface thread to stop a run, read by the worker between entries and
     // before every block of a transfer.
     std::atomic<int> m_bStop;
+    std::atomic<int> m_bAbort{0};
 
   protected:
     // Pushes the percentage and the rate text to the output.
@@ -163,9 +178,18 @@ class CFtp {
     void AddListedEntries(const std::string& listing, CFileEntryList& list);
     bool QueryMlst(const std::string& wire, std::string_view wireLeaf, CFileEntry& entry);
     bool ListOneFile(const std::string& wire, std::string_view leaf, CFileEntry& entry);
+    // `checkSize`: a binary file that does not bring `expectedSize` bytes fails.
     int RunDownload(const std::string& hostPath, const std::string& name, std::int64_t expectedSize,
-                    const std::function<std::ostream*()>& open);
+                    bool checkSize, const std::function<std::ostream*()>& open);
+    int ReceivedWhole(const std::string& name, bool ascii, std::int64_t expected,
+                      std::int64_t received);
     int RunUpload(const std::string& hostPath, std::istream& source, const std::string& name);
+    // An upload of `localPath` to `hostPath`, the person's stop and the size checked; what a
+    // failed one left on the host is deleted (for a `direct` one only once the server began it).
+    int UploadChecked(const std::string& hostPath, const std::string& localPath,
+                      const std::string& name, std::int64_t localSize, bool direct);
+    bool SizeMatches(const std::string& hostPath, const std::string& name, std::int64_t localSize);
+    bool ListedSize(const std::string& hostPath, std::int64_t& size);
 
     std::unique_ptr<FtpConnection> m_pConnection;
     bool m_bSessionOpen = false;
@@ -179,6 +203,11 @@ class CFtp {
     bool m_bListingTooLarge = false;
     // The unreadable listing lines logged since logon, so that each is logged once.
     std::set<std::string> m_unreadableLogged;
+    bool m_bTransferCut = false;
+    // The server opened the host file of the last upload.
+    bool m_bTransferBegun = false;
+    // The server refused a rename of an upload: the session's next uploads go direct.
+    bool m_bRenamesRefused = false;
     int m_nLastError = 0;
     std::string m_strLastErrorText;
     std::string m_strLastReply;

@@ -73,6 +73,8 @@ class CFtp::TransferMeter {
     bool StopWanted() {
         if (m_stopped)
             return true;
+        if (m_ftp.m_bAbort)
+            return m_stopped = true;
         if (m_asked || !m_ftp.m_bStop)
             return false;
         m_asked = true;
@@ -82,6 +84,7 @@ class CFtp::TransferMeter {
         return m_stopped;
     }
     bool Stopped() const { return m_stopped; }
+    std::int64_t Total() const { return m_total; }
 
     void Moved(std::size_t bytes) {
         m_total += static_cast<std::int64_t>(bytes);
@@ -104,7 +107,9 @@ class CFtp::TransferMeter {
 };
 
 int CFtp::RunDownload(const std::string& hostPath, const std::string& name,
-                      std::int64_t expectedSize, const std::function<std::ostream*()>& open) {
+                      std::int64_t expectedSize, bool checkSize,
+                      const std::function<std::ostream*()>& open) {
+    m_bTransferCut = false;
     std::string wire;
     if (!WirePath(hostPath, wire)) {
         ReportInternetError(m_nLastError);
@@ -141,13 +146,18 @@ int CFtp::RunDownload(const std::string& hostPath, const std::string& name,
         if (!destination && !opened())
             return 0;
         destination->flush();
-        if (*destination)
+        if (!*destination) {
+            Log("ERR>", FileErrorText(name));
+            return 0;
+        }
+        if (!checkSize)
             return 1;
-        Log("ERR>", FileErrorText(name));
-        return 0;
+        return ReceivedWhole(name, ascii, expectedSize, meter ? meter->Total() : 0);
     }
-    if (meter && meter->Stopped())
+    if (meter && meter->Stopped()) {
+        m_bTransferCut = true;
         return 1;
+    }
     if (!localError) {
         NoteFailure(*m_pConnection);
         ReportInternetError(m_nLastError);
@@ -155,7 +165,19 @@ int CFtp::RunDownload(const std::string& hostPath, const std::string& name,
     return 0;
 }
 
+// A server may end a cut transfer with 226 all the same; only the count tells.
+int CFtp::ReceivedWhole(const std::string& name, bool ascii, std::int64_t expected,
+                        std::int64_t received) {
+    if (ascii || expected < 0 || received == expected)
+        return 1;
+    Log("ERR>", name,
+        " を一部しか受信できませんでした (" + std::to_string(received) + " / " +
+            std::to_string(expected) + " ﾊﾞｲﾄ)。");
+    return 0;
+}
+
 int CFtp::RunUpload(const std::string& hostPath, std::istream& source, const std::string& name) {
+    m_bTransferCut = m_bTransferBegun = false;
     std::string wire;
     if (!WirePath(hostPath, wire)) {
         Log(FormatError("ERR(%d)>%s", m_nLastError, m_strLastErrorText));
@@ -191,7 +213,10 @@ int CFtp::RunUpload(const std::string& hostPath, std::istream& source, const std
         }
         return filled;
     };
-    if (m_pConnection->Upload(wire, ascii, read))
+    const bool sent = m_pConnection->Upload(wire, ascii, read);
+    m_bTransferCut = meter && meter->Stopped();
+    m_bTransferBegun = meter.has_value();
+    if (sent)
         return 1;
     if (!localError) {
         NoteFailure(*m_pConnection);
@@ -204,7 +229,7 @@ int CFtp::GetFile(const std::string& hostPath, std::ostream& destination,
                   std::int64_t expectedSize) {
     if (!IsLoggedOn())
         return 0;
-    return RunDownload(hostPath, {}, expectedSize, [&destination] { return &destination; });
+    return RunDownload(hostPath, {}, expectedSize, false, [&destination] { return &destination; });
 }
 
 int CFtp::PutFile(const std::string& hostPath, std::istream& source) {
@@ -227,18 +252,6 @@ int CFtp::CopyToLocal(const std::string& hostPath, const std::string& localPath,
         Log("ERR>", FileErrorText(localPath));
         return nullptr;
     };
-    return RunDownload(hostPath, LastComponent(localPath), expectedSize, open);
-}
-
-int CFtp::CopyToHost(const std::string& hostPath, const std::string& localPath) {
-    if (!IsLoggedOn())
-        return 0;
-    Log(localPath, " をﾎｽﾄへｺﾋﾟｰ");
-    errno = 0;
-    std::ifstream file(localPath, std::ios::binary);
-    if (!file) {
-        Log("ERR>", FileErrorText(localPath));
-        return 0;
-    }
-    return RunUpload(hostPath, file, LastComponent(localPath));
+    // The local file may be a temporary one; the person wants to see which file comes.
+    return RunDownload(hostPath, LastComponent(hostPath), expectedSize, true, open);
 }

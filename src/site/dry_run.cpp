@@ -138,3 +138,7 @@ bool DryRunActions::NameTaken(const std::string& name, const std::string& newNam
         return false;
     return ElementOperations::NameTaken(name, newName, hostSide);
 }
+
+void DryRunActions::RemoveLeftover(const std::string& name, bool hostSide) {
+    Plan("remove leftover " + (hostSide ? HostPath(name) : LocalPath(name)));
+}

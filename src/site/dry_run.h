@@ -31,6 +31,9 @@ class DryRunActions : public ElementOperations {
     bool RenameHost(const std::string& name, const std::string& newName) override;
     bool NameTaken(const std::string& name, const std::string& newName, bool hostSide) override;
 
+  protected:
+    void RemoveLeftover(const std::string& name, bool hostSide) override;
+
   private:
     std::string HostPath(const std::string& name) const;
     std::string LocalPath(const std::string& name) const;

@@ -1,15 +1,16 @@
 #include "site/element_operations.h"
 
 #include "ftp/file_entry.h"
+#include "ftp/transfer_temp_name.h"
 #include "platform/file_attributes.h"
 #include "platform/text_utils.h"
 #include "platform/trash.h"
 #include "site/directory_compare.h"
 #include "site/sync_ftp_site.h"
 
-#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -114,6 +115,10 @@ bool ElementOperations::ListLocal(CFileEntryList& list) {
     list.RemoveAll();
     for (int i = 0; i < found.GetCount(); ++i) {
         CFileEntry entry = found[i];
+        if (IsLeftover(entry, false)) {
+            RemoveLeftover(entry.m_strName, false);
+            continue;
+        }
         if (entry.m_strName == "." || entry.m_strName == ".." ||
             (entry.m_dwAttributes & kAttrHidden) != 0)
             continue;
@@ -133,6 +138,10 @@ bool ElementOperations::ListHost(CFileEntryList& list) {
     list.RemoveAll();
     for (int i = 0; i < found.GetCount(); ++i) {
         const std::string& name = found[i].m_strName;
+        if (IsLeftover(found[i], true)) {
+            RemoveLeftover(name, true);
+            continue;
+        }
         // Hidden names are as invisible here as they are in the local listing.
         if (name == "." || name == ".." || IsHiddenName(name))
             continue;
@@ -156,6 +165,23 @@ bool ElementOperations::ListHost(CFileEntryList& list) {
 
 bool IsLeftAloneOnHost(const CFileEntry& entry) {
     return IsHiddenName(entry.m_strName) || entry.IsLink();
+}
+
+// A temporary file of a killed run: never a file of the site. A local one of a live process may
+// be another program's download still under way.
+bool ElementOperations::IsLeftover(const CFileEntry& entry, bool hostSide) const {
+    long pid = 0;
+    if (entry.IsDirectory() || !IsTransferTempName(entry.m_strName, &pid))
+        return false;
+    return hostSide || pid == ::getpid() || (::kill(pid_t(pid), 0) != 0 && errno == ESRCH);
+}
+
+void ElementOperations::RemoveLeftover(const std::string& name, bool hostSide) {
+    Log(name + " は中断された転送の残りなので削除します。");
+    if (hostSide)
+        m_site.VirtualFTPSite::DeleteFile(name);
+    else
+        ::unlink(LocalPathOf(name).c_str());
 }
 
 int ElementOperations::TransferTypeOf(const std::string& name) const {
@@ -184,11 +210,7 @@ bool ElementOperations::Upload(const CFileEntry& local) {
     const int type = TransferTypeOf(name);
     m_site.SetTransferType(type);
     const std::string folder = LocalFolder();
-    bool copied = m_site.VirtualFTPSite::CopyToHost(name, path, true) != 0;
-    if (copied && m_site.m_bStop && !HostHoldsWhole(name, path)) {
-        DropPartialUpload(name);
-        copied = false;
-    }
+    const bool copied = m_site.VirtualFTPSite::CopyToHost(name, path, true) != 0;
     m_site.Record([&](CTransferLog& log) { log.CopyTo(copied, folder, name, type); });
     if (!copied)
         return false;
@@ -205,20 +227,6 @@ bool ElementOperations::Upload(const CFileEntry& local) {
         return false;
     AdjustLocalFile(path, hostTime);
     return true;
-}
-
-// A stopped upload leaves the host file cut short and newer than the local one: a later run
-// would fetch it back over the good local file.
-bool ElementOperations::HostHoldsWhole(const std::string& name, const std::string& path) {
-    struct stat st;
-    CFileEntryList listed;
-    return ::stat(path.c_str(), &st) == 0 && m_site.VirtualFTPSite::ListDir(name, listed, true) &&
-           listed.GetCount() == 1 && listed[0].m_nSize == std::uint64_t(st.st_size);
-}
-
-void ElementOperations::DropPartialUpload(const std::string& name) {
-    Log("ERR>" + name + " の転送を中断しました。ﾎｽﾄに残った途中までのﾌｧｲﾙを削除します。");
-    m_site.VirtualFTPSite::DeleteFile(name);
 }
 
 bool ElementOperations::ListedHostTime(const std::string& name, std::int64_t& time) {
@@ -251,12 +259,10 @@ bool ElementOperations::Download(const CFileEntry& host) {
 // The file arrives under a temporary name beside the target and replaces it only when it is
 // complete, so a failed or abandoned download never leaves a broken file where a good one was.
 bool ElementOperations::DownloadInto(const CFileEntry& host, const std::string& target) {
-    static std::atomic<unsigned> counter{0};
     const std::string folder = LocalFolder();
     std::string temp;
     for (int attempt = 0; attempt < 100 && temp.empty(); ++attempt) {
-        const std::string candidate = folder + "/.veltrane-" + std::to_string(::getpid()) + "-" +
-                                      std::to_string(counter++) + ".part";
+        const std::string candidate = folder + "/" + TransferTempName();
         const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             ::close(fd);
@@ -271,10 +277,10 @@ bool ElementOperations::DownloadInto(const CFileEntry& host, const std::string& 
     }
     bool ok =
         m_site.VirtualFTPSite::CopyToLocal(host.m_strName, temp, std::int64_t(host.m_nSize)) != 0;
-    struct stat st;
-    if (ok && m_site.m_bStop &&
-        (::stat(temp.c_str(), &st) != 0 || std::uint64_t(st.st_size) != host.m_nSize))
+    if (ok && m_site.LastTransferCut()) {
+        Log("ERR>" + host.m_strName + " の転送を中断しました。");
         ok = false; // abandoned part way: the old file stays
+    }
     if (ok && std::rename(temp.c_str(), target.c_str()) != 0) {
         Log("ERR>" + target + " を作成できません。");
         ok = false;

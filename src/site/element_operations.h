@@ -52,6 +52,9 @@ class ElementOperations : public SyncActions {
     // After a copy: the local file's times (unless that is prohibited) and its archive mark.
     void AdjustLocalFile(const std::string& path, std::int64_t hostTime);
     bool SkipsName(const std::string& name) const;
+    // Temporary files that an ended run left are not part of the site: they are removed.
+    bool IsLeftover(const CFileEntry& entry, bool hostSide) const;
+    virtual void RemoveLeftover(const std::string& name, bool hostSide);
     void SetLocalFolder(const std::string& folder);
     void SetHostFolder(const std::string& folder);
 
@@ -63,9 +66,6 @@ class ElementOperations : public SyncActions {
     // The last-write time the host lists for `name` in the current host folder.
     bool ListedHostTime(const std::string& name, std::int64_t& time);
     bool IsLinkToLeaveAlone(const std::string& path) const;
-    // After a stop: whether the host file `name` is as long as the local file `path`.
-    bool HostHoldsWhole(const std::string& name, const std::string& path);
-    void DropPartialUpload(const std::string& name);
     bool DownloadInto(const CFileEntry& host, const std::string& target);
     bool DeleteLocalEntry(const CFileEntry& entry);
     // Logs why a folder being deleted stays; always true.

@@ -235,6 +235,7 @@ std::int32_t CSyncFtpSite::Transfer(Run& run) {
         return 0;
 
     m_bStop = 0;
+    m_bAbort = 0;
     m_bRunning = true;
     Record([](CTransferLog& log) { log.ClearIgnoredErrors(); });
     {

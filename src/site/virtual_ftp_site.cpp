@@ -149,8 +149,11 @@ int VirtualFTPSite::CopyToHost(const std::string& name, const std::string& local
     if (!CacheOn())
         return CFtp::CopyToHost(name, localPath);
     const std::string path = Resolve(name);
-    if (!CFtp::CopyToHost(path, localPath))
+    if (!CFtp::CopyToHost(path, localPath)) {
+        // What the failed upload left there may not be known: the folder is listed anew.
+        m_cache.Remove(Split(path).folder, Now());
         return 0;
+    }
     if (update && m_bTimeDifferenceKnown)
         PutUploadIntoCache(path, localPath);
     else if (update)

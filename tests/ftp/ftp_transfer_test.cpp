@@ -2,6 +2,8 @@
 #include "ftp/transfer_progress.h"
 #include "support/ftp_server.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <random>
 #include <sstream>
@@ -15,6 +17,14 @@ std::string RandomBytes(std::size_t size) {
     for (char& c : bytes)
         c = static_cast<char>(random());
     return bytes;
+}
+
+std::vector<std::string> HostNames(const FtpTestServer& server) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(server.Root()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 bool Exists(const std::string& path) {
@@ -57,7 +67,7 @@ TEST_F(FtpTransfer, ProgressMovesPerBlockAndResetsAtTheEnd) {
     ASSERT_TRUE(ftp.CopyToHost("two.bin", local / "two.bin"));
     EXPECT_EQ(output.progress, (std::vector<int>{0, 50, 100, 100, 0}));
     EXPECT_EQ(output.captions, (std::vector<std::string>{">>> two.bin", ""}));
-    EXPECT_EQ(output.lines.back(), local / "two.bin" + " をﾎｽﾄへｺﾋﾟｰ");
+    EXPECT_TRUE(output.HasLine(local / "two.bin" + " をﾎｽﾄへｺﾋﾟｰ"));
 
     WriteFile(local / "empty", "");
     output.progress.clear();
@@ -131,8 +141,9 @@ TEST_F(FtpTransfer, StopQuestionIsAskedOncePerFile) {
 
     prompter.answers = {Prompter::AnswerYes};
     WriteFile(local / "up.bin", bytes);
-    EXPECT_TRUE(ftp.CopyToHost("up.bin", local / "up.bin"));
-    EXPECT_LT(ReadFile(server.Root() + "/up.bin").size(), bytes.size());
+    // A stopped upload never reaches the target's name, and its part is gone.
+    EXPECT_FALSE(ftp.CopyToHost("up.bin", local / "up.bin"));
+    EXPECT_EQ(HostNames(server), (std::vector<std::string>{"big.bin"}));
     EXPECT_EQ(prompter.asked.size(), 3u);
 
     ftp.m_bStop = 0;

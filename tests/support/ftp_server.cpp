@@ -22,8 +22,10 @@ namespace {
 constexpr int kStartTimeoutMs = 15000;
 
 std::string ScriptPath(const FtpTestServer::Options& options = {}) {
-    return std::string(VELTRANE_SOURCE_DIR) + "/tests/support/" +
-           (options.cannedListings ? "canned_listing_server.py" : "ftp_server.py");
+    const char* script = options.cannedListings    ? "canned_listing_server.py"
+                         : !options.faults.empty() ? "fault_ftp_server.py"
+                                                   : "ftp_server.py";
+    return std::string(VELTRANE_SOURCE_DIR) + "/tests/support/" + script;
 }
 
 std::string CannedFolder(const TempDir& work) {
@@ -58,6 +60,8 @@ std::vector<std::string> Arguments(const FtpTestServer& server, const std::strin
         args.insert(args.end(), {"--close-on", options.closeOn});
     if (options.hangOn)
         args.insert(args.end(), {"--hang-on", options.hangOn});
+    for (const std::string& fault : options.faults)
+        args.insert(args.end(), {"--fault", fault});
     return args;
 }
 

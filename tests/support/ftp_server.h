@@ -47,6 +47,8 @@ class FtpTestServer {
         // The canned-listing server instead: folders listed with SetListing answer with that
         // text (only noMlsd applies besides).
         bool cannedListings = false;
+        // Faults of fault_ftp_server.py, e.g. "cut:STOR:4096:226" (its header tells them all).
+        std::vector<std::string> faults = {};
 
         Options& NoMlsd() { return noMlsd = true, *this; }
         Options& DropListings() { return dropListings = true, *this; }
@@ -58,6 +60,7 @@ class FtpTestServer {
         Options& CloseOn(const std::string& verb) { return closeOn = verb, *this; }
         Options& HangOn(const char* verb) { return hangOn = verb, *this; }
         Options& CannedListings() { return cannedListings = true, *this; }
+        Options& Fault(const std::string& spec) { return faults.push_back(spec), *this; }
     };
 
     FtpTestServer();

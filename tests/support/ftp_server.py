@@ -25,7 +25,7 @@ SWITCHES = [
 ]
 
 
-def parse_args():
+def argument_parser():
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", required=True)
     parser.add_argument("--user", required=True)
@@ -41,7 +41,7 @@ def parse_args():
         parser.add_argument(name, action="store_true", help=text)
     parser.add_argument("--passive-ports", default="",
                         help="FIRST-LAST; default: any free port")
-    return parser.parse_args()
+    return parser
 
 
 class Cp932FS(AbstractedFS):
@@ -134,13 +134,16 @@ def make_handler(args):
     return TestHandler
 
 
-def main():
-    args = parse_args()
+def serve(handler):
     import logging
     logging.basicConfig(level=logging.CRITICAL)
-    server = FTPServer(("127.0.0.1", 0), make_handler(args))
+    server = FTPServer(("127.0.0.1", 0), handler)
     print("PORT %d" % server.socket.getsockname()[1], flush=True)
     server.serve_forever()
+
+
+def main():
+    serve(make_handler(argument_parser().parse_args()))
 
 
 if __name__ == "__main__":

@@ -1,0 +1,138 @@
+#include "ftp/ftp.h"
+
+#include "ftp/file_entry.h"
+#include "ftp/ftp_connection.h"
+#include "ftp/transfer_temp_name.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sys/stat.h>
+
+namespace {
+
+std::string FolderOf(const std::string& hostPath, char separator) {
+    const std::size_t cut = hostPath.find_last_of(separator);
+    if (cut == std::string::npos)
+        return std::string();
+    return cut == 0 ? hostPath.substr(0, 1) : hostPath.substr(0, cut);
+}
+
+std::string LeafOf(const std::string& hostPath, char separator) {
+    const std::size_t cut = hostPath.find_last_of(separator);
+    return cut == std::string::npos ? hostPath : hostPath.substr(cut + 1);
+}
+
+std::string Sibling(const std::string& hostPath, const std::string& name, char separator) {
+    const std::size_t cut = hostPath.find_last_of(separator);
+    return cut == std::string::npos ? name : hostPath.substr(0, cut + 1) + name;
+}
+
+} // namespace
+
+int CFtp::CopyToHost(const std::string& hostPath, const std::string& localPath) {
+    if (!IsLoggedOn())
+        return 0;
+    Log(localPath, " をﾎｽﾄへｺﾋﾟｰ");
+    struct stat st;
+    if (::stat(localPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        Log("ERR>", localPath + ": " + std::strerror(errno ? errno : EISDIR));
+        return 0;
+    }
+    const std::string name = LeafOf(localPath, '/');
+    const std::int64_t localSize = st.st_size;
+    if (m_bRenamesRefused)
+        return UploadChecked(hostPath, localPath, name, localSize, true);
+    const std::string temp = Sibling(hostPath, TransferTempName(), m_chSeparator);
+    if (!UploadChecked(temp, localPath, name, localSize, false))
+        return 0;
+    if (CFtp::RenameFile(temp, hostPath))
+        return 1;
+    // Some servers will not rename over a file; the upload is whole, so the old one may go.
+    if (CFtp::DeleteFile(hostPath) && CFtp::RenameFile(temp, hostPath))
+        return 1;
+    if (!IsLoggedOn())
+        return 0;
+    Log("ﾎｽﾄがﾘﾈｰﾑを受け付けないので、直接ｱｯﾌﾟﾛｰﾄﾞします。");
+    m_bRenamesRefused = true;
+    CFtp::DeleteFile(temp);
+    return UploadChecked(hostPath, localPath, name, localSize, true);
+}
+
+int CFtp::UploadChecked(const std::string& hostPath, const std::string& localPath,
+                        const std::string& name, std::int64_t localSize, bool direct) {
+    errno = 0;
+    std::ifstream file(localPath, std::ios::binary);
+    if (!file) {
+        Log("ERR>", localPath + ": " + std::strerror(errno ? errno : EIO));
+        return 0;
+    }
+    const int sent = RunUpload(hostPath, file, name);
+    if (sent && !m_bTransferCut && (m_nTransferType == 1 || SizeMatches(hostPath, name, localSize)))
+        return 1;
+    if (m_bTransferCut)
+        Log("ERR>", name, " の転送を中断しました。");
+    // A part of the file must not stay where a later run would take it for the newer copy. A
+    // direct upload the server never began has left the old file alone.
+    if ((!direct || m_bTransferBegun) && IsLoggedOn()) {
+        Log("ERR>", name, " の途中までのﾌｧｲﾙをﾎｽﾄから削除します。");
+        CFtp::DeleteFile(hostPath);
+    }
+    return 0;
+}
+
+bool CFtp::SizeMatches(const std::string& hostPath, const std::string& name,
+                       std::int64_t localSize) {
+    std::int64_t size = -1;
+    if (HostFileSize(hostPath, size) && size == localSize)
+        return true;
+    if (size < 0)
+        Log("ERR>", name, " のﾎｽﾄでのｻｲｽﾞを確かめられません。");
+    else
+        Log("ERR>", name,
+            " のﾎｽﾄでのｻｲｽﾞ (" + std::to_string(size) + " ﾊﾞｲﾄ) がﾛｰｶﾙ (" +
+                std::to_string(localSize) + " ﾊﾞｲﾄ) と違います。");
+    return false;
+}
+
+int CFtp::HostFileSize(const std::string& hostPath, std::int64_t& size) {
+    if (!IsLoggedOn())
+        return 0;
+    std::string wire;
+    std::vector<std::string> replies;
+    // SIZE counts bytes only in binary mode, which the last binary transfer left set.
+    if (m_nTransferType != 1 && WirePath(hostPath, wire) &&
+        m_pConnection->Commands({"SIZE " + wire}, replies) && replies.size() == 1 &&
+        replies[0].rfind("213 ", 0) == 0) {
+        const char* digits = replies[0].c_str() + 4;
+        char* end = nullptr;
+        errno = 0;
+        const long long value = std::strtoll(digits, &end, 10);
+        if (errno == 0 && end != digits && value >= 0) {
+            size = value;
+            return 1;
+        }
+    }
+    if (!IsLoggedOn())
+        return 0;
+    CFileEntry entry;
+    if (ListEntry(hostPath, entry, true) && !entry.IsDirectory()) {
+        size = static_cast<std::int64_t>(entry.m_nSize);
+        return 1;
+    }
+    return ListedSize(hostPath, size);
+}
+
+bool CFtp::ListedSize(const std::string& hostPath, std::int64_t& size) {
+    CFileEntryList listing;
+    if (!IsLoggedOn() || !CFtp::ListDir(FolderOf(hostPath, m_chSeparator), listing))
+        return false;
+    const std::string leaf = LeafOf(hostPath, m_chSeparator);
+    for (int i = 0; i < listing.GetCount(); ++i) {
+        if (listing[i].m_strName == leaf && !listing[i].IsDirectory()) {
+            size = static_cast<std::int64_t>(listing[i].m_nSize);
+            return true;
+        }
+    }
+    return false;
+}
