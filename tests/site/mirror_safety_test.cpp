@@ -64,6 +64,14 @@ class MirrorSafetyTest : public ::testing::Test {
                                  [&](const std::string& l) { return l.find(text) != l.npos; }));
     }
     int Sent(const std::string& verb) const { return m_server.CountCommands(verb); }
+    // Uploads rename their temporary file into place; only renames of site files count here.
+    int SiteRenamesSent() const {
+        int renames = 0;
+        for (const std::string& command : m_server.Commands())
+            renames += command.rfind("RNFR ", 0) == 0 &&
+                       command.find("/.veltrane-") == std::string::npos;
+        return renames;
+    }
 
     ScopedSettingsFile m_settings;
     FtpTestServer m_server;
@@ -185,7 +193,7 @@ TEST_F(MirrorSafetyTest, CaseRenameNeverReplacesTheOtherFile) {
         EXPECT_EQ(FilesIn(Host("")), c.hostAfter) << c.what;
         EXPECT_EQ(LinesContaining("ERR>A.htm を a.htm にﾘﾈｰﾑすると"), c.renameRefused ? 1 : 0)
             << c.what << Log();
-        EXPECT_EQ(Sent("RNFR"), 0) << c.what;
+        EXPECT_EQ(SiteRenamesSent(), 0) << c.what;
     }
 }
 
