@@ -337,6 +337,10 @@ SyncViewSettings CSyncFrame::Settings() const {
             LogFolder()};
 }
 
+std::string CSyncFrame::DocumentPath() const {
+    return m_app.Doc().PathName();
+}
+
 bool CSyncFrame::OpenDocumentFile(const std::string& path) {
     return m_app.OpenDocumentFile(path);
 }

@@ -59,6 +59,7 @@ class CSyncFrame : public QMainWindow, public SyncViewContext {
     std::int32_t ClusterSize() const override;
     SyncRun& Run() override;
     SyncViewSettings Settings() const override;
+    std::string DocumentPath() const override;
     bool OpenDocumentFile(const std::string& path) override;
     void PostExit() override;
     void SetMinimized(bool minimized) override;

@@ -7,6 +7,7 @@
 #include "platform/settings_store.h"
 #include "platform/system_clock.h"
 #include "site/log_file_name.h"
+#include "site/site_chain.h"
 #include "site/site_document.h"
 #include "site/sync_ftp_site.h"
 
@@ -16,7 +17,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
-#include <set>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -103,23 +103,11 @@ bool RunSite(CSyncFtpSite& site, const std::string& document, const Options& opt
     return code != 0 && code != -1 && !prompter.Unanswered();
 }
 
-std::string NextDocument(const std::string& current, const std::string& next) {
-    if (next.empty() || fs::path(next).is_absolute())
-        return next;
-    return (fs::path(current).parent_path() / next).string();
-}
-
 // One named document and the chain of next sites it starts.
 bool RunChain(const std::string& first, const Options& options, TerminalStreams& streams) {
-    std::set<std::string> seen;
+    SiteChain chain;
+    chain.Start(first);
     for (std::string document = first; !document.empty();) {
-        std::error_code ignored;
-        const std::string key = fs::weakly_canonical(document, ignored).string();
-        if (!seen.insert(key).second) {
-            streams.err << "veltrane-sync: " << document
-                        << " was already run in this chain; the chain ends here\n";
-            return true;
-        }
         CSyncFtpSite site;
         SiteDocumentFields fields;
         std::vector<std::string> messages;
@@ -133,7 +121,12 @@ bool RunChain(const std::string& first, const Options& options, TerminalStreams&
         streams.err << "veltrane-sync: " << document << (ok ? ": done\n" : ": failed\n");
         if (!ok)
             return false;
-        document = NextDocument(document, fields.nextSitePath);
+        const std::string current = document;
+        if (chain.Follow(current, fields.nextSitePath, document) == SiteChain::Step::Loop) {
+            streams.err << "veltrane-sync: " << document
+                        << " was already run in this chain; the chain ends here\n";
+            return true;
+        }
     }
     return true;
 }

@@ -79,20 +79,23 @@ int CFtp::Disconnect() {
     return 1;
 }
 
-std::string CFtp::LogonPassword() {
-    std::string password = m_strPassword;
-    if (password.empty() && m_pPrompter &&
-        !m_pPrompter->AskPassword("ﾊﾟｽﾜｰﾄﾞの入力", "FTPｻｲﾄにﾛｸﾞｲﾝするﾊﾟｽﾜｰﾄﾞを入力してください",
-                                  password))
-        password.clear();
-    return password;
+bool CFtp::LogonPassword(std::string& password) {
+    password = m_strPassword;
+    if (!password.empty() || !m_pPrompter)
+        return true;
+    return m_pPrompter->AskPassword("ﾊﾟｽﾜｰﾄﾞの入力", "FTPｻｲﾄにﾛｸﾞｲﾝするﾊﾟｽﾜｰﾄﾞを入力してください",
+                                    password);
 }
 
 int CFtp::Logon() {
     if (!Connect())
         return 0;
     FtpConnectionSettings settings;
-    settings.password = LogonPassword();
+    // Asked and not given: a logon with an empty one would only be refused, and logged there.
+    if (!LogonPassword(settings.password)) {
+        Log("ERR>ﾊﾟｽﾜｰﾄﾞがないのでﾛｸﾞｵﾝしません。");
+        return 0;
+    }
     Log("ﾛｸﾞｵﾝ中...");
     settings.host = m_strHost;
     settings.port = m_nPort;

@@ -155,7 +155,8 @@ class CFtp {
   private:
     class TransferMeter;
 
-    std::string LogonPassword();
+    // The stored password, or the one the person gives; false when asked and none was given.
+    bool LogonPassword(std::string& password);
     void NoteFailure(const FtpConnection& connection);
     static std::string FormatError(const char* format, int code, const std::string& text);
     bool WirePath(const std::string& hostPath, std::string& wire);

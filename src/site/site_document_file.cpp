@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 
@@ -41,6 +42,13 @@ bool SaveSiteDocument(const std::string& path, const CSyncFtpSite& site,
     std::error_code ignored;
     const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, ignored);
     const std::string target = resolved.empty() ? path : resolved.string();
+    // A document its owner made read-only stays as it is, for root too: the mode says so, not
+    // whether this process could write it.
+    struct stat st;
+    if (::stat(target.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0) {
+        messages = {Reason(path, EACCES), kSaveFailedMessage};
+        return false;
+    }
     // A new document is readable by its owner only, as it holds the password.
     if (ReplaceFile(target, WriteSiteDocument(site, doc), 0600))
         return true;

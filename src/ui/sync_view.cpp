@@ -151,6 +151,9 @@ void CSyncView::BuildTabs() {
 void CSyncView::StartTransfer() {
     if (m_running || !m_context.Fields().loaded)
         return;
+    if (!m_chaining)
+        m_chain.Start(m_context.DocumentPath());
+    m_chaining = false;
     const SyncViewSettings settings = m_context.Settings();
     m_running = true;
     m_pollTimer.start();
@@ -216,11 +219,22 @@ void CSyncView::RunEnded(int exitCode) {
     if (exitCode == 0 || exitCode == -1)
         return;
     const SiteDocumentFields fields = m_context.Fields();
-    if (!fields.nextSitePath.empty()) {
-        if (m_context.OpenDocumentFile(fields.nextSitePath))
+    std::string next;
+    switch (m_chain.Follow(m_context.DocumentPath(), fields.nextSitePath, next)) {
+    case SiteChain::Step::Next:
+        if (m_context.OpenDocumentFile(next)) {
+            m_chaining = true;
             StartTransfer();
-    } else if (fields.quitWhenNoNextSite) {
-        m_context.PostExit();
+        }
+        break;
+    case SiteChain::Step::Loop:
+        // A chain that comes round again ends as its last site would.
+        m_output->AppendLine(next + " はこの連続転送で転送済みなので、ここで終わります。");
+        [[fallthrough]];
+    case SiteChain::Step::End:
+        if (fields.quitWhenNoNextSite)
+            m_context.PostExit();
+        break;
     }
 }
 

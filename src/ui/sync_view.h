@@ -1,5 +1,7 @@
 #pragma once
 
+#include "site/site_chain.h"
+
 #include <QTimer>
 #include <QWidget>
 
@@ -79,4 +81,8 @@ class CSyncView : public QWidget {
     QTimer m_pollTimer;
     bool m_running = false;
     bool m_minimized = false;
+    // The documents the current chain of runs went through; set while a run starts as the
+    // next site of the one before.
+    SiteChain m_chain;
+    bool m_chaining = false;
 };

@@ -27,6 +27,8 @@ class SyncViewContext {
     virtual SyncRun& Run() = 0;
     virtual SyncViewSettings Settings() const = 0;
 
+    // The open document's file, empty for a new site.
+    virtual std::string DocumentPath() const = 0;
     // Opens a site document as the open command does; false when it did not open.
     virtual bool OpenDocumentFile(const std::string& path) = 0;
     // Posts the exit command to the main window.

@@ -89,10 +89,13 @@ TEST_F(FtpSession, EmptyPasswordIsAskedForAndNeverStored) {
     EXPECT_TRUE(ftp.m_strPassword.empty());
     ftp.Logoff();
 
+    // No password given: the server is not even asked to log on with an empty one.
+    server.ClearCommands();
     prompter.cancelPassword = true;
     EXPECT_FALSE(ftp.Logon());
     EXPECT_EQ(prompter.asked.size(), 2u);
-    EXPECT_EQ(output.lines.back().rfind("ERR(12003)>", 0), 0u) << output.lines.back();
+    EXPECT_EQ(output.lines.back(), "ERR>ﾊﾟｽﾜｰﾄﾞがないのでﾛｸﾞｵﾝしません。");
+    EXPECT_TRUE(server.Commands().empty());
 }
 
 TEST_F(FtpSession, CurrentDirectoryFollowsChangeDirAsPwdAnswers) {

@@ -357,6 +357,14 @@ TEST(SiteDocumentFile, SavesAndLoadsAndReportsFileErrorsApart) {
     EXPECT_FALSE(SaveSiteDocument(dir / "no/such/folder/a.vlt", site, doc, messages));
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[1], "ﾄﾞｷｭﾒﾝﾄを保存することに失敗しました。");
+
+    // A read-only document stays as it is, whoever saves (the tests may run as root).
+    WriteFile(dir / "kept.vlt", "the owner's");
+    ASSERT_EQ(::chmod((dir / "kept.vlt").c_str(), 0444), 0);
+    EXPECT_FALSE(SaveSiteDocument(dir / "kept.vlt", site, doc, messages));
+    EXPECT_EQ(ReadFile(dir / "kept.vlt"), "the owner's");
+    EXPECT_EQ(messages, (Messages{dir / "kept.vlt: Permission denied",
+                                  "ﾄﾞｷｭﾒﾝﾄを保存することに失敗しました。"}));
 }
 
 TEST(SiteDocumentFile, SavingReplacesTheFileBehindALinkAndKeepsItsPermissions) {

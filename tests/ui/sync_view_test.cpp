@@ -53,11 +53,13 @@ class ScriptedContext : public SyncViewContext {
     std::int32_t ClusterSize() const override { return 512; }
     SyncRun& Run() override { return run; }
     SyncViewSettings Settings() const override { return settings; }
-    bool OpenDocumentFile(const std::string& path) override {
-        opened.push_back(path);
+    std::string DocumentPath() const override { return path; }
+    bool OpenDocumentFile(const std::string& file) override {
+        opened.push_back(file);
         if (!openSucceeds)
             return false;
         fields = nextFields;
+        path = file;
         return true;
     }
     void PostExit() override { exits++; }
@@ -66,6 +68,7 @@ class ScriptedContext : public SyncViewContext {
 
     SiteDocumentFields fields;
     SiteDocumentFields nextFields;
+    std::string path;
     std::string title = "a.b.vlt";
     SyncViewSettings settings{false, true, "%%s_fixed.log", "/logs"};
     ScriptedRun run;
@@ -212,6 +215,27 @@ class SyncViewTest : public QObject {
         // A chained site starts at once.
         QCOMPARE(running.view.TransferRunning(), opens == 1);
         QCOMPARE(int(running.context.run.starts.size()), 1 + opens);
+    }
+
+    void chainThatComesRoundEndsAsItsLastSiteWould() {
+        // a.vlt names b.vlt beside it, which names a.vlt again.
+        ScriptedContext context;
+        context.path = "/s/a.vlt";
+        context.fields = LoadedSite("b.vlt");
+        context.nextFields = LoadedSite("a.vlt", true);
+        CSyncView view(context);
+        view.DocumentChanged();
+        view.StartTransfer();
+        for (int run = 0; run < 2; ++run) {
+            context.run.exitCode = 1;
+            context.run.running = false;
+            view.Poll();
+            context.run.running = true;
+        }
+        QCOMPARE(context.opened, std::vector<std::string>{"/s/b.vlt"});
+        QCOMPARE(int(context.run.starts.size()), 2);
+        QCOMPARE(context.exits, 1);
+        QVERIFY(!view.TransferRunning());
     }
 
     void chainEndsWhenTheNextSiteDoesNotOpen() {
