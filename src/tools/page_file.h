@@ -1,0 +1,17 @@
+#pragma once
+
+#include "tools/html_document.h"
+
+#include <string>
+
+// The links of one file of the site: an HTML page, or a style sheet (".css").
+struct PageFile {
+    std::string encoding; // iconv name
+    PageLinks links;
+};
+
+// False when the file cannot be read.
+bool ReadPageFile(const std::string& path, PageFile& page);
+
+// The path of `path` below `root` ("dir/page.htm"); `root` ends in "/".
+std::string SitePath(const std::string& root, const std::string& path);
