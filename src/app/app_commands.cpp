@@ -2,6 +2,7 @@
 #include "app/log_cleanup.h"
 #include "app/site_command_document.h"
 #include "app/sync_frame.h"
+#include "app/tool_commands.h"
 #include "app/veltrane_app.h"
 #include "clock/clock_adjust.h"
 #include "platform/data_folders.h"
@@ -44,6 +45,7 @@ void CVeltraneApp::RegisterCommands() {
     frame.SetCommandHandler(CmdSupport, [] { QDesktopServices::openUrl(QUrl(kSupportPage)); });
     frame.SetCommandHandler(CmdAdjustClock, [this] { AdjustClockCommand(); });
     frame.SetCommandHandler(CmdAbout, [this] { AboutCommand(); });
+    RegisterToolCommands(frame, Doc(), m_store);
 }
 
 void CVeltraneApp::OpenSiteCommand() {

@@ -112,6 +112,6 @@ MoveOutcome MoveToUnusedFolder(const std::string& folder, const std::string& nam
                                std::string* movedTo) {
     const std::string target = WithSlash(folder) + CFindUnused::kUnusedFolder;
     if (mkdir(target.c_str(), 0777) != 0 && errno != EEXIST)
-        return MoveOutcome::Failed;
+        return MoveOutcome::NoFolder;
     return MoveIntoFolder(folder, name, target, movedTo);
 }

@@ -6,6 +6,7 @@
 enum class MoveOutcome {
     Moved,
     NoFreeName, // the name and every duplicate name up to 999 are taken
+    NoFolder,   // the target folder could not be made
     Failed,
 };
 

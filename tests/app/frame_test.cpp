@@ -94,11 +94,13 @@ class FrameTest : public QObject {
         QVERIFY(fixture.Enabled(CmdSiteOpen));
         QVERIFY(fixture.Enabled(CmdSiteNew));
         QVERIFY(!fixture.Enabled(CmdSiteEdit));
-        for (int id : {CmdRun, CmdSaveAs, CmdSave, CmdPing, CmdStop, CmdClearCache})
+        for (int id : {CmdRun, CmdSaveAs, CmdSave, CmdPing, CmdStop, CmdClearCache,
+                       CmdBrokenLinks, CmdUnusedFiles})
             QVERIFY2(!fixture.Enabled(id), QByteArray::number(id));
 
         QVERIFY(fixture.OpenSite("a.vlt"));
-        for (int id : {CmdRun, CmdSaveAs, CmdPing, CmdFullTraversal, CmdSiteEdit})
+        for (int id : {CmdRun, CmdSaveAs, CmdPing, CmdFullTraversal, CmdSiteEdit, CmdBrokenLinks,
+                       CmdUnusedFiles})
             QVERIFY2(fixture.Enabled(id), QByteArray::number(id));
         QVERIFY(!fixture.Enabled(CmdSave));
         fixture.Doc().SetModified();
