@@ -47,8 +47,9 @@ class ElementOperations : public SyncActions {
     std::string LocalPathOf(const std::string& name);
     // `name` seen from the current local folder: ".." its parent, else one plain component.
     std::string ResolveLocalFolder(const std::string& name) const;
-    // The transfer type of `name`: 1 ASCII, 2 binary.
-    int TransferTypeOf(const std::string& name) const;
+    // The transfer type of `name`: 1 ASCII, 2 binary. By the site's ASCII types unless a caller
+    // with a transfer mode of its own says otherwise.
+    virtual int TransferTypeOf(const std::string& name) const;
     // After a copy: the local file's times (unless that is prohibited) and its archive mark.
     void AdjustLocalFile(const std::string& path, std::int64_t hostTime);
     bool SkipsName(const std::string& name) const;
