@@ -5,12 +5,15 @@
 #include "ui/command_ids.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QToolBar>
+
+#include <vector>
 
 namespace {
 
@@ -50,7 +53,7 @@ void CSyncFrame::CreateActions() {
     AddCommand(CmdStop, "中止(&B)");
     AddCommand(CmdFullTraversal, "すべて巡回(&E)")->setCheckable(true);
     AddCommand(CmdClearCache, "ｷｬｯｼｭｸﾘｱ(&C)");
-    AddCommand(CmdQuickLogon, "ｸｲｯｸﾛｸﾞｲﾝ(&Q)");
+    AddCommand(CmdQuickLogon, "ｸｲｯｸﾛｸﾞｲﾝ(&Q)")->setStatusTip("ｱﾄﾞﾚｽを直接指定してﾛｸﾞｲﾝする");
     AddCommand(CmdConnect, "接続", QKeySequence("Ctrl+C"));
     AddCommand(CmdDisconnect, "切断");
     AddCommand(CmdAutoMode, "拡張子判別");
@@ -84,6 +87,16 @@ void CSyncFrame::CreateActions() {
     AddCommand(CmdSmallIcons, "小さいｱｲｺﾝ(&M)");
     AddCommand(CmdList, "一覧形式(&L)");
     AddCommand(CmdDetails, "詳細形式(&D)");
+    // The transfer mode and the list style carry a radio mark each.
+    const std::vector<std::vector<int>> groups = {
+        {CmdAutoMode, CmdBinary, CmdAscii}, {CmdLargeIcons, CmdSmallIcons, CmdList, CmdDetails}};
+    for (const std::vector<int>& group : groups) {
+        auto* marks = new QActionGroup(this);
+        for (int id : group) {
+            m_actions.at(id)->setCheckable(true);
+            marks->addAction(m_actions.at(id));
+        }
+    }
     AddCommand(CmdTip, "ﾜﾝﾎﾟｲﾝﾄ(&O)...");
     AddCommand(CmdHelpIndex, "ﾄﾋﾟｯｸの検索(&H)");
     AddCommand(CmdHomePage, "ﾎｰﾑﾍﾟｰｼﾞ(&H)");

@@ -13,6 +13,7 @@
 #include "ui/command_rules.h"
 #include "ui/qt_prompter.h"
 #include "ui/sync_view.h"
+#include "ui/view_commands.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -51,6 +52,8 @@ CSyncFrame::CSyncFrame(CVeltraneApp& app)
     connect(&m_app.Doc(), &CVeltraneDoc::TitleChanged, this, &CSyncFrame::UpdateCaption);
     connect(&m_app.Doc(), &CVeltraneDoc::DocumentChanged, this, [this] {
         m_syncView->DocumentChanged();
+        if (m_manualCommands)
+            m_manualCommands->DocumentChanged();
         UpdateCommandStates();
     });
     // A sync tool bar that is closed, floated or docked again changes what the form needs.
@@ -94,8 +97,19 @@ QAction* CSyncFrame::Action(int id) const {
     return found == m_actions.end() ? nullptr : found->second;
 }
 
+bool CSyncFrame::ManualOwns(int id) const {
+    return m_manualCommands && m_manualCommands->Handles(id);
+}
+
 bool CSyncFrame::RunCommand(int id) {
     UpdateCommandStates();
+    if (ManualOwns(id)) {
+        if (m_currentView != CmdManualView || !m_manualCommands->IsEnabled(id))
+            return false;
+        m_manualCommands->Run(id);
+        UpdateCommandStates();
+        return true;
+    }
     const auto handler = m_handlers.find(id);
     QAction* action = Action(id);
     if (handler == m_handlers.end() || (action && !action->isEnabled()))
@@ -106,7 +120,12 @@ bool CSyncFrame::RunCommand(int id) {
 }
 
 bool CSyncFrame::TransferBusy() const {
-    return m_syncView->TransferRunning() || m_app.Doc().Site().IsRunning();
+    return m_syncView->TransferRunning() || m_app.Doc().Site().IsRunning() ||
+           (m_manualCommands && m_manualCommands->Busy());
+}
+
+bool CSyncFrame::DocumentBusy() const {
+    return TransferBusy() || (m_manual.loggedOn && m_manual.loggedOn());
 }
 
 CommandState CSyncFrame::CurrentCommandState() const {
@@ -122,10 +141,16 @@ CommandState CSyncFrame::CurrentCommandState() const {
 
 void CSyncFrame::UpdateCommandStates() {
     const CommandState state = CurrentCommandState();
+    const bool manual = m_currentView == CmdManualView;
     for (const auto& [id, action] : m_actions) {
+        if (ManualOwns(id)) {
+            action->setEnabled(manual && m_manualCommands->IsEnabled(id));
+            action->setChecked(m_manualCommands->IsChecked(id));
+            continue;
+        }
         bool enabled = m_handlers.count(id) != 0 && IsCommandEnabled(id, state);
         if (id == CmdAutoView)
-            enabled = enabled && !state.loggedOn;
+            enabled = enabled && state.siteLoaded && !state.loggedOn && !state.transferRunning;
         action->setEnabled(enabled);
     }
     m_actions.at(CmdFullTraversal)->setChecked(m_app.Doc().Site().FullTraversal());
@@ -205,6 +230,7 @@ void CSyncFrame::SwitchToView(int view) {
     if (toManual && !m_manualView) {
         m_manualView = m_manual.create(this);
         m_manualView->hide();
+        m_manualCommands = dynamic_cast<ViewCommands*>(m_manualView);
     }
     const QRect present = WindowRect();
     QWidget* oldView = toManual ? static_cast<QWidget*>(m_syncView) : m_manualView;

@@ -14,6 +14,7 @@ class CVeltraneApp;
 class QAction;
 class QMenu;
 class QToolBar;
+class ViewCommands;
 struct CommandState;
 
 // The main window: one document shown by the automatic view, or by the manual view once one
@@ -23,6 +24,7 @@ class CSyncFrame : public QMainWindow, public SyncViewContext {
     Q_OBJECT
   public:
     // The manual view, supplied by its own module: how to create it and whether it is logged on.
+    // A view that also is a ViewCommands handles its own commands.
     struct ManualView {
         std::function<QWidget*(QWidget* parent)> create;
         std::function<bool()> loggedOn;
@@ -38,6 +40,8 @@ class CSyncFrame : public QMainWindow, public SyncViewContext {
     QAction* Action(int id) const;
     void UpdateCommandStates();
     CommandState CurrentCommandState() const;
+    // A transfer runs, or the manual view is logged on or working: the document stays.
+    bool DocumentBusy() const;
 
     CSyncView& SyncView() const { return *m_syncView; }
     // 3021 or 3022.
@@ -90,6 +94,7 @@ class CSyncFrame : public QMainWindow, public SyncViewContext {
     void SaveAs();
     void Ping();
     bool TransferBusy() const;
+    bool ManualOwns(int id) const;
     QRect WindowRect() const;
     void PlaceWindow(const QRect& rect, bool moveOnly);
     void StoreRects();
@@ -97,6 +102,7 @@ class CSyncFrame : public QMainWindow, public SyncViewContext {
     CVeltraneApp& m_app;
     CSyncView* m_syncView;
     QWidget* m_manualView = nullptr;
+    ViewCommands* m_manualCommands = nullptr;
     ManualView m_manual;
     int m_currentView;
     QRect m_autoRect;

@@ -1,5 +1,6 @@
 #include "app/veltrane_app.h"
 
+#include "app/manual_view_document.h"
 #include "app/site_command_document.h"
 #include "app/site_run.h"
 #include "app/sync_frame.h"
@@ -41,6 +42,7 @@ CVeltraneApp::CVeltraneApp(SettingsStore& store)
     m_frame = std::make_unique<CSyncFrame>(*this);
     m_prompter->SetWindow(m_frame.get());
     RegisterCommands();
+    PlugManualView();
 }
 
 CVeltraneApp::~CVeltraneApp() = default;
@@ -86,7 +88,7 @@ void CVeltraneApp::SaveSettings() {
 }
 
 bool CVeltraneApp::NewDocumentFile() {
-    if (m_frame->SyncView().TransferRunning() ||
+    if (m_frame->DocumentBusy() ||
         !m_doc->SaveModified([this] { return m_frame->ChooseSavePath(); }))
         return false;
     m_doc->NewDocument();
@@ -94,7 +96,7 @@ bool CVeltraneApp::NewDocumentFile() {
 }
 
 bool CVeltraneApp::OpenDocumentFile(const std::string& path) {
-    if (m_frame->SyncView().TransferRunning())
+    if (m_frame->DocumentBusy())
         return false;
     if (m_doc->Fields().loaded && !m_doc->PathName().empty() &&
         NormalPath(m_doc->PathName()) == NormalPath(path))

@@ -4,14 +4,17 @@
 #include "app/recent_files.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <memory>
 #include <string>
 
+class CManualViewDocument;
 class CSiteCommandDocument;
 class CSiteRun;
 class CSyncFrame;
 class CVeltraneDoc;
+class FtpView2;
 class QtPrompter;
 class SettingsStore;
 class SyncRun;
@@ -53,6 +56,7 @@ class CVeltraneApp : public QObject {
 
   private:
     void RegisterCommands();
+    void PlugManualView();
     void OpenSiteCommand();
     void OpenLogCommand();
     void DeleteLogsCommand(int days);
@@ -66,7 +70,9 @@ class CVeltraneApp : public QObject {
     std::unique_ptr<CVeltraneDoc> m_doc;
     std::unique_ptr<CSiteRun> m_run;
     std::unique_ptr<CSiteCommandDocument> m_siteCommandDocument;
+    std::unique_ptr<CManualViewDocument> m_manualDocument;
     std::unique_ptr<CSyncFrame> m_frame;
+    QPointer<FtpView2> m_manualView;
 };
 
 // Socket layer check: false when this process cannot create a socket.

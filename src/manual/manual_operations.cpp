@@ -1,0 +1,234 @@
+#include "manual/manual_operations.h"
+
+#include "ftp/file_entry.h"
+#include "platform/file_attributes.h"
+#include "platform/text_utils.h"
+#include "site/sync_ftp_site.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+SyncRules ManualRules(const CSyncFtpSite& site, std::int32_t timeDifference) {
+    SyncRules rules = site.Rules(false);
+    rules.caseConversion = false;
+    rules.noCopyToHost = rules.noCopyToLocal = false;
+    rules.noDeleteFiles = rules.noDeleteDirs = false;
+    rules.includeDoubleByteNames = true;
+    rules.timeDifference = timeDifference;
+    return rules;
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string LocalJoin(const std::string& folder, const std::string& name) {
+    return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+} // namespace
+
+std::string LastComponent(const std::string& path, char separator) {
+    const auto cut = path.find_last_of(separator);
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+ManualOperations::ManualOperations(CSyncFtpSite& site, TransferMode mode,
+                                   std::int32_t timeDifference, Prompter* prompter)
+    : RulesHolder{ManualRules(site, timeDifference)}, ElementOperations(site, rules), m_mode(mode),
+      m_prompter(prompter) {
+    m_confirmation.BeginRun(timeDifference);
+}
+
+int ManualOperations::TransferTypeOf(const std::string& name) const {
+    switch (m_mode) {
+    case TransferMode::Ascii:
+        return 1;
+    case TransferMode::Binary:
+        return 2;
+    case TransferMode::ByType:
+        break;
+    }
+    return ElementOperations::TransferTypeOf(name);
+}
+
+bool ManualOperations::Stopped() const {
+    return m_site.m_bStop != 0;
+}
+
+bool ManualOperations::EnterLocal(const std::string& folder) {
+    if (!IsFolder(folder)) {
+        Log("ERR>" + folder + " にﾛｰｶﾙのﾃﾞｨﾚｸﾄﾘを変更できません。");
+        return false;
+    }
+    SetLocalFolder(folder);
+    return true;
+}
+
+Prompter::Answer ManualOperations::Confirm(int kind, const std::string& localFolder,
+                                           const CFileEntry* local, const std::string& hostDir,
+                                           const CFileEntry* host) {
+    m_confirmation.SetInfo(kind, localFolder, local, hostDir, host);
+    return m_confirmation.Ask(m_prompter);
+}
+
+bool ManualOperations::CopyToLocal(const std::string& hostDir, const std::vector<CFileEntry>& items,
+                                   const std::string& localFolder) {
+    if (!IsFolder(localFolder))
+        return false;
+    m_site.m_bStop = 0;
+    SetLocalRoot(localFolder);
+    bool all = true;
+    for (const CFileEntry& item : items) {
+        if (Stopped())
+            return false;
+        CFileEntry existing;
+        const bool exists = existing.FillFromLocal(LocalJoin(localFolder, item.m_strName));
+        const int kind = item.IsDirectory() ? CTransferConfirmation::CopyDirToLocal
+                                            : CTransferConfirmation::CopyFileToLocal;
+        const Prompter::Answer answer =
+            exists ? Confirm(kind, localFolder, &existing, hostDir, &item) : Prompter::AnswerYes;
+        if (answer == Prompter::AnswerCancel)
+            return false;
+        if (answer != Prompter::AnswerYes)
+            continue;
+        bool ok;
+        if (item.IsDirectory())
+            ok = DownloadTree(localFolder, m_site.Join(hostDir, item.m_strName));
+        else
+            ok = EnterLocal(localFolder) && ChangeHostDir(hostDir, false) && Download(item);
+        all = all && ok;
+    }
+    return all;
+}
+
+bool ManualOperations::DownloadTree(const std::string& localFolder, const std::string& hostPath) {
+    const std::string leaf = LastComponent(hostPath, m_site.m_chSeparator);
+    if (!EnterLocal(localFolder))
+        return false;
+    if (!IsFolder(LocalJoin(localFolder, leaf)) && !MakeLocalDir(leaf))
+        return false;
+    CFileEntryList list;
+    if (!ChangeLocalDir(leaf) || !ChangeHostDir(hostPath, true) ||
+        !m_site.VirtualFTPSite::ListDir(std::string(), list, true) || !ListHost(list))
+        return false;
+    const std::string here = LocalFolder(), hostHere = HostFolder();
+    for (int i = 0; i < list.GetCount(); ++i) {
+        const CFileEntry& entry = list[i];
+        if (IsHiddenName(entry.m_strName))
+            continue;
+        if (Stopped())
+            return false;
+        const bool ok = entry.IsDirectory()
+                            ? DownloadTree(here, m_site.Join(hostHere, entry.m_strName))
+                            : EnterLocal(here) && ChangeHostDir(hostHere, false) && Download(entry);
+        if (!ok)
+            return false;
+    }
+    return ChangeLocalDir("..") && ChangeHostDir("..", true);
+}
+
+bool ManualOperations::CopyToHost(const std::string& localFolder,
+                                  const std::vector<CFileEntry>& items,
+                                  const std::string& hostDir) {
+    m_site.m_bStop = 0;
+    SetLocalRoot(localFolder);
+    bool all = true;
+    for (const CFileEntry& item : items) {
+        if (Stopped())
+            return false;
+        CFileEntry local;
+        if (!local.FillFromLocal(LocalJoin(localFolder, item.m_strName)))
+            continue;
+        CFileEntryList existing;
+        const bool exists = ChangeHostDir(hostDir, false) &&
+                            m_site.VirtualFTPSite::ListDir(item.m_strName, existing, false) &&
+                            existing.GetCount() == 1;
+        const int kind = local.IsDirectory() ? CTransferConfirmation::CopyDirToHost
+                                             : CTransferConfirmation::CopyFileToHost;
+        const Prompter::Answer answer =
+            exists ? Confirm(kind, localFolder, &local, hostDir, &existing[0])
+                   : Prompter::AnswerYes;
+        if (answer == Prompter::AnswerCancel)
+            return false;
+        if (answer != Prompter::AnswerYes)
+            continue;
+        bool ok;
+        if (local.IsDirectory())
+            ok = UploadTree(hostDir, LocalJoin(localFolder, item.m_strName));
+        else
+            ok = EnterLocal(localFolder) && ChangeHostDir(hostDir, false) && Upload(local);
+        all = all && ok;
+    }
+    return all;
+}
+
+bool ManualOperations::UploadTree(const std::string& hostDir, const std::string& localPath) {
+    const std::string leaf = LastComponent(localPath, '/');
+    if (!ChangeHostDir(hostDir, false))
+        return false;
+    if (!ChangeHostDir(leaf, true) && !(MakeHostDir(leaf) && ChangeHostDir(leaf, true)))
+        return false;
+    CFileEntryList list;
+    if (!EnterLocal(localPath) || !ListLocal(list))
+        return false;
+    const std::string hostHere = HostFolder();
+    for (int i = 0; i < list.GetCount(); ++i) {
+        const CFileEntry& entry = list[i];
+        if (entry.m_nMark)
+            continue; // a link the run leaves alone
+        if (Stopped())
+            return false;
+        const bool ok =
+            entry.IsDirectory()
+                ? UploadTree(hostHere, LocalJoin(localPath, entry.m_strName))
+                : EnterLocal(localPath) && ChangeHostDir(hostHere, false) && Upload(entry);
+        if (!ok)
+            return false;
+    }
+    CFileEntryList reread;
+    return ChangeHostDir(hostHere, false) &&
+           m_site.VirtualFTPSite::ListDir(std::string(), reread, true) && ChangeHostDir("..", true);
+}
+
+bool ManualOperations::DeleteHost(const std::string& hostDir, const std::vector<CFileEntry>& items,
+                                  std::vector<std::string>& deleted) {
+    m_site.m_bStop = 0;
+    deleted.clear();
+    for (auto item = items.rbegin(); item != items.rend(); ++item) {
+        if (!ChangeHostDir(hostDir, true))
+            return false;
+        if (!(item->IsDirectory() ? DeleteHostDir(*item) : DeleteHostFile(*item)))
+            return false;
+        deleted.push_back(item->m_strName);
+    }
+    return true;
+}
+
+bool ManualOperations::DeleteLocal(const std::string& localFolder,
+                                   const std::vector<CFileEntry>& items,
+                                   std::vector<std::string>& deleted) {
+    m_site.m_bStop = 0;
+    deleted.clear();
+    for (auto item = items.rbegin(); item != items.rend(); ++item) {
+        CFileEntry entry;
+        if (!EnterLocal(localFolder) ||
+            !entry.FillFromLocal(LocalJoin(localFolder, item->m_strName)))
+            continue;
+        if (!(entry.IsDirectory() ? DeleteLocalDir(entry) : DeleteLocalFile(entry)))
+            return false;
+        deleted.push_back(item->m_strName);
+    }
+    return true;
+}
+
+bool ManualOperations::MakeHostDirIn(const std::string& hostDir, const std::string& name) {
+    return ChangeHostDir(hostDir, true) && MakeHostDir(name);
+}
+
+bool ManualOperations::RenameHostIn(const std::string& hostDir, const std::string& name,
+                                    const std::string& newName) {
+    return ChangeHostDir(hostDir, true) && RenameHost(name, newName);
+}
