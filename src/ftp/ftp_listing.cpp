@@ -10,22 +10,6 @@
 
 namespace {
 
-// The lines of a listing reply, without their CR LF or LF.
-std::vector<std::string_view> ListingLines(const std::string& listing) {
-    std::vector<std::string_view> lines;
-    for (std::size_t start = 0; start < listing.size();) {
-        std::size_t end = listing.find('\n', start);
-        if (end == std::string::npos)
-            end = listing.size();
-        std::string_view line(listing.data() + start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 // A folder listing larger than this is refused rather than held in memory.
 constexpr std::size_t kMaxListingBytes = std::size_t(64) << 20;
 

@@ -5,7 +5,9 @@
 #include "platform/text_codec.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <ctime>
+#include <string>
 
 namespace {
 
@@ -27,6 +29,29 @@ bool IsUsableName(std::string_view name, bool cp932Names) {
     return true;
 }
 
+// "total 12" in any language ("insgesamt 12", "合計 12"), also with a unit ("total 12K").
+bool IsTotalLine(const std::vector<Word>& words) {
+    return words.size() == 2 && !HasDigit(words[0].text) &&
+           std::isdigit(static_cast<unsigned char>(words[1].text[0]));
+}
+
+// What no format reads and no server means as an entry: the reply's own status lines
+// ("226 Transfer complete", "250-..."), and headings and rulers, which hold no digit while
+// every entry has a size or a date.
+bool ListsNothing(std::string_view line) {
+    const bool status = line.size() >= 4 && std::isdigit(static_cast<unsigned char>(line[0])) &&
+                        std::isdigit(static_cast<unsigned char>(line[1])) &&
+                        std::isdigit(static_cast<unsigned char>(line[2])) &&
+                        (line[3] == ' ' || line[3] == '-') && line[0] >= '1' && line[0] <= '5';
+    return status || !HasDigit(line);
+}
+
+using Reader = LineResult (*)(const ListLine&, CFileEntry&);
+// Each reader refuses quickly what does not begin like its format.
+constexpr Reader kReaders[] = {ParseUnixLine,  ParseDosLine,    ParseOs2Line,   ParseVmsLine,
+                               ParseAs400Line, ParseMvsLine,    ParseCmsLine,   ParseVxWorksLine,
+                               ParseOs9Line,   ParseTandemLine, ParseNortelLine};
+
 } // namespace
 
 std::string_view WithoutCr(std::string_view line) {
@@ -40,9 +65,9 @@ bool IsValidTime(const ListedTime& t) {
            t.hour < 24 && t.minute >= 0 && t.minute < 60 && t.second >= 0 && t.second <= 60;
 }
 
-std::int64_t LocalCalendarTime(const ListedTime& t) {
-    if (t.year < 1900 || !IsValidTime(t))
-        return 0;
+namespace {
+
+std::tm CalendarFields(const ListedTime& t) {
     std::tm fields{};
     fields.tm_year = t.year - 1900;
     fields.tm_mon = t.month - 1;
@@ -51,8 +76,69 @@ std::int64_t LocalCalendarTime(const ListedTime& t) {
     fields.tm_min = t.minute;
     fields.tm_sec = t.second;
     fields.tm_isdst = -1;
-    const std::time_t value = std::mktime(&fields);
-    return value == static_cast<std::time_t>(-1) ? 0 : value;
+    return fields;
+}
+
+} // namespace
+
+namespace {
+
+// mktime and localtime read the zone file again on every call, and a listing has few distinct
+// hours: remember the start of recent hours, for the zone they were computed in.
+struct HourStart {
+    std::string zone;
+    int key = -1;
+    std::int64_t value = 0;
+};
+
+const char* ZoneName() {
+    const char* zone = std::getenv("TZ");
+    return zone ? zone : "";
+}
+
+std::int64_t LocalHourStart(const ListedTime& t) {
+    thread_local HourStart cache[64];
+    const int key = ((t.year * 13 + t.month) * 32 + t.day) * 24 + t.hour;
+    HourStart& slot = cache[(static_cast<std::uint32_t>(key) * 2654435761u) >> 26];
+    const char* zone = ZoneName();
+    if (slot.key != key || slot.zone != zone) {
+        std::tm fields = CalendarFields({t.year, t.month, t.day, t.hour, 0, 0});
+        const std::time_t value = std::mktime(&fields);
+        slot = {zone, key, value == static_cast<std::time_t>(-1) ? 0 : value};
+    }
+    return slot.value;
+}
+
+} // namespace
+
+std::int64_t LocalCalendarTime(const ListedTime& t) {
+    if (t.year < 1900 || !IsValidTime(t))
+        return 0;
+    const std::int64_t hour = LocalHourStart(t);
+    return hour == 0 ? 0 : hour + t.minute * 60 + t.second;
+}
+
+int LocalYear(std::int64_t when) {
+    thread_local std::int64_t lastHour = -1;
+    thread_local std::string lastZone;
+    thread_local int lastYear = 0;
+    const char* zone = ZoneName();
+    if (when / 3600 != lastHour || lastZone != zone) {
+        const std::time_t t = when;
+        std::tm fields{};
+        localtime_r(&t, &fields);
+        lastHour = when / 3600;
+        lastZone = zone;
+        lastYear = fields.tm_year + 1900;
+    }
+    return lastYear;
+}
+
+std::int64_t UtcCalendarTime(const ListedTime& t) {
+    if (t.year < 1900 || !IsValidTime(t))
+        return 0;
+    std::tm fields = CalendarFields(t);
+    return timegm(&fields);
 }
 
 bool ParseNumber(std::string_view text, std::uint64_t& value) {
@@ -68,6 +154,21 @@ bool ParseNumber(std::string_view text, std::uint64_t& value) {
     return true;
 }
 
+bool ParseSmallNumber(std::string_view text, int& value) {
+    std::uint64_t number = 0;
+    if (text.size() > 9 || !ParseNumber(text, number))
+        return false;
+    value = static_cast<int>(number);
+    return true;
+}
+
+bool HasDigit(std::string_view text) {
+    for (const char c : text)
+        if (c >= '0' && c <= '9')
+            return true;
+    return false;
+}
+
 std::vector<Word> SplitWords(std::string_view line) {
     std::vector<Word> words;
     std::size_t pos = 0;
@@ -79,6 +180,10 @@ std::vector<Word> SplitWords(std::string_view line) {
         words.push_back({line.substr(pos, end - pos), pos});
         pos = end;
     }
+}
+
+std::string_view ListLine::After(std::size_t i) const {
+    return text.substr(std::min(words[i].offset + words[i].text.size() + 1, text.size()));
 }
 
 LineResult FinishEntry(const ListedFile& file, bool cp932Names, CFileEntry& entry) {
@@ -99,27 +204,40 @@ LineResult FinishEntry(const ListedFile& file, bool cp932Names, CFileEntry& entr
     return LineResult::Entry;
 }
 
-LineResult ParseListLine(std::string_view line, std::int64_t now, CFileEntry& entry,
+LineResult ParseListLine(std::string_view text, std::int64_t now, CFileEntry& entry,
                          bool cp932Names) {
-    line = WithoutCr(line);
-    const std::vector<Word> words = SplitWords(line);
-    std::uint64_t blocks = 0;
-    if (words.empty() ||
-        (words.size() == 2 && words[0].text == "total" && ParseNumber(words[1].text, blocks)))
+    ListLine line{WithoutCr(text), {}, now, cp932Names};
+    line.words = SplitWords(line.text);
+    if (line.words.empty() || IsTotalLine(line.words))
         return LineResult::NotAnEntry;
-    if (line.starts_with('+'))
-        return ParseEplfLine(line, cp932Names, entry);
-    if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])))
-        return ParseDosLine(line, cp932Names, entry);
-    return ParseUnixLine(line, now, cp932Names, entry);
+    if (line.text.starts_with('+'))
+        return ParseEplfLine(line, entry);
+    for (const Reader reader : kReaders) {
+        const LineResult result = reader(line, entry);
+        if (result != LineResult::Unreadable)
+            return result;
+    }
+    return ListsNothing(line.text) ? LineResult::NotAnEntry : LineResult::Unreadable;
+}
+
+std::vector<std::string> ListingLines(std::string_view reply) {
+    std::vector<std::string> lines;
+    while (!reply.empty()) {
+        const std::size_t end = std::min(reply.find('\n'), reply.size());
+        const std::string_view line = WithoutCr(reply.substr(0, end));
+        reply.remove_prefix(std::min(end + 1, reply.size()));
+        if (!lines.empty() && IsVmsNameOnly(lines.back()) && !line.empty() &&
+            (line[0] == ' ' || line[0] == '\t'))
+            lines.back().append(line);
+        else
+            lines.emplace_back(line);
+    }
+    return lines;
 }
 
 void ParseListing(std::string_view reply, bool mlsd, std::int64_t now, CFileEntryList& list,
                   std::vector<std::string>& badNames, bool cp932Names) {
-    while (!reply.empty()) {
-        const std::size_t end = std::min(reply.find('\n'), reply.size());
-        const std::string_view line = reply.substr(0, end);
-        reply.remove_prefix(std::min(end + 1, reply.size()));
+    for (const std::string& line : ListingLines(reply)) {
         CFileEntry entry;
         const LineResult result = mlsd ? ParseMlsdLine(line, entry, cp932Names)
                                        : ParseListLine(line, now, entry, cp932Names);

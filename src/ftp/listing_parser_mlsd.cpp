@@ -44,7 +44,7 @@ void TakeFact(std::string_view fact, MlsdFacts& facts) {
     else if (name == "size" || name == "sizd")
         ParseNumber(value, facts.file.size);
     else if (name == "modify" && ParseModify(value, time))
-        facts.file.time = LocalCalendarTime(time);
+        facts.file.time = UtcCalendarTime(time);
     else if (name == "perm")
         facts.perm = AsciiLower(value);
     else if (name == "unix.mode") {
@@ -67,22 +67,23 @@ bool IsReadOnly(const MlsdFacts& facts, bool directory) {
 
 LineResult ParseMlsdLine(std::string_view line, CFileEntry& entry, bool cp932Names) {
     line = WithoutCr(line);
+    // The facts run to the first blank or TAB; servers end them with ";" or not, and put one
+    // blank, several or a TAB before the name, which may hold ";" and blanks of its own.
+    const std::size_t gap = line.find_first_of(" \t");
+    const std::size_t start = line.find_first_not_of(" \t", gap);
+    if (start == std::string_view::npos || line.substr(0, gap).find('=') == std::string_view::npos)
+        return HasDigit(line) && line.find('=') != std::string_view::npos ? LineResult::Unreadable
+                                                                          : LineResult::NotAnEntry;
     MlsdFacts facts;
-    // Facts end in ";", the name follows the first blank after one; names may hold ";".
-    std::size_t pos = 0;
-    while (pos < line.size() && line[pos] != ' ') {
-        const std::size_t end = line.find(';', pos);
-        if (end == std::string_view::npos)
-            return LineResult::Unreadable;
-        TakeFact(line.substr(pos, end - pos), facts);
-        pos = end + 1;
+    std::string_view list = line.substr(0, gap);
+    while (!list.empty()) {
+        const std::size_t end = std::min(list.find(';'), list.size());
+        TakeFact(list.substr(0, end), facts);
+        list.remove_prefix(std::min(end + 1, list.size()));
     }
-    if (pos >= line.size())
-        return line.find_first_not_of(" \t") == std::string_view::npos ? LineResult::NotAnEntry
-                                                                       : LineResult::Unreadable;
     if (facts.type == "cdir" || facts.type == "pdir")
         return LineResult::NotAnEntry;
-    facts.file.name = line.substr(pos + 1);
+    facts.file.name = line.substr(start);
     facts.file.directory = facts.type == "dir";
     // "OS.unix=slink:target" (RFC 3659's example) or "OS.unix=symlink" (proftpd and others).
     facts.file.link =

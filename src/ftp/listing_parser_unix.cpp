@@ -1,107 +1,127 @@
+#include "ftp/file_entry.h"
 #include "ftp/listing_parser_parts.h"
-#include "platform/text_utils.h"
-
-#include <ctime>
 
 namespace {
 
-constexpr std::int64_t kDay = 86400;
-// "ls" drops the year for dates of the last six months (about 183 days), so a year-less date
-// lies in the window that reaches up to about six months ahead of now, for host clocks and
-// time zones that differ from ours.
-constexpr std::int64_t kYearlessAhead = 180 * kDay;
-
-int MonthOf(std::string_view word) {
-    static constexpr const char* kMonths[] = {"jan", "feb", "mar", "apr", "may", "jun",
-                                              "jul", "aug", "sep", "oct", "nov", "dec"};
-    const std::string lower = AsciiLower(word);
-    for (int i = 0; i < 12; ++i)
-        if (lower == kMonths[i])
-            return i + 1;
-    return 0;
-}
-
-// "10:30" or "10:30:15".
-bool ParseClock(std::string_view word, ListedTime& time) {
-    std::uint64_t h = 0, m = 0, s = 0;
-    const std::size_t colon = word.find(':');
-    if (colon == std::string_view::npos || !ParseNumber(word.substr(0, colon), h))
+// "-rw-r--r--", short forms such as "drwxrwx", an ACL mark ("+", "@", ".") at the end, and
+// Plan 9's "--rw-r--r--", "a-rw-rw-rw-" and "d-rwxr-xr-x".
+bool IsModeWord(std::string_view word) {
+    if (word.size() < 7 || word.size() > 11 ||
+        std::string_view("-dlbcpsa").find(word[0]) == std::string_view::npos)
         return false;
-    const std::string_view rest = word.substr(colon + 1);
-    const std::size_t colon2 = rest.find(':');
-    if (!ParseNumber(rest.substr(0, colon2), m) ||
-        (colon2 != std::string_view::npos && !ParseNumber(rest.substr(colon2 + 1), s)))
-        return false;
-    time.hour = int(h);
-    time.minute = int(m);
-    time.second = int(s);
-    return h < 24 && m < 60 && s <= 60;
-}
-
-int LocalYear(std::int64_t when) {
-    const std::time_t t = when;
-    std::tm fields{};
-    localtime_r(&t, &fields);
-    return fields.tm_year + 1900;
-}
-
-// The year that puts the date in the window around now that year-less listings use.
-void InferYear(ListedTime& time, std::int64_t now) {
-    time.year = LocalYear(now);
-    const std::int64_t candidate = LocalCalendarTime(time);
-    if (candidate - now > kYearlessAhead)
-        --time.year;
-    else if (now - candidate > 365 * kDay - kYearlessAhead)
-        ++time.year;
-}
-
-// Month, day and year or time of day at words[i..i+2], after a size at words[i-1].
-bool ReadDate(const std::vector<Word>& words, std::size_t i, std::int64_t now, ListedFile& file) {
-    ListedTime time;
-    std::uint64_t day = 0, year = 0;
-    time.month = MonthOf(words[i].text);
-    if (time.month == 0 || !ParseNumber(words[i - 1].text, file.size) ||
-        !ParseNumber(words[i + 1].text, day) || day < 1 || day > 31)
-        return false;
-    time.day = int(day);
-    const std::string_view last = words[i + 2].text;
-    if (ParseClock(last, time))
-        InferYear(time, now);
-    else if (last.size() == 4 && ParseNumber(last, year))
-        time.year = int(year);
-    else
-        return false;
-    file.time = LocalCalendarTime(time);
+    for (std::size_t i = 1; i < word.size(); ++i)
+        if (std::string_view("-rwxsStTlL").find(word[i]) == std::string_view::npos &&
+            !(i == word.size() - 1 &&
+              std::string_view("+@.").find(word[i]) != std::string_view::npos))
+            return false;
     return true;
 }
 
-bool IsModeWord(std::string_view word) {
-    return word.size() >= 10 && std::string_view("-dlbcps").find(word[0]) != std::string_view::npos;
+// The owner's permissions begin after the type letter, and after Plan 9's second letter.
+bool OwnerCannotWrite(std::string_view mode) {
+    const bool plan9 = mode.size() == 11 && (mode[1] == '-' || mode[1] == 'l') &&
+                       std::string_view("+@.").find(mode[10]) == std::string_view::npos;
+    const std::size_t write = plan9 ? 3 : 2;
+    return mode[write] != 'w';
+}
+
+// NetWare: "d [RWCEAFMS] owner ..."; without W the folder or file cannot be written.
+bool IsNetWareStart(const ListLine& line) {
+    if (line.words.size() < 6 || (line.words[0].text != "d" && line.words[0].text != "-"))
+        return false;
+    const std::string_view rights = line.words[1].text;
+    return rights.size() >= 3 && rights.front() == '[' && rights.back() == ']';
+}
+
+enum class SizeWord { Size, Negative, None };
+
+// The size before the date: a number, or one glued to the owner or group when the columns ran
+// together ("ftpgroup123456"). A negative size is refused.
+SizeWord ReadSize(std::string_view word, std::uint64_t& size) {
+    if (ParseNumber(word, size))
+        return SizeWord::Size;
+    std::uint64_t digits = 0;
+    if (word.size() > 1 && word[0] == '-' && ParseNumber(word.substr(1), digits))
+        return SizeWord::Negative;
+    std::size_t start = word.size();
+    while (start > 0 && word[start - 1] >= '0' && word[start - 1] <= '9')
+        --start;
+    if (start == 0 || start == word.size() || !ParseNumber(word.substr(start), size))
+        return SizeWord::None;
+    // A device's "major,minor" in one word.
+    if (word[start - 1] == ',')
+        size = 0;
+    return SizeWord::Size;
+}
+
+// A year is one character narrower than a time of day, and "ls" pads it to the same width:
+// in front ("Mar  4  2019") or, in many locales, behind ("3. Mai 2024  name").
+std::string_view NameAfterDate(const ListLine& line, std::size_t first, std::size_t last,
+                               bool endsInYear) {
+    std::string_view name = line.After(last);
+    const Word& year = line.words[last];
+    const bool paddedInFront =
+        last > first &&
+        year.offset - (line.words[last - 1].offset + line.words[last - 1].text.size()) > 1;
+    if (endsInYear && !paddedInFront && name.size() > 1 && name[0] == ' ')
+        name.remove_prefix(1);
+    return name;
+}
+
+// "name -> target"; where the name or the target holds " -> " too, the size, which is the
+// length of the target, tells which arrow is the link's.
+std::string_view LinkName(std::string_view text, std::uint64_t size) {
+    constexpr std::string_view kArrow = " -> ";
+    const std::size_t first = text.find(kArrow);
+    for (std::size_t arrow = first; arrow != std::string_view::npos;
+         arrow = text.find(kArrow, arrow + 1))
+        if (text.size() - arrow - kArrow.size() == size)
+            return text.substr(0, arrow);
+    return text.substr(0, first);
+}
+
+// The owner and group columns vary (numeric, named, missing, glued to the size): the size is
+// the word before the first date.
+LineResult ReadFromDate(const ListLine& line, std::size_t first, ListedFile& file, bool trimName,
+                        CFileEntry& entry) {
+    for (std::size_t i = first; i < line.words.size(); ++i) {
+        const SizeWord size = ReadSize(line.words[i - 1].text, file.size);
+        ListedTime time;
+        bool endsInYear = false;
+        const std::size_t last = size == SizeWord::None ? 0 : ReadLsDate(line, i, time, endsInYear);
+        if (last == 0 || last + 1 >= line.words.size())
+            continue;
+        if (size == SizeWord::Negative)
+            return LineResult::Unreadable;
+        file.time = ListedLocalTime(time);
+        // One blank separates the date from the name, which may begin with blanks itself.
+        file.name = trimName ? line.From(last + 1) : NameAfterDate(line, i, last, endsInYear);
+        if (file.link)
+            file.name = LinkName(file.name, file.size);
+        return FinishEntry(file, line.cp932Names, entry);
+    }
+    return LineResult::Unreadable;
 }
 
 } // namespace
 
-LineResult ParseUnixLine(std::string_view line, std::int64_t now, bool cp932Names,
-                         CFileEntry& entry) {
-    const std::vector<Word> words = SplitWords(line);
-    if (words.size() < 6 || !IsModeWord(words[0].text))
-        return LineResult::Unreadable;
+LineResult ParseUnixLine(const ListLine& line, CFileEntry& entry) {
     ListedFile file;
-    // The owner and group columns vary (numeric, named, missing): find the date instead.
-    for (std::size_t i = 2; i + 3 < words.size(); ++i) {
-        if (!ReadDate(words, i, now, file))
-            continue;
-        const Word& last = words[i + 2];
-        // One blank separates the date from the name, which may begin with blanks itself.
-        std::string_view name = line.substr(last.offset + last.text.size() + 1);
-        const char type = words[0].text[0];
-        if (type == 'l')
-            name = name.substr(0, name.find(" -> "));
-        file.name = name;
-        file.directory = type == 'd';
-        file.link = type == 'l';
-        file.readOnly = words[0].text[2] != 'w';
-        return FinishEntry(file, cp932Names, entry);
+    if (IsNetWareStart(line)) {
+        file.directory = line.words[0].text == "d";
+        file.readOnly = line.words[1].text.find('W') == std::string_view::npos;
+        // NetWare pads the name column.
+        return ReadFromDate(line, 3, file, true, entry);
     }
-    return LineResult::Unreadable;
+    if (line.words.size() < 4 || !IsModeWord(line.words[0].text))
+        return LineResult::Unreadable;
+    const std::string_view mode = line.words[0].text;
+    file.directory = mode[0] == 'd';
+    file.link = mode[0] == 'l';
+    file.readOnly = OwnerCannotWrite(mode);
+    const LineResult result = ReadFromDate(line, 2, file, false, entry);
+    // Devices list "major, minor" where files list their size.
+    if (result == LineResult::Entry && (mode[0] == 'c' || mode[0] == 'b'))
+        entry.m_nSize = 0;
+    return result;
 }
