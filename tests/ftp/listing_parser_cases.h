@@ -10,7 +10,7 @@
 
 // Tables of listing lines with the entry each stands for.
 
-inline std::int64_t Local(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
+inline std::tm Fields(int y, int mo, int d, int h, int mi, int s) {
     std::tm f{};
     f.tm_year = y - 1900;
     f.tm_mon = mo - 1;
@@ -19,17 +19,16 @@ inline std::int64_t Local(int y, int mo, int d, int h = 0, int mi = 0, int s = 0
     f.tm_min = mi;
     f.tm_sec = s;
     f.tm_isdst = -1;
+    return f;
+}
+
+inline std::int64_t Local(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
+    std::tm f = Fields(y, mo, d, h, mi, s);
     return std::mktime(&f);
 }
 
 inline std::int64_t Utc(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
-    std::tm f{};
-    f.tm_year = y - 1900;
-    f.tm_mon = mo - 1;
-    f.tm_mday = d;
-    f.tm_hour = h;
-    f.tm_min = mi;
-    f.tm_sec = s;
+    std::tm f = Fields(y, mo, d, h, mi, s);
     return timegm(&f);
 }
 
