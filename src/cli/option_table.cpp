@@ -15,6 +15,12 @@ constexpr OptionSpec kOptions[] = {
     {"list", nullptr,
      "list HOSTPATH (default: the site's host folder) as JSON lines, one per entry"},
     {"show", nullptr, "print every setting of the site document as JSON and exit"},
+    {"broken-links", nullptr,
+     "print the broken links of the site's local pages as JSON lines (file, line, link, "
+     "reason)"},
+    {"network", nullptr, "with --broken-links, also check http, https and ftp links"},
+    {"unused-files", nullptr,
+     "print the files of the site's local folder that no page links to as JSON lines"},
     {"h,help", nullptr, "show this help and exit"},
     {"version", nullptr, "show the version and exit"},
 };

@@ -3,6 +3,7 @@
 #include "cli/list_command.h"
 #include "cli/run_command.h"
 #include "cli/show_command.h"
+#include "cli/tools_command.h"
 
 #include <limits>
 
@@ -14,6 +15,8 @@ constexpr Subcommand kSubcommands[] = {
     {nullptr, "[OPTION...] SITE.vlt [SITE2.vlt ...]", 1, kAny, RunTransferCommand},
     {"list", "--list SITE.vlt [HOSTPATH] [-v]", 1, 2, RunListCommand},
     {"show", "--show SITE.vlt", 1, 1, RunShowCommand},
+    {"broken-links", "--broken-links SITE.vlt [--network]", 1, 1, RunBrokenLinksCommand},
+    {"unused-files", "--unused-files SITE.vlt", 1, 1, RunUnusedFilesCommand},
 };
 
 } // namespace

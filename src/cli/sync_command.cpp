@@ -27,7 +27,10 @@ constexpr const char* kEnvironment =
 constexpr const char* kExitStatuses = "Exit status:\n"
                                       "  0  every run succeeded\n"
                                       "  1  a run failed, was stopped or could not log on\n"
-                                      "  2  bad command line\n";
+                                      "  2  bad command line\n"
+                                      "With --broken-links and --unused-files: 0 nothing found, "
+                                      "1 something found,\n"
+                                      "5 the site document, its folder or a page cannot be read\n";
 
 std::string HelpText() {
     std::string text;
