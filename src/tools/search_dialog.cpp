@@ -91,7 +91,7 @@ CSearchDialog::CSearchDialog(CFileWalker& walker, std::string root, const QStrin
     for (const Column& column : m_columns)
         titles << column.title;
     m_list->setHeaderLabels(titles);
-    m_list->header()->setStretchLastSection(false);
+    m_list->header()->setStretchLastSection(true);
     m_list->header()->setSectionsClickable(true);
     connect(m_list->header(), &QHeaderView::sectionClicked, this, [this](int column) {
         const bool ascending = m_list->sortColumn() != column ||
@@ -264,12 +264,17 @@ void CSearchDialog::AddListCommands(QMenu& menu) {
 
 void CSearchDialog::SizeColumns() {
     const int width = m_list->viewport()->width();
-    for (std::size_t i = 0; i < m_columns.size(); ++i)
+    for (std::size_t i = 0; i + 1 < m_columns.size(); ++i)
         m_list->setColumnWidth(static_cast<int>(i), width * m_columns[i].tenths / 10);
 }
 
 void CSearchDialog::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
+    SizeColumns();
+}
+
+void CSearchDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
     SizeColumns();
 }
 

@@ -96,6 +96,7 @@ class CSearchDialog : public QDialog {
     void ShowContextMenu(const QPoint& at);
     void SizeColumns();
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
     CFileWalker& m_walker;
     std::string m_root;

@@ -1,0 +1,71 @@
+// Pictures of the tools' dialogs for the documentation, taken when VELTRANE_SCREENSHOT_DIR names
+// a folder (run under a real display server, e.g. Xvfb with QT_QPA_PLATFORM=xcb).
+#include "platform/settings_store.h"
+#include "support/temp_dir.h"
+#include "tools/broken_links_dialog.h"
+#include "tools/unused_files_dialog.h"
+
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+
+QString ScreenshotDir() {
+    return qEnvironmentVariable("VELTRANE_SCREENSHOT_DIR");
+}
+
+void MakeSite(const std::string& root) {
+    WriteFile(root + "/index.html", "<a href=\"about/index.html\">会社案内</a>\n"
+                                    "<a href=\"products.html\">製品</a>\n"
+                                    "<img src=\"img/logo.png\"><img src=\"img/banner.gif\">\n");
+    WriteFile(root + "/about/index.html", "<a href=\"../index.html\">トップ</a>\n"
+                                          "<a href=\"history.html\">沿革</a>\n"
+                                          "<a href=\"map/\">地図</a>\n");
+    WriteFile(root + "/about/map/access.html", "x");
+    WriteFile(root + "/products.html", "<a href=\"products/新製品.html\">新製品</a>\n"
+                                       "<img src=\"/img/photo.jpg\">\n"
+                                       "<a href=\"Index.html\">戻る</a>\n");
+    WriteFile(root + "/img/logo.png", std::string(2400, 'x'));
+    WriteFile(root + "/img/old-logo.png", std::string(5300, 'x'));
+    WriteFile(root + "/img/banner.gif", std::string(800, 'x'));
+    WriteFile(root + "/img/test.gif", std::string(120, 'x'));
+    WriteFile(root + "/draft.html", std::string(1900, 'x'));
+}
+
+template <typename Dialog> void Shoot(Dialog& dialog, const QString& name) {
+    dialog.resize(760, 460);
+    dialog.show();
+    QTRY_VERIFY(!dialog.Searching() && dialog.ResultList()->topLevelItemCount() > 0);
+    dialog.ResultList()->topLevelItem(0)->setSelected(true);
+    QTest::qWait(200);
+    QVERIFY(dialog.grab().save(ScreenshotDir() + "/" + name));
+}
+
+} // namespace
+
+class ToolsScreenshots : public QObject {
+    Q_OBJECT
+  private slots:
+    void init() {
+        if (ScreenshotDir().isEmpty())
+            QSKIP("VELTRANE_SCREENSHOT_DIR is not set");
+    }
+    void brokenLinks() {
+        TempDir dir, settings;
+        const std::string root = dir / "www.example.jp";
+        MakeSite(root);
+        SettingsStore store(settings / "settings.conf");
+        CFindDisLinkDlg dialog(root, std::nullopt, store);
+        Shoot(dialog, "tools-broken-links.png");
+    }
+    void unusedFiles() {
+        TempDir dir;
+        const std::string root = dir / "www.example.jp";
+        MakeSite(root);
+        CFindUnusedDlg dialog(root, std::nullopt);
+        Shoot(dialog, "tools-unused-files.png");
+    }
+};
+
+QTEST_MAIN(ToolsScreenshots)
+#include "tools_screenshots_test.moc"
