@@ -6,7 +6,10 @@
 
 namespace {
 
+// Version 2 adds the high 32 bits of the size after the low ones; it is written only for files
+// of 4 GiB and more, so every other entry keeps the form older programs read.
 constexpr std::uint32_t kEntryVersion = 1;
+constexpr std::uint32_t kWholeSizeVersion = 2;
 
 } // namespace
 
@@ -22,8 +25,11 @@ CFileEntry& CFileEntry::operator=(const CFileEntry& other) {
 }
 
 void CFileEntry::Store(ArchiveWriter& archive) const {
-    archive.U32(kEntryVersion);
+    const bool whole = m_nSize > 0xFFFFFFFFu;
+    archive.U32(whole ? kWholeSizeVersion : kEntryVersion);
     archive.U32(static_cast<std::uint32_t>(m_nSize));
+    if (whole)
+        archive.U32(static_cast<std::uint32_t>(m_nSize >> 32));
     archive.String(m_strName);
     archive.U32(static_cast<std::uint32_t>(m_tCreation));
     archive.U32(static_cast<std::uint32_t>(m_tLastAccess));
@@ -33,15 +39,17 @@ void CFileEntry::Store(ArchiveWriter& archive) const {
 }
 
 bool CFileEntry::Load(ArchiveReader& archive) {
-    std::uint32_t version = 0, size = 0, creation = 0, access = 0, write = 0, bits = 0, mark = 0;
+    std::uint32_t version = 0, size = 0, high = 0, creation = 0, access = 0, write = 0, bits = 0,
+                  mark = 0;
     std::string name;
-    if (!archive.U32(version) || !archive.U32(size) || !archive.String(name) ||
-        !archive.U32(creation) || !archive.U32(access) || !archive.U32(write) ||
-        !archive.U32(bits) || !archive.U32(mark))
+    if (!archive.U32(version) || (version != kEntryVersion && version != kWholeSizeVersion) ||
+        !archive.U32(size) || (version == kWholeSizeVersion && !archive.U32(high)) ||
+        !archive.String(name) || !archive.U32(creation) || !archive.U32(access) ||
+        !archive.U32(write) || !archive.U32(bits) || !archive.U32(mark))
         return false;
     m_tsSpanA = kDefaultSpanA;
     m_tsSpanB = kDefaultSpanB;
-    m_nSize = size;
+    m_nSize = std::uint64_t(high) << 32 | size;
     m_strName = std::move(name);
     m_tCreation = creation;
     m_tLastAccess = access;

@@ -16,7 +16,7 @@ constexpr std::uint32_t kAttrLink = 0x400;
 
 // One file or directory, local or on the host. Times are seconds since 1970 read in the local
 // calendar; the archive form keeps them as unsigned 32 bits, which holds until 2106. Sizes are
-// kept whole in memory; the archive form keeps their low 32 bits.
+// kept whole, in the archive form too.
 class CFileEntry {
   public:
     static constexpr std::int64_t kDefaultSpanA = 31449600; // 364 days

@@ -6,6 +6,7 @@
 #include "platform/text_utils.h"
 #include "platform/trash.h"
 #include "site/directory_compare.h"
+#include "site/host_cache_file.h"
 #include "site/sync_ftp_site.h"
 
 #include <cerrno>
@@ -22,7 +23,8 @@ bool IsSafeLocalName(const std::string& name) {
 }
 
 ElementOperations::ElementOperations(CSyncFtpSite& site, const SyncRules& rules)
-    : m_site(site), m_rules(rules) {}
+    : m_site(site), m_rules(rules), m_runLockName(RunLockFileName(site.m_strHost, site.m_strUser)) {
+}
 
 std::string ElementOperations::LocalFolder() const {
     return m_site.CurrentLocalFolder();
@@ -119,6 +121,8 @@ bool ElementOperations::ListLocal(CFileEntryList& list) {
             RemoveLeftover(entry.m_strName, false);
             continue;
         }
+        if (entry.m_strName == m_runLockName)
+            continue;
         if (entry.m_strName == "." || entry.m_strName == ".." ||
             (entry.m_dwAttributes & kAttrHidden) != 0)
             continue;

@@ -62,6 +62,8 @@ class ElementOperations : public SyncActions {
     CSyncFtpSite& m_site;
     const SyncRules& m_rules;
     std::string m_localRoot;
+    // The run lock is the program's own file, whatever the exclusions say.
+    std::string m_runLockName;
 
   private:
     // The last-write time the host lists for `name` in the current host folder.

@@ -64,6 +64,13 @@ std::string HostCache::Serialize() const {
 }
 
 bool HostCache::Deserialize(const std::string& bytes) {
+    if (ReadFolders(bytes))
+        return true;
+    Clear();
+    return false;
+}
+
+bool HostCache::ReadFolders(const std::string& bytes) {
     Clear();
     ArchiveReader archive(bytes);
     std::uint32_t timeStamp = 0, count = 0;
@@ -75,9 +82,9 @@ bool HostCache::Deserialize(const std::string& bytes) {
     for (std::uint32_t i = 0; i < count; ++i) {
         std::string path;
         CFileEntryList listing(true);
-        if (!archive.String(path) || !listing.Load(archive))
+        if (!archive.String(path) || !listing.Load(archive) ||
+            !m_folders.emplace(std::move(path), std::move(listing)).second)
             return false;
-        m_folders.insert_or_assign(std::move(path), std::move(listing));
     }
-    return true;
+    return archive.AtEnd();
 }

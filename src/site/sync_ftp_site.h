@@ -1,5 +1,6 @@
 #pragma once
 
+#include "site/run_lock.h"
 #include "site/sync_actions.h"
 #include "site/sync_run_gate.h"
 #include "site/transfer_confirmation.h"
@@ -62,6 +63,8 @@ class CSyncFtpSite : public VirtualFTPSite {
     // questions; the thread itself stops at its next check and is joined later.
     void ForcedEnd();
     bool IsRunning() const { return m_bRunning && !m_bForcedEnd; }
+    // The last run ended before logging on because another run held the site.
+    bool SiteWasBusy() const { return m_bSiteBusy; }
     // Each read takes the site lock for itself alone.
     std::string CurrentLocalFolder() const;
     std::string CurrentHostFolder() const;
@@ -145,8 +148,15 @@ class CSyncFtpSite : public VirtualFTPSite {
     // True, with a note in the log and the plan, when a preview takes the difference as 0
     // because only measuring (which writes on the host) would give it.
     bool PreviewTimeDifference(Run& run);
-    // Closes the transfer log and shows the ignored errors of the run.
+    // Closes the transfer log and shows the ignored errors of the run; lets go of the site.
     void FinishRun(bool showIgnoredErrors);
+    // The site's run lock; false, with a message, when another run holds it.
+    bool TakeRunLock(const std::string& localRoot, bool preview);
+    // After the logon: a cache that a previous run left out of step is not used; a run (not a
+    // preview) marks it so until it has saved the cache.
+    void TrustCacheOrNot(bool preview);
+    // After the logoff: the mark goes when the cache file is in step with the host.
+    void SettleRunLock(const std::string& localRoot, bool preview);
     void WorkerMain(SyncEnvironment environment);
     void ClearRunState();
     void SetCurrentLocalFolder(const std::string& folder);
@@ -169,6 +179,9 @@ class CSyncFtpSite : public VirtualFTPSite {
     std::string m_strHostBaseFolder;
     bool m_bFullTraversal = false;
     std::string m_strTransferLogPath;
+
+    RunLock m_runLock;
+    std::atomic<bool> m_bSiteBusy{false};
 
     std::mutex m_logLock;
     CTransferLog m_transferLog;

@@ -236,6 +236,7 @@ std::int32_t CSyncFtpSite::Transfer(Run& run) {
 
     m_bStop = 0;
     m_bAbort = 0;
+    m_bSiteBusy = false;
     m_bRunning = true;
     Record([](CTransferLog& log) { log.ClearIgnoredErrors(); });
     {
@@ -259,6 +260,10 @@ std::int32_t CSyncFtpSite::Transfer(Run& run) {
     }
     SetCurrentLocalFolder(localRoot);
     run.actions->SetLocalRoot(localRoot);
+    if (!TakeRunLock(localRoot, run.plan != nullptr)) {
+        FinishRun(false);
+        return 0;
+    }
 
     const bool loggedOn = VirtualFTPSite::Logon(localRoot) != 0;
     Record([&](CTransferLog& log) { log.Logon(loggedOn, m_strHost, std::time(nullptr)); });
@@ -273,14 +278,16 @@ std::int32_t CSyncFtpSite::Transfer(Run& run) {
     VirtualFTPSite::GetCurDir(loginFolder);
     DetectSeparator(loginFolder);
     SetCurrentHostFolder(loginFolder);
+    TrustCacheOrNot(run.plan != nullptr);
 
     const std::int32_t result = EnterHostRoot(run) && Compare(run);
     // What a preview read stays out of the cache file; the next logon loads the file again.
     if (run.plan)
         DiscardCache();
     VirtualFTPSite::Logoff();
+    SettleRunLock(localRoot, run.plan != nullptr);
     FinishRun(true);
-    return result;
+    return result && !CacheSaveFailed();
 }
 
 bool CSyncFtpSite::EnterHostRoot(Run& run) {
@@ -369,5 +376,6 @@ void CSyncFtpSite::FinishRun(bool showIgnoredErrors) {
     }
     if (showIgnoredErrors && !ignored.empty())
         m_gate.ShowIgnoredErrors(ignored);
+    m_runLock.Release();
     m_bRunning = false;
 }

@@ -16,10 +16,12 @@ int VirtualFTPSite::Logon(const std::string& cacheFolder) {
     if (!CacheOn())
         return CFtp::Logon();
     m_strCacheFolder = cacheFolder;
+    m_bCacheSaveFailed = false;
     m_cache.Clear();
     std::string bytes;
-    if (!m_strCacheFolder.empty() && ReadHostCacheFile(CacheFilePath(m_strCacheFolder), bytes))
-        m_cache.Deserialize(bytes);
+    const std::string path = m_strCacheFolder.empty() ? std::string() : CacheFilePath(cacheFolder);
+    if (!path.empty() && ReadHostCacheFile(path, bytes) && !m_cache.Deserialize(bytes))
+        Log(path, " は壊れているので使いません。ﾎｽﾄから一覧を取り直します。");
     if (!CFtp::Logon())
         return 0;
     std::string dir;
@@ -33,8 +35,10 @@ int VirtualFTPSite::Logon() {
 }
 
 int VirtualFTPSite::Logoff() {
-    if (CacheOn())
-        SaveCache();
+    if (CacheOn() && !SaveCache() && !m_strCacheFolder.empty()) {
+        m_bCacheSaveFailed = true;
+        Log("ERR>", CacheFilePath(m_strCacheFolder), " にｷｬｯｼｭを保存できません。");
+    }
     return CFtp::Logoff();
 }
 

@@ -20,12 +20,14 @@ class VirtualFTPSite : public CFtp {
     ~VirtualFTPSite() override;
 
     // Loads the cache file of `cacheFolder` (no file when empty), logs on and takes the host's
-    // current directory as the virtual and the real one. A missing or damaged cache file only
-    // leaves the cache empty (or with what could be read).
+    // current directory as the virtual and the real one. A missing cache file leaves the cache
+    // empty; so does a damaged one, refused whole with a log line.
     int Logon(const std::string& cacheFolder);
     int Logon() override;
-    // Saves the cache file when it changed, then logs off.
+    // Saves the cache file when it changed, then logs off. A file that cannot be written gets
+    // an "ERR>" line and CacheSaveFailed.
     int Logoff() override;
+    bool CacheSaveFailed() const { return m_bCacheSaveFailed; }
 
     // The virtual current directory; the host is not asked.
     int GetCurDir(std::string& dir) override;
@@ -91,8 +93,10 @@ class VirtualFTPSite : public CFtp {
     // Keep host listings in the cache file and serve repeated listings from it.
     std::int32_t m_bCacheHostListings = 1;
 
-  private:
+  protected:
     bool CacheOn() const { return m_bCacheHostListings != 0; }
+
+  private:
     std::string Resolve(const std::string& name) const;
     int ListOneName(const std::string& name, CFileEntryList& list);
     std::uint32_t Now() const;
@@ -113,4 +117,5 @@ class VirtualFTPSite : public CFtp {
     std::string m_strCacheFolder;
     bool m_bTimeDifferenceKnown = false;
     std::int32_t m_nKnownTimeDifference = 0;
+    bool m_bCacheSaveFailed = false;
 };

@@ -96,7 +96,7 @@ TEST(FileEntry, AssignmentLeavesTheSpansAndCopyingTakesThem) {
     EXPECT_EQ(copied.m_tsSpanB, 2);
 }
 
-TEST(FileEntryList, ArchiveFormRoundTripsWithLowSizeBitsAndDefaultSpans) {
+TEST(FileEntryList, ArchiveFormRoundTripsWithWholeSizesAndDefaultSpans) {
     CFileEntry big = Entry("big.iso", kAttrArchive | kAttrReadOnly, 1);
     big.m_nSize = 0x100000005ull;
     big.m_tCreation = 1000;
@@ -106,9 +106,10 @@ TEST(FileEntryList, ArchiveFormRoundTripsWithLowSizeBitsAndDefaultSpans) {
     const CFileEntryList stored = ListOf({big, Entry("dir", kAttrDirectory)});
     ArchiveWriter writer;
     stored.Store(writer);
-    // Count, then version 1, size, name and the rest of the first entry.
-    EXPECT_EQ(writer.Bytes().substr(0, 10),
-              std::string("\x02\x00\x01\x00\x00\x00\x05\x00\x00\x00", 10));
+    // Count, then version 2 (a size of 4 GiB or more), the size's low and high halves, the
+    // name and the rest of the first entry.
+    EXPECT_EQ(writer.Bytes().substr(0, 14),
+              std::string("\x02\x00\x02\x00\x00\x00\x05\x00\x00\x00\x01\x00\x00\x00", 14));
 
     CFileEntryList loaded = ListOf({Entry("replaced"), Entry("as well"), Entry("and this")});
     ArchiveReader reader(writer.Bytes());
@@ -116,7 +117,7 @@ TEST(FileEntryList, ArchiveFormRoundTripsWithLowSizeBitsAndDefaultSpans) {
     EXPECT_TRUE(reader.AtEnd());
     ASSERT_EQ(Names(loaded), (std::vector<std::string>{"big.iso", "dir"}));
     const CFileEntry& e = loaded[0];
-    EXPECT_EQ(e.m_nSize, 5u);
+    EXPECT_EQ(e.m_nSize, 0x100000005ull);
     EXPECT_EQ(e.m_tCreation, 1000);
     EXPECT_EQ(e.m_tLastAccess, 2000);
     EXPECT_EQ(e.m_tLastWrite, 0xF0000000ll);

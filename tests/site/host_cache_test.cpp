@@ -63,24 +63,50 @@ TEST(HostCache, ChangesMarkTheTimeAndDeletionKeepsOtherEntries) {
     EXPECT_EQ(cache.TimeStamp(), 600u);
 }
 
-TEST(HostCache, DamagedOrHostileInputKeepsWhatWasReadAndNeverOverAllocates) {
+// Half a cache would be taken for the host's truth: a file with any damage is refused whole.
+TEST(HostCache, DamagedOrHostileInputIsRefusedWholeAndNeverOverAllocates) {
     const std::string good = TwoFolders().Serialize();
-    // Every cut of a good file fails cleanly.
-    for (std::size_t size = 0; size < good.size(); ++size) {
+    const auto refused = [](const std::string& bytes) {
         HostCache cache(0);
-        EXPECT_FALSE(cache.Deserialize(good.substr(0, size))) << size;
-        EXPECT_LE(cache.FolderCount(), 1u);
-        EXPECT_FALSE(cache.IsChanged());
-    }
+        return !cache.Deserialize(bytes) && cache.FolderCount() == 0 && !cache.IsChanged();
+    };
+    for (std::size_t size = 0; size < good.size(); ++size)
+        EXPECT_TRUE(refused(good.substr(0, size))) << size;
+    EXPECT_TRUE(refused(good + '\0'));
+    // Damage in the last folder: the good folder before it is not kept either.
+    HostCache two(100);
+    CFileEntryList a, b;
+    a.Add(Entry("a.htm", 120, 1700000000));
+    b.Add(Entry("b.htm", 121, 1700000000));
+    two.Store("/a", a, 200);
+    two.Store("/b", b, 200);
+    std::string unknownVersion = two.Serialize();
+    unknownVersion[unknownVersion.find(std::string("\x01\x00\x00\x00\x79", 5))] = '\x07';
+    EXPECT_TRUE(refused(unknownVersion));
     // A count of four billion folders in a file of a few bytes.
     ArchiveWriter hostile;
     hostile.U32(1);
     hostile.Count(0xFFFFFFFFu);
     hostile.String("/");
     hostile.Count(0xFFFFFFFFu);
-    HostCache cache(0);
-    EXPECT_FALSE(cache.Deserialize(hostile.Bytes()));
-    EXPECT_EQ(cache.FolderCount(), 0u);
+    EXPECT_TRUE(refused(hostile.Bytes()));
+}
+
+// Files of 4 GiB and more keep their size; smaller ones keep the form older files have.
+TEST(HostCache, SizesStayWholeAndOldEntriesKeepTheirForm) {
+    HostCache cache(100);
+    CFileEntryList listing;
+    listing.Add(Entry("big.iso", 5368709121ull, 1700000000));
+    listing.Add(Entry("4g.bin", 0xFFFFFFFFull, 1700000000));
+    cache.Store("/", listing, 200);
+    HostCache read(0);
+    ASSERT_TRUE(read.Deserialize(cache.Serialize()));
+    EXPECT_EQ((*read.Find("/"))[0].m_nSize, 5368709121ull);
+    EXPECT_EQ((*read.Find("/"))[1].m_nSize, 0xFFFFFFFFull);
+
+    ArchiveWriter old;
+    Entry("index.htm", 120, 1700000000).Store(old);
+    EXPECT_EQ(old.Bytes().substr(0, 8), std::string("\x01\x00\x00\x00\x78\x00\x00\x00", 8));
 }
 
 TEST(HostCacheFile, NameComesFromHostAndUser) {

@@ -1,0 +1,124 @@
+#include "site/sync_ftp_site.h"
+
+#include "site/host_cache_file.h"
+#include "support/ftp_server.h"
+#include "support/temp_dir.h"
+
+#include <algorithm>
+#include <chrono>
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class RunLockTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.Started()) << server.Error();
+        server.Configure(site);
+        site.m_strLocalFolder = local.Path();
+        site.m_strHostFolder = "/www";
+        site.m_strTimeDifference = "+0.0";
+        fs::create_directory(server.Root() + "/www");
+        WriteFile(local / "index.htm", "home page");
+    }
+
+    std::string LockPath() const { return local / RunLockFileName("127.0.0.1", server.User()); }
+    std::string CachePath() const { return local / HostCacheFileName("127.0.0.1", server.User()); }
+    std::string HostFile() const { return server.Root() + "/www/index.htm"; }
+
+    std::int32_t Run() {
+        output.lines.clear();
+        SyncEnvironment environment{&prompter, &output, {}, false};
+        if (!site.Start(environment))
+            return -100;
+        while (!site.WorkerEnded())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return site.ExitCode();
+    }
+
+    bool Logged(const std::string& part) const {
+        return std::any_of(output.lines.begin(), output.lines.end(),
+                           [&](const std::string& line) { return line.find(part) != line.npos; });
+    }
+
+    ScopedSettingsFile settings;
+    FtpTestServer server;
+    TempDir local;
+    ScriptedPrompter prompter;
+    RecordingOutput output;
+    CSyncFtpSite site;
+};
+
+// A second run on the site ends before it logs on and changes nothing, cache on or off.
+TEST_F(RunLockTest, ASecondRunOnTheSiteTouchesNothing) {
+    for (const int cache : {1, 0}) {
+        site.m_bCacheHostListings = cache;
+        const int fd = ::open(LockPath().c_str(), O_RDWR | O_CREAT, 0644);
+        ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+        server.ClearCommands();
+        EXPECT_EQ(Run(), 0) << cache;
+        EXPECT_TRUE(site.SiteWasBusy());
+        EXPECT_TRUE(server.Commands().empty()) << cache;
+        EXPECT_FALSE(fs::exists(HostFile()));
+        ASSERT_FALSE(prompter.asked.empty());
+        EXPECT_NE(prompter.asked.back().find("別の転送が実行中"), std::string::npos);
+        ::close(fd);
+
+        EXPECT_NE(Run(), 0) << cache;
+        EXPECT_FALSE(site.SiteWasBusy());
+        EXPECT_EQ(ReadFile(HostFile()), "home page");
+        fs::remove(HostFile());
+    }
+    // The lock file is the program's own: never sent.
+    EXPECT_FALSE(fs::exists(server.Root() + "/www/" + RunLockFileName("127.0.0.1", server.User())));
+}
+
+// The cache file is trusted after a run that saved it, and not after one that was killed
+// (its mark stays in the lock file): a file taken off the host behind the cache's back is then
+// seen and sent again.
+TEST_F(RunLockTest, AMarkLeftByAKilledRunMakesTheNextRunListAgain) {
+    struct Case {
+        const char* what;
+        const char* lockContents; // nullptr: no lock file at all, as before this program kept one
+        bool listsAgain;
+    };
+    const Case cases[] = {{"ended cleanly", "", false},
+                          {"old site without a lock file", nullptr, false},
+                          {"killed", "running 12345\n", true}};
+    for (const Case& c : cases) {
+        ASSERT_NE(Run(), 0) << c.what;
+        EXPECT_FALSE(fs::exists(LockPath())) << c.what;
+        fs::remove(HostFile());
+        if (c.lockContents)
+            WriteFile(LockPath(), c.lockContents);
+        else
+            fs::remove(LockPath());
+        EXPECT_NE(Run(), 0) << c.what;
+        EXPECT_EQ(fs::exists(HostFile()), c.listsAgain) << c.what;
+        EXPECT_EQ(Logged("ｷｬｯｼｭを使わずに"), c.listsAgain) << c.what;
+        fs::remove(CachePath());
+    }
+}
+
+// A cache that cannot be saved fails the run with an "ERR>" line and leaves the mark, so the
+// next run does not trust the old file.
+TEST_F(RunLockTest, AFailedCacheSaveFailsTheRunAndLeavesTheMark) {
+    fs::create_directory(CachePath());
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(ReadFile(HostFile()), "home page");
+    EXPECT_TRUE(Logged("ERR>" + CachePath() + " にｷｬｯｼｭを保存できません。"));
+    EXPECT_NE(ReadFile(LockPath()), "");
+
+    fs::remove(CachePath());
+    EXPECT_NE(Run(), 0);
+    EXPECT_FALSE(fs::exists(LockPath()));
+}
+
+} // namespace
