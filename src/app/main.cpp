@@ -1,4 +1,4 @@
-#include "app/toolkit_translations.h"
+#include "platform/toolkit_translations.h"
 #include "app/veltrane_app.h"
 #include "cli/command_line.h"
 #include "platform/settings_store.h"

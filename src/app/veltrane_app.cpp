@@ -7,6 +7,7 @@
 #include "app/veltrane_doc.h"
 #include "cli/command_line.h"
 #include "platform/settings_store.h"
+#include "platform/socket_layer.h"
 #include "ui/command_ids.h"
 #include "ui/qt_prompter.h"
 #include "ui/sync_view.h"
@@ -14,20 +15,9 @@
 #include <QProcess>
 #include <QTimer>
 
-#include <sys/socket.h>
-#include <unistd.h>
-
 // The pictures are linked into a static library, so they are registered by hand.
 static void InitResources() {
     Q_INIT_RESOURCE(veltrane);
-}
-
-bool SocketLayerAvailable() {
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
 }
 
 CVeltraneApp::CVeltraneApp(SettingsStore& store)

@@ -74,6 +74,3 @@ class CVeltraneApp : public QObject {
     std::unique_ptr<CSyncFrame> m_frame;
     QPointer<FtpView2> m_manualView;
 };
-
-// Socket layer check: false when this process cannot create a socket.
-bool SocketLayerAvailable();

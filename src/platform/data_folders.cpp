@@ -66,12 +66,16 @@ bool KeepsDataBeside(const std::string& executablePath) {
     return folder.ends_with("/Program/") && TakesNewFile(ParentFolder(executablePath));
 }
 
-std::string XdgFolder(const char* variable, const char* homeFallback) {
+std::string XdgBaseFolder(const char* variable, const char* homeFallback) {
     const char* value = std::getenv(variable);
     if (value != nullptr && value[0] == '/')
-        return std::string(value) + "/veltrane";
+        return value;
     const char* home = std::getenv("HOME");
-    return std::string(home != nullptr ? home : "") + "/" + homeFallback + "/veltrane";
+    return std::string(home != nullptr ? home : "") + "/" + homeFallback;
+}
+
+std::string XdgFolder(const char* variable, const char* homeFallback) {
+    return XdgBaseFolder(variable, homeFallback) + "/veltrane";
 }
 
 std::string ShippedFile(const std::string& executablePath, const std::string& name) {

@@ -24,7 +24,9 @@ std::string ProgramFolder(const std::string& executablePath);
 // the folder's name and by trying to create a file in its parent.
 bool KeepsDataBeside(const std::string& executablePath);
 
-// $variable, or $HOME/homeFallback when it is unset, empty or relative; then "/veltrane".
+// An XDG base folder: $variable, or $HOME/homeFallback when it is unset, empty or relative.
+std::string XdgBaseFolder(const char* variable, const char* homeFallback);
+// The program's folder in it: XdgBaseFolder + "/veltrane".
 std::string XdgFolder(const char* variable, const char* homeFallback);
 
 // Where a shipped file `name` of the program at `executablePath` is: its own folder when the

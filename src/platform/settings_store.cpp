@@ -1,5 +1,6 @@
 #include "platform/settings_store.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <cstdlib>
@@ -75,6 +76,12 @@ void SettingsStore::WriteBinary(const std::string& group, const std::string& nam
 
 void SettingsStore::Remove(const std::string& group, const std::string& name) {
     m_settings->remove(Key(group, name));
+}
+
+void SettingsStore::RemoveAll() {
+    m_settings->clear();
+    m_settings->sync();
+    QFile::remove(m_settings->fileName());
 }
 
 void SettingsStore::Flush() {

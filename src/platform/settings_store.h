@@ -31,6 +31,9 @@ class SettingsStore {
     void WriteBinary(const std::string& group, const std::string& name, const std::string& value);
     void Remove(const std::string& group, const std::string& name);
 
+    // Forgets every value of the program and removes the file (an uninstallation).
+    void RemoveAll();
+
     // Writes pending changes to the file now (they are written on destruction anyway).
     void Flush();
     std::string FileName() const;

@@ -4,7 +4,7 @@
 #include "../ui/message_box_spy.h"
 #include "app/splash_window.h"
 #include "app/sync_frame.h"
-#include "app/toolkit_translations.h"
+#include "platform/toolkit_translations.h"
 #include "app/veltrane_app.h"
 #include "app/veltrane_doc.h"
 #include "app/window_rects.h"

@@ -1,4 +1,4 @@
-#include "app/toolkit_translations.h"
+#include "platform/toolkit_translations.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

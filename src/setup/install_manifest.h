@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The files and folders setup made, kept in the installation folder, so that uninstal removes
+// exactly those and asks before it touches anything else. One line an entry: "F path" or
+// "D path" (folders setup created, in the order it created them).
+class InstallManifest {
+  public:
+    static std::string PathIn(const std::string& installFolder);
+
+    // Reads the manifest of an earlier installation; a missing file is an empty manifest.
+    bool Load(const std::string& path);
+    bool Save(const std::string& path) const;
+
+    void AddFile(const std::string& path);
+    void AddFolder(const std::string& path);
+    bool HasFile(const std::string& path) const;
+
+    const std::vector<std::string>& Files() const { return m_files; }
+    const std::vector<std::string>& Folders() const { return m_folders; }
+
+  private:
+    std::vector<std::string> m_files;
+    std::vector<std::string> m_folders;
+};
+
+// Creates `folder` and each missing parent, parents first, adding each one it creates to the
+// manifest. False with errno set when one cannot be made (a file in the way, no permission).
+bool MakeFolders(const std::string& folder, InstallManifest& manifest);
