@@ -1,9 +1,11 @@
 // The manual view against a loopback server: connecting and browsing through the host cache,
 // copying trees both ways, the file commands on either side, and a dropped connection.
 #include "manual/file_list_pane.h"
+#include "ui/file_attribute_dialog.h"
 #include "manual_fixture.h"
 #include "ui/command_ids.h"
 
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTreeWidget>
 
@@ -26,13 +28,26 @@ bool LogHas(const QListWidget* log, const QString& text) {
     return false;
 }
 
-[[maybe_unused]] std::map<std::string, std::string> Tree(const std::string& root) {
+std::map<std::string, std::string> Tree(const std::string& root) {
     std::map<std::string, std::string> tree;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
         if (entry.is_regular_file() && entry.path().extension() != ".cache")
             tree[std::filesystem::relative(entry.path(), root).string()] =
                 ReadFile(entry.path().string());
     return tree;
+}
+
+// The TYPE in force when the server was last asked for each file: "pic.bin" -> "TYPE I".
+std::map<std::string, std::string> TypesOfTransfers(const std::vector<std::string>& commands) {
+    std::map<std::string, std::string> types;
+    std::string type;
+    for (const std::string& command : commands) {
+        if (command.rfind("TYPE", 0) == 0)
+            type = command;
+        else if (command.rfind("RETR", 0) == 0 || command.rfind("STOR", 0) == 0)
+            types[command.substr(command.find_last_of('/') + 1)] = type;
+    }
+    return types;
 }
 
 } // namespace
@@ -79,6 +94,204 @@ class FtpView2Test : public QObject {
         QVERIFY(fixture.Idle());
         QCOMPARE(Names(view.HostList()), std::vector<std::string>{"b"});
         QCOMPARE(fixture.server.CountCommands("MLSD") + fixture.server.CountCommands("LIST"), 0);
+    }
+
+    void renamesDeletesMakesFoldersAndChangesModesOnTheHost() {
+        ViewFixture fixture;
+        const std::string host = fixture.server.Root();
+        for (const char* name : {"a.txt", "b.txt", "c.txt"})
+            WriteFile(host + "/" + name, name);
+        WriteFile(host + "/old/inner/x.txt", "x");
+        fixture.context.site->m_strHostFolder = "/";
+        FtpView2& view = *fixture.view;
+        QVERIFY(fixture.Connect());
+        QVERIFY(fixture.Idle());
+        view.SetFocusSide(true, true);
+
+        view.HostList()->SelectNames({"a.txt", "b.txt"});
+        QVERIFY(!view.IsEnabled(CmdRename)); // F2 with two selected does nothing
+        emit view.HostList()->RenameRequested("a.txt", "b.txt");
+        QCOMPARE(fixture.boxes.texts.size(), 1); // a taken name is refused
+        emit view.HostList()->RenameRequested("a.txt", "");
+        emit view.HostList()->RenameRequested("a.txt", "renamed.txt");
+        QVERIFY(fixture.Idle());
+        QVERIFY(std::filesystem::exists(host + "/renamed.txt"));
+        QVERIFY(!std::filesystem::exists(host + "/a.txt"));
+
+        NextDialog name([](QDialog* dialog) {
+            dialog->findChild<QLineEdit*>()->setText("made");
+            dialog->accept();
+        });
+        view.Run(CmdMakeDir);
+        QVERIFY(fixture.Idle());
+        QVERIFY(std::filesystem::is_directory(host + "/made"));
+
+        view.HostList()->SelectNames({"c.txt"});
+        view.SetFocusSide(true, true);
+        NextDialog mode([](QDialog* dialog) {
+            static_cast<CFileAttributeDialog*>(dialog)->SetNumber(640);
+            dialog->accept();
+        });
+        view.Run(CmdAttributes);
+        QVERIFY(fixture.Idle());
+        struct stat st;
+        QCOMPARE(::stat((host + "/c.txt").c_str(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), 0640);
+
+        view.HostList()->SelectNames({"old", "b.txt"});
+        view.SetFocusSide(true, true);
+        view.Run(CmdDelete);
+        QVERIFY(fixture.Idle());
+        QVERIFY(!std::filesystem::exists(host + "/old"));
+        QVERIFY(!std::filesystem::exists(host + "/b.txt"));
+        QCOMPARE(Names(view.HostList()), (std::vector<std::string>{"made", "c.txt", "renamed.txt"}));
+    }
+
+    void renamesDeletesAndMakesFoldersLocally() {
+        ViewFixture fixture;
+        TempDir data;
+        qputenv("XDG_DATA_HOME", QByteArray::fromStdString(data.Path()));
+        const std::string local = fixture.local.Path();
+        WriteFile(local + "/keep.txt", "keep");
+        WriteFile(local + "/page.html", "page");
+        WriteFile(local + "/tree/sub/deep.txt", "deep");
+        FtpView2& view = *fixture.view;
+        view.SelectLocalFolder(local);
+        view.SetFocusSide(false, true);
+        QVERIFY(view.IsEnabled(CmdMakeDir)); // locally without a logon
+
+        emit view.LocalList()->RenameRequested("page.html", "keep.txt");
+        QCOMPARE(ReadFile(local + "/keep.txt"), std::string("keep")); // never replaced
+        emit view.LocalList()->RenameRequested("page.html", "");
+        QVERIFY(std::filesystem::exists(local + "/page.html"));
+        emit view.LocalList()->RenameRequested("page.html", "index.html");
+        QCOMPARE(ReadFile(local + "/index.html"), std::string("page"));
+
+        NextDialog name([](QDialog* dialog) {
+            dialog->findChild<QLineEdit*>()->setText("fresh");
+            dialog->accept();
+        });
+        view.Run(CmdMakeDir);
+        QVERIFY(std::filesystem::is_directory(local + "/fresh"));
+
+        view.LocalList()->SelectNames({"tree", "index.html"});
+        view.SetFocusSide(false, true);
+        view.Run(CmdDelete);
+        QVERIFY(fixture.Idle());
+        QVERIFY(!std::filesystem::exists(local + "/tree"));
+        QVERIFY(!std::filesystem::exists(local + "/index.html"));
+        // Deleted files can be taken back from the trash.
+        QVERIFY(std::filesystem::exists(data.Path() + "/Trash/files/deep.txt"));
+        QCOMPARE(Names(view.LocalList()), (std::vector<std::string>{"fresh", "keep.txt"}));
+        qunsetenv("XDG_DATA_HOME");
+    }
+
+    void transferModeChoosesEachFilesType() {
+        ViewFixture fixture;
+        WriteFile(fixture.server.Root() + "/run.pl", "perl");
+        WriteFile(fixture.server.Root() + "/pic.bin", "bin");
+        fixture.context.site->m_strHostFolder = "/";
+        FtpView2& view = *fixture.view;
+        QVERIFY(fixture.Connect());
+        QVERIFY(fixture.Idle());
+        using Types = std::map<std::string, std::string>;
+        const std::pair<int, Types> cases[] = {
+            {CmdAutoMode, {{"run.pl", "TYPE A"}, {"pic.bin", "TYPE I"}}},
+            {CmdBinary, {{"run.pl", "TYPE I"}, {"pic.bin", "TYPE I"}}},
+            {CmdAscii, {{"run.pl", "TYPE A"}, {"pic.bin", "TYPE A"}}}};
+        for (const auto& [mode, expected] : cases) {
+            view.Run(mode);
+            QVERIFY(view.IsChecked(mode));
+            view.HostList()->SelectNames({"run.pl", "pic.bin"});
+            view.SetFocusSide(true, true);
+            view.Run(CmdCopyToLocal);
+            QVERIFY(fixture.Idle());
+            QCOMPARE(TypesOfTransfers(fixture.server.Commands()), expected);
+            // Replacing the copies is not to be confirmed.
+            fixture.context.store.WriteInt("SyncProp/Confirm", "CopyfromFile", 0);
+            fixture.context.store.Flush();
+        }
+    }
+
+    void replacingALocalFileIsConfirmedAsTheSettingsAsk() {
+        ViewFixture fixture;
+        WriteFile(fixture.server.Root() + "/page.html", "new");
+        WriteFile(fixture.local / "page.html", "old");
+        WriteFile(fixture.server.Root() + "/other.html", "other");
+        fixture.context.site->m_strHostFolder = "/";
+        FtpView2& view = *fixture.view;
+        QVERIFY(fixture.Connect());
+        QVERIFY(fixture.Idle());
+        view.HostList()->SelectNames({"page.html", "other.html"});
+        view.SetFocusSide(true, true);
+        NextDialog no([](QDialog* dialog) { FindButton(dialog, "いいえ(&N)")->click(); });
+        view.Run(CmdCopyToLocal);
+        QVERIFY(fixture.Idle());
+        QVERIFY(no.Seen());
+        QCOMPARE(ReadFile(fixture.local / "page.html"), std::string("old"));
+        QCOMPARE(ReadFile(fixture.local / "other.html"), std::string("other"));
+    }
+
+    void aSessionLostBehindTheViewIsReportedAndConnectingAgainWorks() {
+        ViewFixture fixture;
+        fixture.context.site->m_strHostFolder = "/";
+        WriteFile(fixture.server.Root() + "/gone/x.txt", "x");
+        FtpView2& view = *fixture.view;
+        QVERIFY(fixture.Connect());
+        QVERIFY(fixture.Idle());
+        fixture.context.site->CFtp::Logoff();
+        QVERIFY(view.OpenHostChild("gone"));
+        QVERIFY(fixture.Idle());
+        QVERIFY(!view.LoggedOn());
+        QVERIFY(fixture.context.statusBar.currentMessage().contains("接続が切れました"));
+        QVERIFY(!view.HostTree()->isEnabled());
+        QVERIFY(view.IsEnabled(CmdConnect));
+        QVERIFY(fixture.Connect());
+        QVERIFY(fixture.Idle());
+        QVERIFY(view.OpenHostChild("gone"));
+        QVERIFY(fixture.Idle());
+        QCOMPARE(Names(view.HostList()), std::vector<std::string>{"x.txt"});
+    }
+
+    void copiesTreesEachWayByteForByte() {
+        ViewFixture fixture;
+        const std::string host = fixture.server.Root();
+        WriteFile(host + "/site/index.html", "<p>ﾄｯﾌﾟ</p>\n");
+        WriteFile(host + "/site/img/logo.png", std::string("\x89PNG\r\n\x1a\n\0\xff", 10));
+        WriteFile(host + "/site/.secret", "hidden");
+        WriteFile(host + "/cgi/run.pl", "#!/usr/bin/perl\n");
+        WriteFile(host + "/readme.txt", "read me");
+        fixture.context.site->m_strHostFolder = "/";
+        FtpView2& view = *fixture.view;
+        QVERIFY(fixture.Connect());
+        QVERIFY(fixture.Idle());
+        // Two folders and a file, copied into the selected local folder.
+        const std::string target = fixture.local / "in";
+        std::filesystem::create_directory(target);
+        view.SelectLocalFolder(target);
+        view.HostList()->SelectNames({"site", "cgi", "readme.txt"});
+        view.SetFocusSide(true, true);
+        QVERIFY(view.IsEnabled(CmdCopyToLocal));
+        view.Run(CmdCopyToLocal);
+        QVERIFY(fixture.Idle());
+        std::map<std::string, std::string> expected = Tree(host);
+        expected.erase("site/.secret");
+        QCOMPARE(Tree(target), expected);
+        QCOMPARE(Names(view.LocalList()), (std::vector<std::string>{"cgi", "site", "readme.txt"}));
+
+        // Back up to the host under a new folder.
+        QVERIFY(!view.IsEnabled(CmdCopyToHost));
+        view.LocalList()->SelectNames({"site", "readme.txt"});
+        view.SetFocusSide(false, true);
+        QVERIFY(view.OpenHostChild("cgi"));
+        QVERIFY(fixture.Idle());
+        view.Run(CmdCopyToHost);
+        QVERIFY(fixture.Idle());
+        QCOMPARE(ReadFile(host + "/cgi/site/img/logo.png"), ReadFile(host + "/site/img/logo.png"));
+        QCOMPARE(ReadFile(host + "/cgi/site/index.html"), ReadFile(host + "/site/index.html"));
+        QCOMPARE(ReadFile(host + "/cgi/readme.txt"), std::string("read me"));
+        QVERIFY(!std::filesystem::exists(host + "/cgi/site/.secret"));
+        QCOMPARE(Names(view.HostList()), (std::vector<std::string>{"site", "readme.txt", "run.pl"}));
     }
 };
 
