@@ -1,9 +1,9 @@
 // The manual view against a loopback server: connecting and browsing through the host cache,
 // copying trees both ways, the file commands on either side, and a dropped connection.
 #include "manual/file_list_pane.h"
-#include "ui/file_attribute_dialog.h"
 #include "manual_fixture.h"
 #include "ui/command_ids.h"
+#include "ui/file_attribute_dialog.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -144,7 +144,8 @@ class FtpView2Test : public QObject {
         QVERIFY(fixture.Idle());
         QVERIFY(!std::filesystem::exists(host + "/old"));
         QVERIFY(!std::filesystem::exists(host + "/b.txt"));
-        QCOMPARE(Names(view.HostList()), (std::vector<std::string>{"made", "c.txt", "renamed.txt"}));
+        QCOMPARE(Names(view.HostList()),
+                 (std::vector<std::string>{"made", "c.txt", "renamed.txt"}));
     }
 
     void renamesDeletesAndMakesFoldersLocally() {
@@ -291,7 +292,8 @@ class FtpView2Test : public QObject {
         QCOMPARE(ReadFile(host + "/cgi/site/index.html"), ReadFile(host + "/site/index.html"));
         QCOMPARE(ReadFile(host + "/cgi/readme.txt"), std::string("read me"));
         QVERIFY(!std::filesystem::exists(host + "/cgi/site/.secret"));
-        QCOMPARE(Names(view.HostList()), (std::vector<std::string>{"site", "readme.txt", "run.pl"}));
+        QCOMPARE(Names(view.HostList()),
+                 (std::vector<std::string>{"site", "readme.txt", "run.pl"}));
     }
 };
 
