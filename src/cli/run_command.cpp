@@ -6,6 +6,7 @@
 #include "platform/data_folders.h"
 #include "platform/settings_store.h"
 #include "platform/system_clock.h"
+#include "platform/text_utils.h"
 #include "site/log_file_name.h"
 #include "site/site_chain.h"
 #include "site/site_document.h"
@@ -123,7 +124,7 @@ bool RunChain(const std::string& first, const Options& options, TerminalStreams&
             return false;
         const std::string current = document;
         if (chain.Follow(current, fields.nextSitePath, document) == SiteChain::Step::Loop) {
-            streams.err << "veltrane-sync: " << document
+            streams.err << "veltrane-sync: " << EscapeControls(document)
                         << " was already run in this chain; the chain ends here\n";
             return true;
         }

@@ -1,5 +1,8 @@
 #include "cli/terminal_io.h"
 
+#include "platform/text_utils.h"
+
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <istream>
@@ -56,6 +59,20 @@ void TerminalOutput::ClearProgress() {
 
 namespace {
 
+// Every line of a text from the run, with its control characters escaped: names in it come
+// from the host and from folders.
+std::string Printable(const std::string& text) {
+    std::string out;
+    for (std::size_t start = 0; start <= text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        out += EscapeControls(std::string_view(text).substr(start, end - start));
+        if (end < text.size())
+            out += '\n';
+        start = end + 1;
+    }
+    return out;
+}
+
 const char* KindText(int kind) {
     static const char* const kTexts[] = {"copy a file to the host",
                                          "copy a directory to the host",
@@ -69,9 +86,10 @@ const char* KindText(int kind) {
 }
 
 std::string QuestionText(const TransferQuestion& q) {
-    return std::string("転送確認: ") + KindText(q.kind) + "\n  ローカル: " + q.localPath + "  " +
-           q.localName + "  " + q.localTime + "\n  ホスト:   " + q.hostPath + "  " + q.hostName +
-           "  " + q.hostTimeCorrected + "  " + q.hostTimeListed;
+    return std::string("転送確認: ") + KindText(q.kind) +
+           "\n  ローカル: " + EscapeControls(q.localPath + "  " + q.localName) + "  " +
+           q.localTime + "\n  ホスト:   " + EscapeControls(q.hostPath + "  " + q.hostName) + "  " +
+           q.hostTimeCorrected + "  " + q.hostTimeListed;
 }
 
 } // namespace
@@ -109,7 +127,8 @@ void TerminalPrompter::NoPerson(const std::string& text) {
         m_options.onUnanswered();
 }
 
-Prompter::Answer TerminalPrompter::Message(const std::string& text, Icon, Buttons buttons) {
+Prompter::Answer TerminalPrompter::Message(const std::string& message, Icon, Buttons buttons) {
+    const std::string text = Printable(message);
     if (buttons == Ok) {
         m_out << text << '\n' << std::flush;
         return AnswerOk;

@@ -194,6 +194,11 @@ void CFtp::NoteFailure(const FtpConnection& connection) {
     m_nLastError = connection.ErrorCode();
     m_strLastErrorText = connection.ErrorText();
     m_strLastReply = connection.LastReply();
+    // A refusal the library reports as a time-out or a dropped session ("421 Too many
+    // connections", "452 Insufficient storage") still has the server's words as its reason.
+    if (m_strLastErrorText.empty() && !m_strLastReply.empty() &&
+        (m_strLastReply[0] == '4' || m_strLastReply[0] == '5'))
+        m_strLastErrorText = m_strLastReply;
 }
 
 std::string CFtp::FormatError(const char* format, int code, const std::string& text) {

@@ -13,6 +13,7 @@
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -344,6 +345,8 @@ bool ElementOperations::DeleteLocalFile(const CFileEntry& local) {
         return false;
     Log(local.m_strName + " を削除");
     const bool deleted = MoveToTrash(path);
+    if (!deleted)
+        LogLocalFailure(local.m_strName);
     const std::string folder = LocalFolder();
     m_site.Record([&](CTransferLog& log) { log.LocalDel(deleted, folder, local.m_strName); });
     if (deleted)
@@ -387,11 +390,19 @@ bool ElementOperations::DeleteLocalDir(const CFileEntry& local) {
         return KeepFolder(local.m_strName);
     Log(local.m_strName + " を削除");
     const bool removed = ::rmdir(path.c_str()) == 0;
+    if (!removed)
+        LogLocalFailure(local.m_strName);
     const std::string folder = LocalFolder();
     m_site.Record([&](CTransferLog& log) { log.LocalRmDir(removed, folder, local.m_strName); });
     if (removed)
         m_site.Bump(&SyncCounters::localDirsDeleted);
     return true;
+}
+
+// With the system's reason, read from errno right after the failed call.
+void ElementOperations::LogLocalFailure(const std::string& name) {
+    const std::string reason = std::strerror(errno);
+    Log("ERR>" + name + " の削除ができません。(" + reason + ")");
 }
 
 // A folder that holds what the comparison never touches (hidden names, host links, lines it

@@ -71,6 +71,7 @@ class ElementOperations : public SyncActions {
     bool IsLinkToLeaveAlone(const std::string& path) const;
     bool DownloadInto(const CFileEntry& host, const std::string& target);
     bool DeleteLocalEntry(const CFileEntry& entry);
+    void LogLocalFailure(const std::string& name);
     // Logs why a folder being deleted stays; always true.
     bool KeepFolder(const std::string& name);
 

@@ -1,15 +1,18 @@
 #include "site/transfer_log.h"
 
+#include "platform/text_utils.h"
+
 namespace {
 
+// Paths are escaped: a name may hold a line end or a terminal's control sequence.
 std::string LocalPath(const std::string& folder, const std::string& name) {
     if (!folder.empty() && folder.back() == '/')
-        return folder + name;
-    return folder + "/" + name;
+        return EscapeControls(folder + name);
+    return EscapeControls(folder + "/" + name);
 }
 
 std::string HostPath(const std::string& folder, const std::string& name) {
-    return (folder == "/" ? std::string() : folder) + "/" + name;
+    return EscapeControls((folder == "/" ? std::string() : folder) + "/" + name);
 }
 
 const char* TypeText(int transferType) {

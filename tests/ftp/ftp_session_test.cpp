@@ -345,3 +345,36 @@ TEST_F(FtpSession, OperationsNeedALogon) {
 }
 
 } // namespace
+
+// Refusals that the library reports under codes of its own still show the server's words.
+struct RefusalCase {
+    FtpTestServer::Options server;
+    const char* expected; // in an ERR line
+};
+
+class FtpSessionRefusals : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(FtpSessionRefusals, ShowTheServersReply) {
+    FtpTestServer server(GetParam().server);
+    ASSERT_TRUE(server.Started()) << server.Error();
+    RecordingOutput output;
+    CFtp ftp;
+    server.Configure(ftp);
+    ftp.SetOutput(&output);
+    const std::string local = server.Root() + "/../upload.bin";
+    WriteFile(local, std::string(10000, 'x'));
+    if (ftp.Logon()) {
+        EXPECT_FALSE(ftp.CopyToHost("up.bin", local));
+    }
+    std::string errors;
+    for (const std::string& line : output.lines)
+        if (line.rfind("ERR", 0) == 0)
+            errors += line + "\n";
+    EXPECT_NE(errors.find(GetParam().expected), std::string::npos) << errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FtpSessionRefusals,
+    ::testing::Values(RefusalCase{FtpTestServer::Options().Logon421(), ">421 "},
+                      RefusalCase{FtpTestServer::Options().Fault("cut:STOR:4096:452"), ">452 "}),
+    [](const auto& info) { return info.index == 0 ? "LogonRefused" : "UploadRefusedAtItsEnd"; });

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -24,8 +25,11 @@ class YesPrompter : public ScriptedPrompter {
   public:
     Answer ConfirmTransfer(const TransferQuestion&, bool& yesToAll) override {
         yesToAll = true;
+        if (onConfirm)
+            onConfirm();
         return AnswerYes;
     }
+    std::function<void()> onConfirm;
 };
 
 class MirrorSafetyTest : public ::testing::Test {
@@ -68,8 +72,8 @@ class MirrorSafetyTest : public ::testing::Test {
     int SiteRenamesSent() const {
         int renames = 0;
         for (const std::string& command : m_server.Commands())
-            renames += command.rfind("RNFR ", 0) == 0 &&
-                       command.find("/.veltrane-") == std::string::npos;
+            renames +=
+                command.rfind("RNFR ", 0) == 0 && command.find("/.veltrane-") == std::string::npos;
         return renames;
     }
 
@@ -125,6 +129,15 @@ TEST_F(MirrorSafetyTest, FolderThatHoldsHiddenNamesStaysWhenItsSiteFilesGo) {
     ASSERT_NE(RunOnce(), 0) << Log();
     EXPECT_FALSE(fs::exists(Local("old/page.htm")));
     EXPECT_EQ(ReadFile(Local("old/.keep")), "hidden");
+}
+
+TEST_F(MirrorSafetyTest, FailedLocalDeletionSaysWhy) {
+    m_site.m_nReferenceSide = kHostReference;
+    WriteFile(Local("extra.htm"), "gone before its deletion");
+    m_prompter.onConfirm = [this] { fs::remove(Local("extra.htm")); };
+    EXPECT_EQ(RunOnce(), 0);
+    EXPECT_EQ(LinesContaining("ERR>extra.htm の削除ができません。(No such file or directory)"), 1)
+        << Log();
 }
 
 using Files = std::vector<std::pair<std::string, std::string>>; // name, content

@@ -151,9 +151,13 @@ TEST(SiteDocument, WithoutMarkerTheCapacityWasInMegabytes) {
         bool hasMarker;
         std::uint32_t marker, capacity, expected;
     } cases[] = {
-        {false, 0, 2, 2097152},    {false, 0, 4096, 0}, // 32-bit arithmetic, as the old program had
-                                                        // it
-        {false, 0, 4097, 1048576}, {true, 1, 2, 2},     {true, 8, 2, 2}, {true, 12345, 7, 7},
+        {false, 0, 2, 2097152},
+        {false, 0, 4096, 0}, // 32-bit arithmetic, as the old program had
+                             // it
+        {false, 0, 4097, 1048576},
+        {true, 1, 2, 2},
+        {true, 8, 2, 2},
+        {true, 12345, 7, 7},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.capacity);

@@ -22,6 +22,7 @@ SWITCHES = [
     ("--refuse-list-options", 'answer "LIST -a" (any option) with 501'),
     ("--hide-dot-files", "a LIST without -a leaves out names beginning with a dot"),
     ("--empty-list-550", 'answer the LIST of an empty folder with "550 No files found."'),
+    ("--logon-421", 'answer USER with "421 Too many connections" and close'),
 ]
 
 
@@ -87,6 +88,10 @@ def make_handler(args):
                 self.close()
                 return
             if args.hang_on and self.authenticated and cmd == args.hang_on.upper():
+                return
+            if args.logon_421 and cmd == "USER":
+                self.respond("421 Too many connections from this IP.")
+                self.close_when_done()
                 return
             if cmd == "LIST":
                 self.list_all = arg.startswith("-") and "a" in arg
