@@ -88,7 +88,7 @@ bool RunSite(CSyncFtpSite& site, const std::string& document, const Options& opt
         std::vector<std::string> plan;
         const bool ok = site.Preview(environment, plan) != 0;
         for (const std::string& line : plan)
-            streams.out << "plan: " << line << "\n";
+            streams.out << "plan: " << EscapeControls(line) << "\n";
         streams.out << std::flush;
         return ok && !prompter.Unanswered();
     }
@@ -114,12 +114,13 @@ bool RunChain(const std::string& first, const Options& options, TerminalStreams&
         std::vector<std::string> messages;
         if (!LoadSiteDocument(document, site, fields, messages)) {
             for (const std::string& message : messages)
-                streams.err << message << "\n";
-            streams.err << "veltrane-sync: " << document << ": cannot be opened\n";
+                streams.err << EscapeControls(message) << "\n";
+            streams.err << "veltrane-sync: " << EscapeControls(document) << ": cannot be opened\n";
             return false;
         }
         const bool ok = RunSite(site, document, options, streams);
-        streams.err << "veltrane-sync: " << document << (ok ? ": done\n" : ": failed\n");
+        streams.err << "veltrane-sync: " << EscapeControls(document)
+                    << (ok ? ": done\n" : ": failed\n");
         if (!ok)
             return false;
         const std::string current = document;
