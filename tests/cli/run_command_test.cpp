@@ -79,6 +79,24 @@ TEST_F(RunCommandTest, MirrorsAChainThenRerunsWithoutTransfers) {
     EXPECT_EQ(m_out.str(), ""); // -q: errors only
 }
 
+TEST_F(RunCommandTest, ChainThatComesRoundRunsEachSiteOnce) {
+    fs::create_directories(m_server.Root() + "/a");
+    fs::create_directories(m_server.Root() + "/b");
+    Document("two", "/b", "one.vlt");
+    const std::string first = Document("one", "/a", "two.vlt");
+    ASSERT_EQ(Run({first}), 0) << m_err.str();
+    EXPECT_EQ(m_server.CountCommands("USER"), 2);
+    EXPECT_NE(m_err.str().find("one.vlt was already run in this chain"), std::string::npos)
+        << m_err.str();
+}
+
+TEST_F(RunCommandTest, NoPasswordEndsTheRunWithoutContactingTheServer) {
+    unsetenv("VELTRANE_PASSWORD");
+    const std::string document = Document("site", "", "", "-");
+    EXPECT_EQ(Run({document}), 1);
+    EXPECT_EQ(m_server.CountCommands("USER") + m_server.CountCommands("PASS"), 0);
+}
+
 TEST_F(RunCommandTest, FailuresExitNonZero) {
     const std::string refused = Document("refused", "", "", m_server.WrongPassword());
     EXPECT_EQ(Run({refused}), 1);
