@@ -5,15 +5,21 @@
 #include "app/tool_commands.h"
 #include "app/veltrane_app.h"
 #include "clock/clock_adjust.h"
+#include "clock/ntp_server_list.h"
 #include "platform/data_folders.h"
 #include "platform/system_clock.h"
 #include "ui/command_ids.h"
+#include "ui/context_help.h"
+#include "ui/help_topics.h"
+#include "ui/help_window.h"
+#include "ui/properties_sheet.h"
 #include "ui/qt_prompter.h"
+#include "ui/tip_window.h"
+#include "ui/version_window.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
-#include <QMessageBox>
 #include <QProcess>
 #include <QUrl>
 
@@ -44,8 +50,21 @@ void CVeltraneApp::RegisterCommands() {
     frame.SetCommandHandler(CmdHomePage, [] { QDesktopServices::openUrl(QUrl(kHomePage)); });
     frame.SetCommandHandler(CmdSupport, [] { QDesktopServices::openUrl(QUrl(kSupportPage)); });
     frame.SetCommandHandler(CmdAdjustClock, [this] { AdjustClockCommand(); });
-    frame.SetCommandHandler(CmdAbout, [this] { AboutCommand(); });
+    frame.SetCommandHandler(CmdProperties, [this] { PropertiesCommand(); });
+    frame.SetCommandHandler(CmdTip, [this] { CTipDlg(m_store, m_frame.get()).exec(); });
+    frame.SetCommandHandler(CmdAbout, [this] { CVersionDlg(m_frame.get()).exec(); });
+    frame.SetCommandHandler(CmdHelp, [this] {
+        ShowHelpTopic(m_frame.get(), HelpTopicForView(m_frame->CurrentView()));
+    });
+    frame.SetCommandHandler(CmdContextHelp, [] { CContextHelp::Start(); });
+    frame.SetCommandHandler(
+        CmdHelpIndex, [this] { ShowHelpTopic(m_frame.get(), QString::fromLatin1(kHelpContents)); });
     RegisterToolCommands(frame, Doc(), m_store);
+}
+
+void CVeltraneApp::PropertiesCommand() {
+    CSyncProp sheet({m_settings, m_store, NtpServerListPath()}, m_frame.get());
+    sheet.exec();
 }
 
 void CVeltraneApp::OpenSiteCommand() {
@@ -74,9 +93,4 @@ void CVeltraneApp::DeleteLogsCommand(int days) {
 
 void CVeltraneApp::AdjustClockCommand() {
     RunAdjustCommand(*m_prompter, RealSystemClock(), m_store);
-}
-
-void CVeltraneApp::AboutCommand() {
-    QMessageBox::about(m_frame.get(), "ﾊﾞｰｼﾞｮﾝ情報",
-                       QString("Veltrane %1").arg(QCoreApplication::applicationVersion()));
 }

@@ -3,6 +3,7 @@
 
 #include "app/veltrane_app.h"
 #include "ui/command_ids.h"
+#include "ui/help_topics.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -33,6 +34,7 @@ QAction* CSyncFrame::AddCommand(int id, const QString& text, const QKeySequence&
     action->setShortcut(key);
     action->setToolTip(Description(text));
     action->setStatusTip(Description(text));
+    action->setProperty("helpTopic", HelpTopicForCommand(id));
     action->setEnabled(false);
     connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
     addAction(action);

@@ -1,8 +1,9 @@
 #include "app/log_cleanup.h"
 
+#include "platform/error_text.h"
+
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <dirent.h>
 #include <memory>
 #include <sys/stat.h>
@@ -31,7 +32,7 @@ LogCleanupResult DeleteLogsOlderThan(const std::string& folder, int days, std::i
             continue;
         if (::unlink(path.c_str()) != 0) {
             result.failed = true;
-            result.error = path + ": " + std::strerror(errno);
+            result.error = WithReason("ﾛｸﾞﾌｧｲﾙを削除できません。", FileErrorReason(path, errno));
             return result;
         }
         ++result.deleted;

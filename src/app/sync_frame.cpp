@@ -11,6 +11,7 @@
 #include "site/sync_ftp_site.h"
 #include "ui/command_ids.h"
 #include "ui/command_rules.h"
+#include "ui/help_topics.h"
 #include "ui/qt_prompter.h"
 #include "ui/sync_view.h"
 #include "ui/view_commands.h"
@@ -43,6 +44,7 @@ CSyncFrame::CSyncFrame(CVeltraneApp& app)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setCentralWidget(m_syncView);
+    m_syncView->setProperty("helpTopic", HelpTopicForView(CmdAutoView));
     CreateActions();
     CreateToolBars();
     BuildMenuBar();
@@ -229,6 +231,7 @@ void CSyncFrame::SwitchToView(int view) {
     const bool toManual = view == CmdManualView;
     if (toManual && !m_manualView) {
         m_manualView = m_manual.create(this);
+        m_manualView->setProperty("helpTopic", HelpTopicForView(CmdManualView));
         m_manualView->hide();
         m_manualCommands = dynamic_cast<ViewCommands*>(m_manualView);
     }

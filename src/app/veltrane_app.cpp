@@ -3,6 +3,7 @@
 #include "app/manual_view_document.h"
 #include "app/site_command_document.h"
 #include "app/site_run.h"
+#include "app/splash_window.h"
 #include "app/sync_frame.h"
 #include "app/veltrane_doc.h"
 #include "cli/command_line.h"
@@ -11,6 +12,7 @@
 #include "ui/command_ids.h"
 #include "ui/qt_prompter.h"
 #include "ui/sync_view.h"
+#include "ui/tip_window.h"
 
 #include <QProcess>
 #include <QTimer>
@@ -53,6 +55,7 @@ bool CVeltraneApp::Start(const CommandLineInfo& commandLine) {
         m_prompter->Message("ｺﾏﾝﾄﾞﾗｲﾝのﾌｧｲﾙが開けないか、他の原因でｴﾗｰが発生しています。",
                             Prompter::Error, Prompter::Ok);
     }
+    ShowStartUpTip(commandLine);
     // A document named on the command line is the one meant, also when it failed: a /DoSync
     // must not run the most recent site in its place.
     if (commandLine.fileName.empty() && m_settings.m_bOpenMRU && !m_recent.Entries().empty())
@@ -69,6 +72,23 @@ bool CVeltraneApp::Start(const CommandLineInfo& commandLine) {
         QTimer::singleShot(0, m_frame.get(), [this] { m_frame->RunCommand(CmdRun); });
     }
     return true;
+}
+
+void CVeltraneApp::ShowStartUpTip(const CommandLineInfo& commandLine) {
+    // An unattended run must not wait for a person to close the tip.
+    if (!commandLine.showTip || commandLine.runNow)
+        return;
+    // Created even when it is not shown, so the next tip is the one after this.
+    auto* tip = new CTipDlg(m_store, m_frame.get());
+    if (!tip->StartUp()) {
+        delete tip;
+        return;
+    }
+    tip->setAttribute(Qt::WA_DeleteOnClose);
+    if (CSplashWindow* splash = CSplashWindow::Current())
+        connect(splash, &QObject::destroyed, tip, &QDialog::open);
+    else
+        tip->open();
 }
 
 void CVeltraneApp::SaveSettings() {

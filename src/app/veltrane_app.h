@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/app_settings.h"
 #include "app/recent_files.h"
+#include "ui/app_settings.h"
 
 #include <QObject>
 #include <QPointer>
@@ -61,7 +61,8 @@ class CVeltraneApp : public QObject {
     void OpenLogCommand();
     void DeleteLogsCommand(int days);
     void AdjustClockCommand();
-    void AboutCommand();
+    void PropertiesCommand();
+    void ShowStartUpTip(const CommandLineInfo& commandLine);
 
     SettingsStore& m_store;
     CAppSettings m_settings;

@@ -24,6 +24,10 @@ void ApplySwitch(CommandLineInfo& info, const std::string& argument) {
         info.showTip = false;
     else if (EqualsIgnoreAsciiCase(name, "DoSync"))
         info.runNow = true;
+    else if (EqualsIgnoreAsciiCase(name, "help") || EqualsIgnoreAsciiCase(name, "h") || name == "?")
+        info.showHelp = true;
+    else if (EqualsIgnoreAsciiCase(name, "version"))
+        info.showVersion = true;
     else
         info.unknownSwitches.push_back(argument);
 }

@@ -11,6 +11,9 @@ struct CommandLineInfo {
     bool showTip = true;
     // Start the transfer of the opened site at once.
     bool runNow = false;
+    // Print the usage (--help, -h, /?) or the version (--version) and end.
+    bool showHelp = false;
+    bool showVersion = false;
     // Switches this program does not know, as given, for the caller to handle.
     std::vector<std::string> unknownSwitches;
     // Arguments after the file name that are not switches either.

@@ -19,6 +19,10 @@ std::vector<std::string> ReadNtpServerNames(const std::string& path) {
     return names;
 }
 
+std::string NtpServerListPath() {
+    return ShippedFile("NtpServ.txt");
+}
+
 std::vector<std::string> ReadNtpServerNames() {
-    return ReadNtpServerNames(ShippedFile("NtpServ.txt"));
+    return ReadNtpServerNames(NtpServerListPath());
 }

@@ -7,5 +7,6 @@
 // not begin with ";" (ends of lines trimmed). A file that cannot be read gives no names.
 std::vector<std::string> ReadNtpServerNames(const std::string& path);
 
-// NtpServ.txt in the program's own folder.
+// NtpServ.txt as the program ships it.
+std::string NtpServerListPath();
 std::vector<std::string> ReadNtpServerNames();

@@ -1,9 +1,9 @@
 #include "site/site_document.h"
 
+#include "platform/error_text.h"
 #include "platform/file_contents.h"
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -11,10 +11,6 @@ namespace {
 
 constexpr char kOpenFailedMessage[] = "ﾄﾞｷｭﾒﾝﾄを開くことに失敗しました。";
 constexpr char kSaveFailedMessage[] = "ﾄﾞｷｭﾒﾝﾄを保存することに失敗しました。";
-
-std::string Reason(const std::string& path, int error) {
-    return path + ": " + std::strerror(error);
-}
 
 } // namespace
 
@@ -24,7 +20,7 @@ bool LoadSiteDocument(const std::string& path, CSyncFtpSite& site, SiteDocumentF
     if (!ReadWholeFile(path, bytes)) {
         const int readError = errno;
         ResetToNewSite(site, doc);
-        messages = {Reason(path, readError), kOpenFailedMessage};
+        messages = {WithReason(kOpenFailedMessage, FileErrorReason(path, readError))};
         if (error)
             *error = SiteFileError::FileSystem;
         return false;
@@ -46,12 +42,12 @@ bool SaveSiteDocument(const std::string& path, const CSyncFtpSite& site,
     // whether this process could write it.
     struct stat st;
     if (::stat(target.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0) {
-        messages = {Reason(path, EACCES), kSaveFailedMessage};
+        messages = {WithReason(kSaveFailedMessage, FileErrorReason(path, EACCES))};
         return false;
     }
     // A new document is readable by its owner only, as it holds the password.
     if (ReplaceFile(target, WriteSiteDocument(site, doc), 0600))
         return true;
-    messages = {Reason(path, errno), kSaveFailedMessage};
+    messages = {WithReason(kSaveFailedMessage, FileErrorReason(path, errno))};
     return false;
 }

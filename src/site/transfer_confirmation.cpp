@@ -7,10 +7,6 @@
 
 namespace {
 
-constexpr const char* kSwitchNames[9] = {"CopytoFile",     "CopytoDir",       "CopyfromFile",
-                                         "CopyfromDir",    "DeleteLocalFile", "DeleteLocalDir",
-                                         "DeleteHostFile", "DeleteHostDir",   "AfterTrans"};
-constexpr std::int32_t kSwitchDefaults[9] = {0, 0, 1, 1, 1, 1, 0, 0, 0};
 const std::string kNone = "(なし)";
 
 std::string LocalTimeText(const char* format, std::time_t when) {
@@ -26,8 +22,9 @@ void CTransferConfirmation::BeginRun(std::int32_t timeDifference) {
     m_timeDifference = timeDifference;
     m_yesToAll.fill(false);
     SettingsStore store;
-    for (int i = 0; i < 9; ++i)
-        m_switches[i] = store.ReadInt("SyncProp/Confirm", kSwitchNames[i], kSwitchDefaults[i]);
+    for (std::size_t i = 0; i < kConfirmSwitches.size(); ++i)
+        m_switches[i] =
+            store.ReadInt(kConfirmGroup, kConfirmSwitches[i].name, kConfirmSwitches[i].fallback);
 }
 
 void CTransferConfirmation::SetInfo(int kind, const std::string& localPath, const CFileEntry* local,

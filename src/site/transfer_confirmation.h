@@ -8,6 +8,23 @@
 
 class CFileEntry;
 
+inline constexpr char kConfirmGroup[] = "SyncProp/Confirm";
+
+// The stored switches (1 = ask) in kind order, then the end-of-transfer report.
+struct ConfirmSwitch {
+    const char* name;
+    std::int32_t fallback;
+};
+inline constexpr std::array<ConfirmSwitch, 9> kConfirmSwitches{{{"CopytoFile", 0},
+                                                                {"CopytoDir", 0},
+                                                                {"CopyfromFile", 1},
+                                                                {"CopyfromDir", 1},
+                                                                {"DeleteLocalFile", 1},
+                                                                {"DeleteLocalDir", 1},
+                                                                {"DeleteHostFile", 0},
+                                                                {"DeleteHostDir", 0},
+                                                                {"AfterTrans", 0}}};
+
 // The run's question before each copy or deletion. It asks only when the person wants to be
 // asked about that kind of operation (SyncProp/Confirm) and has not answered "すべてはい(&A)"
 // for it earlier in the run.

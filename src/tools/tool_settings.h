@@ -29,3 +29,14 @@ struct BrokenLinkSettings {
     void Load(const SettingsStore& store);
     void Save(SettingsStore& store) const;
 };
+
+// The half-width katakana search keeps its lists in group FindKatakana, the local-link search
+// in FindLocalLink; these are the lists each starts from.
+inline constexpr char kKatakanaGroup[] = "FindKatakana";
+inline constexpr char kLocalLinkGroup[] = "FindLocalLink";
+inline SearchListSettings KatakanaListDefaults() {
+    return {"*.htm;*.txt", ""};
+}
+inline SearchListSettings LocalLinkListDefaults() {
+    return {"*.htm", ""};
+}

@@ -89,8 +89,10 @@ class FrameTest : public QObject {
     void commandEnabling() {
         SiteFixture fixture;
         // Commands of later modules have no handler yet and stay disabled.
-        for (int id : {CmdProperties, CmdKatakana, CmdManualView, CmdTip})
+        for (int id : {CmdKatakana, CmdManualView})
             QVERIFY2(!fixture.Enabled(id), QByteArray::number(id));
+        for (int id : {CmdProperties, CmdTip, CmdAbout, CmdHelp, CmdContextHelp, CmdHelpIndex})
+            QVERIFY2(fixture.Enabled(id), QByteArray::number(id));
         QVERIFY(fixture.Enabled(CmdSiteOpen));
         QVERIFY(fixture.Enabled(CmdSiteNew));
         QVERIFY(!fixture.Enabled(CmdSiteEdit));
@@ -169,10 +171,11 @@ class FrameTest : public QObject {
         commandLine.showSplash = false;
         commandLine.runNow = true;
         QVERIFY(fixture.app->Start(commandLine));
-        QTRY_COMPARE(spy.texts.size(), 3);
-        QCOMPARE(spy.texts.mid(1),
-                 QStringList({"ﾄﾞｷｭﾒﾝﾄを開くことに失敗しました。",
-                              "ｺﾏﾝﾄﾞﾗｲﾝのﾌｧｲﾙが開けないか、他の原因でｴﾗｰが発生しています。"}));
+        QTRY_COMPARE(spy.texts.size(), 2);
+        QVERIFY2(spy.texts[0].startsWith("ﾄﾞｷｭﾒﾝﾄを開くことに失敗しました。\n(" +
+                                         QString::fromStdString(commandLine.fileName) + ": "),
+                 qPrintable(spy.texts[0]));
+        QCOMPARE(spy.texts[1], "ｺﾏﾝﾄﾞﾗｲﾝのﾌｧｲﾙが開けないか、他の原因でｴﾗｰが発生しています。");
         // Neither the recent site takes its place nor does the posted run command start one.
         QTest::qWait(50);
         QVERIFY(!fixture.Doc().Fields().loaded);

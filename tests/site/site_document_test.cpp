@@ -347,9 +347,11 @@ TEST(SiteDocumentFile, SavesAndLoadsAndReportsFileErrorsApart) {
         Dirty(back, backDoc);
         EXPECT_FALSE(LoadSiteDocument(path, back, backDoc, messages, &error));
         EXPECT_EQ(error, SiteFileError::FileSystem);
-        ASSERT_EQ(messages.size(), 2u);
-        EXPECT_EQ(messages[0].rfind(path + ": ", 0), 0u) << messages[0];
-        EXPECT_EQ(messages[1], "ﾄﾞｷｭﾒﾝﾄを開くことに失敗しました。");
+        // The program's message comes first, the system's reason after it.
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].rfind("ﾄﾞｷｭﾒﾝﾄを開くことに失敗しました。\n(" + path + ": ", 0), 0u)
+            << messages[0];
+        EXPECT_EQ(messages[0].back(), ')');
         ExpectNewEmptySite(back, backDoc);
     }
 
@@ -359,16 +361,16 @@ TEST(SiteDocumentFile, SavesAndLoadsAndReportsFileErrorsApart) {
     EXPECT_EQ(messages, Messages{kUnexpected});
 
     EXPECT_FALSE(SaveSiteDocument(dir / "no/such/folder/a.vlt", site, doc, messages));
-    ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[1], "ﾄﾞｷｭﾒﾝﾄを保存することに失敗しました。");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("ﾄﾞｷｭﾒﾝﾄを保存することに失敗しました。\n(", 0), 0u);
 
     // A read-only document stays as it is, whoever saves (the tests may run as root).
     WriteFile(dir / "kept.vlt", "the owner's");
     ASSERT_EQ(::chmod((dir / "kept.vlt").c_str(), 0444), 0);
     EXPECT_FALSE(SaveSiteDocument(dir / "kept.vlt", site, doc, messages));
     EXPECT_EQ(ReadFile(dir / "kept.vlt"), "the owner's");
-    EXPECT_EQ(messages, (Messages{dir / "kept.vlt: Permission denied",
-                                  "ﾄﾞｷｭﾒﾝﾄを保存することに失敗しました。"}));
+    EXPECT_EQ(messages, (Messages{"ﾄﾞｷｭﾒﾝﾄを保存することに失敗しました。\n(" + dir / "kept.vlt" +
+                                  ": Permission denied)"}));
 }
 
 TEST(SiteDocumentFile, SavingReplacesTheFileBehindALinkAndKeepsItsPermissions) {
