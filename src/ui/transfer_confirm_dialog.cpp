@@ -1,10 +1,9 @@
 #include "ui/transfer_confirm_dialog.h"
 
-#include "platform/data_folders.h"
+#include "ui/help_topics.h"
+#include "ui/help_window.h"
 
 #include <QApplication>
-#include <QDesktopServices>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -12,15 +11,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
 const int kIconSize = 32;
-
-QString HelpFile() {
-    return QString::fromStdString(ProgramFolder()) + "Veltrane.html";
-}
 
 // Kinds 1-2 go to the host, 3-4 to the local side, 5-8 delete; odd kinds are files.
 QIcon OperationIcon(int kind) {
@@ -79,9 +73,9 @@ CTransferConfirmDialog::CTransferConfirmDialog(QWidget* parent) : QDialog(parent
     AddButton(buttons, this, QStringLiteral("いいえ(&N)"), No);
     AddButton(buttons, this, QStringLiteral("中止(&C)"), Abort);
     auto* help = new QPushButton(QStringLiteral("ヘルプ(&H)"));
-    help->setEnabled(QFileInfo::exists(HelpFile()));
-    connect(help, &QPushButton::clicked, this,
-            [] { QDesktopServices::openUrl(QUrl::fromLocalFile(HelpFile())); });
+    const QString topic = QString::fromLatin1(kHelpConfirm);
+    connect(help, &QPushButton::clicked, this, [this, topic] { ShowHelpTopic(this, topic); });
+    AttachHelpKey(this, topic);
     buttons->addWidget(help);
 
     auto* layout = new QVBoxLayout(this);
