@@ -1,18 +1,10 @@
 // What a mirror run must never delete or overwrite, against real servers: hidden names, names
 // that differ only in case, host links, listings with lines that cannot be read.
-#include "site/sync_ftp_site.h"
-
-#include "platform/settings_store.h"
-#include "support/ftp_server.h"
-#include "support/temp_dir.h"
+#include "site/sync_run_fixture.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <gtest/gtest.h>
-#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -20,48 +12,16 @@ namespace {
 
 constexpr int kLocalReference = 0, kHostReference = 1;
 
-// Says yes to every transfer and deletion, so that only the run's own rules hold anything back.
-class YesPrompter : public ScriptedPrompter {
-  public:
-    Answer ConfirmTransfer(const TransferQuestion&, bool& yesToAll) override {
-        yesToAll = true;
-        if (onConfirm)
-            onConfirm();
-        return AnswerYes;
-    }
-    std::function<void()> onConfirm;
-};
-
-class MirrorSafetyTest : public ::testing::Test {
+// Every transfer and deletion is confirmed, so only the run's own rules hold anything back.
+class MirrorSafetyTest : public SyncRunTest {
   protected:
-    explicit MirrorSafetyTest(const FtpTestServer::Options& options = {}) : m_server(options) {}
+    using SyncRunTest::SyncRunTest;
 
-    void SetUp() override {
-        ASSERT_TRUE(m_server.Started()) << m_server.Error();
-        setenv("XDG_DATA_HOME", (m_trash / "share").c_str(), 1);
-        m_server.Configure(m_site);
-        m_site.m_strLocalFolder = m_local.Path();
-        m_site.m_strHostFolder = "/www";
-        m_site.m_strTimeDifference = "+0.0";
-        fs::create_directory(Host(""));
-    }
-
-    std::string Host(const std::string& relative) const {
-        return m_server.Root() + "/www/" + relative;
-    }
-    std::string Local(const std::string& relative) const { return m_local / relative; }
-
-    std::int32_t RunOnce() {
+    // One run with a log of its own.
+    std::int32_t Run() {
         m_output.lines.clear();
-        m_server.ClearCommands();
-        SyncEnvironment environment{&m_prompter, &m_output, {}, false};
-        if (!m_site.Start(environment))
-            return -100;
-        while (!m_site.WorkerEnded())
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return m_site.ExitCode();
+        return RunOnce();
     }
-
     std::string Log() const { return ::testing::PrintToString(m_output.lines); }
     int LinesContaining(const std::string& text) const {
         return int(std::count_if(m_output.lines.begin(), m_output.lines.end(),
@@ -76,13 +36,6 @@ class MirrorSafetyTest : public ::testing::Test {
                 command.rfind("RNFR ", 0) == 0 && command.find("/.veltrane-") == std::string::npos;
         return renames;
     }
-
-    ScopedSettingsFile m_settings;
-    FtpTestServer m_server;
-    TempDir m_local, m_trash;
-    YesPrompter m_prompter;
-    RecordingOutput m_output;
-    CSyncFtpSite m_site;
 };
 
 TEST_F(MirrorSafetyTest, HiddenNamesAreInvisibleOnBothSidesWhileWebServerNamesTravel) {
@@ -94,7 +47,7 @@ TEST_F(MirrorSafetyTest, HiddenNamesAreInvisibleOnBothSidesWhileWebServerNamesTr
         WriteFile(Local(name), name);
 
     for (int run = 0; run < 2; ++run) {
-        ASSERT_NE(RunOnce(), 0) << run << Log();
+        ASSERT_NE(Run(), 0) << run << Log();
         for (const char* name : {".ssh/authorized_keys", ".profile", ".ftpquota", "old/.ftpquota"})
             EXPECT_EQ(ReadFile(Host(name)), "host's own") << name;
         EXPECT_FALSE(fs::exists(Host("old/gone.htm")));
@@ -112,7 +65,7 @@ TEST_F(MirrorSafetyTest, HiddenNamesAreInvisibleOnBothSidesWhileWebServerNamesTr
     WriteFile(Host(".cfg/settings"), "host only");
     WriteFile(Local(".git/HEAD"), "local only");
     for (int run = 0; run < 2; ++run) {
-        ASSERT_NE(RunOnce(), 0) << run << Log();
+        ASSERT_NE(Run(), 0) << run << Log();
         EXPECT_FALSE(fs::exists(Local(".profile")));
         EXPECT_FALSE(fs::exists(Local(".cfg")));
         EXPECT_EQ(ReadFile(Local(".git/HEAD")), "local only");
@@ -126,7 +79,7 @@ TEST_F(MirrorSafetyTest, FolderThatHoldsHiddenNamesStaysWhenItsSiteFilesGo) {
     m_site.m_nReferenceSide = kHostReference;
     WriteFile(Local("old/page.htm"), "page");
     WriteFile(Local("old/.keep"), "hidden");
-    ASSERT_NE(RunOnce(), 0) << Log();
+    ASSERT_NE(Run(), 0) << Log();
     EXPECT_FALSE(fs::exists(Local("old/page.htm")));
     EXPECT_EQ(ReadFile(Local("old/.keep")), "hidden");
 }
@@ -135,7 +88,7 @@ TEST_F(MirrorSafetyTest, FailedLocalDeletionSaysWhy) {
     m_site.m_nReferenceSide = kHostReference;
     WriteFile(Local("extra.htm"), "gone before its deletion");
     m_prompter.onConfirm = [this] { fs::remove(Local("extra.htm")); };
-    EXPECT_EQ(RunOnce(), 0);
+    EXPECT_EQ(Run(), 0);
     EXPECT_EQ(LinesContaining("ERR>extra.htm の削除ができません。(No such file or directory)"), 1)
         << Log();
 }
@@ -201,7 +154,7 @@ TEST_F(MirrorSafetyTest, CaseRenameNeverReplacesTheOtherFile) {
         for (const auto& [name, content] : c.host)
             WriteFile(Host(name), content);
         m_site.m_nReferenceSide = c.referenceSide;
-        ASSERT_NE(RunOnce(), 0) << c.what << Log();
+        ASSERT_NE(Run(), 0) << c.what << Log();
         EXPECT_EQ(FilesIn(m_local.Path()), c.localAfter) << c.what;
         EXPECT_EQ(FilesIn(Host("")), c.hostAfter) << c.what;
         EXPECT_EQ(LinesContaining("ERR>A.htm を a.htm にﾘﾈｰﾑすると"), c.renameRefused ? 1 : 0)
@@ -252,7 +205,7 @@ TEST_P(CannedListingTest, HostLinksAreNeitherFetchedNorReplacedNorDeleted) {
     for (int side : {kHostReference, kLocalReference}) {
         m_site.m_nReferenceSide = side;
         m_site.m_bCacheHostListings = 0;
-        ASSERT_NE(RunOnce(), 0) << side << Log();
+        ASSERT_NE(Run(), 0) << side << Log();
         EXPECT_EQ(ReadFile(Local("alias.htm")), "the local file of the link's name") << side;
         EXPECT_FALSE(fs::exists(Local("dangling.htm"))) << side;
         EXPECT_FALSE(fs::exists(Local("docs"))) << side;
@@ -276,7 +229,7 @@ TEST_P(CannedListingTest, UnreadableLinesKeepEveryLocalFileAndFailTheRun) {
     // The second run lists /www again, since the cache file keeps no listing with such lines:
     // that listing logs the line again.
     for (int run = 0; run < 2; ++run) {
-        EXPECT_EQ(RunOnce(), 0) << run << Log();
+        EXPECT_EQ(Run(), 0) << run << Log();
         EXPECT_EQ(ReadFile(Local("odd.htm")), "perhaps the unreadable one");
         EXPECT_EQ(ReadFile(Local("gone.htm")), "not listed at all");
         EXPECT_FALSE(fs::exists(Local("sub/gone.htm")));
@@ -294,7 +247,7 @@ TEST_P(CannedListingTest, UnreadableLinesKeepEveryLocalFileAndFailTheRun) {
     m_site.m_nReferenceSide = kLocalReference;
     m_server.SetListing("/www", FileLine("host-only.htm", 4) + UnreadableLine("odd.htm"));
     WriteFile(Host("host-only.htm"), "host");
-    EXPECT_EQ(RunOnce(), 0) << Log();
+    EXPECT_EQ(Run(), 0) << Log();
     EXPECT_EQ(Sent("DELE"), 0);
     EXPECT_EQ(ReadFile(Host("host-only.htm")), "host");
 }
@@ -304,7 +257,7 @@ TEST_P(CannedListingTest, ListingOverItsCapFailsTheFolderWithAClearMessage) {
     m_server.SetListing("/www",
                         "#repeat " + std::to_string((65 << 20) / line.size()) + "\n" + line);
     m_site.m_nReferenceSide = kHostReference;
-    EXPECT_EQ(RunOnce(), 0);
+    EXPECT_EQ(Run(), 0);
     EXPECT_EQ(LinesContaining("ERR>/www の一覧が64MBを超えたので読みません。"), 1) << Log();
 }
 
@@ -323,7 +276,7 @@ TEST_P(ProbeWithoutCacheTest, MeasuresAndRemovesTheProbe) {
     m_site.m_strTimeDifference = "veltrtdf.htm";
     WriteFile(Local("a.htm"), "a");
     for (int run = 0; run < 2; ++run) {
-        ASSERT_NE(RunOnce(), 0) << run << Log();
+        ASSERT_NE(Run(), 0) << run << Log();
         EXPECT_EQ(LinesContaining("ﾛｰｶﾙとﾎｽﾄの実時間差 0日"), 1) << Log();
         EXPECT_FALSE(fs::exists(Host("veltrtdf.htm")));
     }

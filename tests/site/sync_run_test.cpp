@@ -1,8 +1,4 @@
-#include "site/sync_ftp_site.h"
-
-#include "platform/settings_store.h"
-#include "support/ftp_server.h"
-#include "support/temp_dir.h"
+#include "site/sync_run_fixture.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -17,94 +13,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Answers every question from a script and remembers what was asked.
-class ScriptedPrompter : public Prompter {
-  public:
-    Answer Message(const std::string& text, Icon, Buttons buttons) override {
-        std::lock_guard lock(m_mutex);
-        messages.push_back(text);
-        return buttons == Ok ? AnswerOk : messageAnswer;
-    }
-    bool AskPassword(const std::string&, const std::string&, std::string&) override {
-        return false;
-    }
-    Answer ConfirmTransfer(const TransferQuestion& question, bool& yesToAll) override {
-        std::lock_guard lock(m_mutex);
-        yesToAll = false;
-        kinds.push_back(question.kind);
-        if (onConfirm)
-            onConfirm();
-        return confirmAnswer;
-    }
-    std::vector<std::string> messages;
-    std::vector<int> kinds;
-    Answer messageAnswer = AnswerYes;
-    Answer confirmAnswer = AnswerYes;
-    std::function<void()> onConfirm;
-
-  private:
-    std::mutex m_mutex;
-};
-
-class LogLines : public SessionOutput {
-  public:
-    int LineCount() const override { return 0; }
-    void RemoveFirstLine() override {}
-    void AppendLine(const std::string& line) override { lines.push_back(line); }
-    void SetProgress(int) override {
-        if (onProgress)
-            onProgress();
-    }
-    void SetRateText(const std::string&) override {}
-    void SetCaption(const std::string&) override {}
-    std::vector<std::string> lines;
-    std::function<void()> onProgress;
-};
-
-void Age(const std::string& path, int seconds) {
-    const auto when = fs::last_write_time(path) - std::chrono::seconds(seconds);
-    fs::last_write_time(path, when);
-}
-
-class SyncRunTest : public ::testing::Test {
-  public:
-    void SetUp() override {
-        ASSERT_TRUE(m_server.Started()) << m_server.Error();
-        setenv("XDG_DATA_HOME", (m_trash / "share").c_str(), 1);
-        m_server.Configure(m_site);
-        m_site.m_strLocalFolder = m_local.Path();
-        m_site.m_strHostFolder = "/www";
-        // Given directly: no probe upload, and no listing after uploads.
-        m_site.m_strTimeDifference = "+0.0";
-        fs::create_directory(Host(""));
-    }
-
-    std::string Host(const std::string& relative) const {
-        return m_server.Root() + "/www/" + relative;
-    }
-    std::string Local(const std::string& relative) const { return m_local / relative; }
-
-    std::int32_t RunOnce() {
-        m_prompter.messages.clear();
-        m_server.ClearCommands();
-        SyncEnvironment environment{&m_prompter, &m_output, {}, m_delHostFirst};
-        if (!m_site.Start(environment))
-            return -100;
-        while (!m_site.WorkerEnded())
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return m_site.ExitCode();
-    }
-
-  public:
-    ScopedSettingsFile m_settings;
-    FtpTestServer m_server;
-    TempDir m_local, m_trash;
-    ScriptedPrompter m_prompter;
-    LogLines m_output;
-    bool m_delHostFirst = false;
-    CSyncFtpSite m_site;
-};
 
 TEST_F(SyncRunTest, UploadMirrorThenNothingThenOneEditThenOneDeletion) {
     WriteFile(Local("index.htm"), "home");
