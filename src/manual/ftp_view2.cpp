@@ -160,9 +160,12 @@ void FtpView2::WriteSettings() const {
     store.WriteInt(kGroup, "TransTyle", int(m_mode));
 }
 
+// The bars are fitted into a copy: a window that is small for a moment (while the views
+// switch) must not leave the person's bars squeezed once it is large again.
 void FtpView2::LayOut() {
-    m_bars.Fit(width(), height());
-    const PaneRects panes = PanesBetween(m_bars, width(), height());
+    m_shown = m_bars;
+    m_shown.Fit(width(), height());
+    const PaneRects panes = PanesBetween(m_shown, width(), height());
     m_hostTree->setGeometry(panes.hostTree);
     m_hostList->setGeometry(panes.hostList);
     m_localTree->setGeometry(panes.localTree);
@@ -179,7 +182,7 @@ void FtpView2::resizeEvent(QResizeEvent* event) {
 void FtpView2::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QColor green(0, 255, 0);
-    const BarRect &up = m_bars.upper, &low = m_bars.lower, &v = m_bars.vertical;
+    const BarRect &up = m_shown.upper, &low = m_shown.lower, &v = m_shown.vertical;
     // The vertical bar beside the focused row, the upper bar beside the focused column.
     const int rowTop = m_focusHost ? 0 : up.bottom, rowBottom = m_focusHost ? up.top : low.top;
     painter.fillRect(
@@ -192,11 +195,11 @@ void FtpView2::paintEvent(QPaintEvent*) {
 }
 
 FtpView2::Bar FtpView2::BarAt(const QPoint& at) const {
-    if (m_bars.upper.Contains(at.x(), at.y()))
+    if (m_shown.upper.Contains(at.x(), at.y()))
         return Bar::Upper;
-    if (m_bars.lower.Contains(at.x(), at.y()))
+    if (m_shown.lower.Contains(at.x(), at.y()))
         return Bar::Lower;
-    if (m_bars.vertical.Contains(at.x(), at.y()))
+    if (m_shown.vertical.Contains(at.x(), at.y()))
         return Bar::Vertical;
     return Bar::None;
 }
@@ -204,6 +207,8 @@ FtpView2::Bar FtpView2::BarAt(const QPoint& at) const {
 void FtpView2::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
         m_dragging = BarAt(event->position().toPoint());
+    if (m_dragging != Bar::None)
+        m_bars = m_shown;
     QWidget::mousePressEvent(event);
 }
 

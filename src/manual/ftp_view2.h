@@ -56,7 +56,9 @@ class FtpView2 : public QWidget, public ViewCommands {
     QTreeWidget* LocalTree() const { return m_localTree; }
     CFileListPane* LocalList() const { return m_localList; }
     QListWidget* Log() const { return m_log; }
+    // The bars as the person placed them, and as they are shown in the present size.
     const PaneBars& Bars() const { return m_bars; }
+    const PaneBars& ShownBars() const { return m_shown; }
     int ListStyle() const { return m_listStyle; }
     TransferMode Mode() const { return m_mode; }
     bool FocusOnHost() const { return m_focusHost; }
@@ -152,6 +154,7 @@ class FtpView2 : public QWidget, public ViewCommands {
     HostJobs* m_jobs;
 
     PaneBars m_bars;
+    PaneBars m_shown;
     Bar m_dragging = Bar::None;
     int m_listStyle = 3;
     TransferMode m_mode = TransferMode::ByType;

@@ -3,7 +3,6 @@
 #include "manual/recent_addresses.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,19 +27,21 @@ CQuickLogonDialog::CQuickLogonDialog(SettingsStore& store, QWidget* parent)
     form->addRow("ﾊﾟｽﾜｰﾄﾞ(&P)", m_password);
     form->addRow("初期ﾃﾞｨﾚｸﾄﾘ(&H)", m_folder);
 
-    auto* buttons = new QDialogButtonBox(Qt::Vertical);
-    QPushButton* connectButton = buttons->addButton("接続(&O)", QDialogButtonBox::AcceptRole);
+    auto* buttons = new QVBoxLayout;
+    const auto button = [buttons](const char* text) {
+        auto* pushButton = new QPushButton(text);
+        buttons->addWidget(pushButton);
+        return pushButton;
+    };
+    QPushButton* connectButton = button("接続(&O)");
     connectButton->setDefault(true);
-    buttons->addButton("キャンセル", QDialogButtonBox::RejectRole);
-    QPushButton* clear = buttons->addButton("ｸﾘｱ", QDialogButtonBox::ActionRole);
-    QPushButton* anonymous = buttons->addButton("匿名", QDialogButtonBox::ActionRole);
-    QPushButton* placeholder = buttons->addButton("適当", QDialogButtonBox::ActionRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(clear, &QPushButton::clicked, this, &CQuickLogonDialog::ClearRecent);
-    connect(anonymous, &QPushButton::clicked, this, [this] { m_user->setText("anonymous"); });
-    connect(placeholder, &QPushButton::clicked, this,
+    connect(connectButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(button("キャンセル"), &QPushButton::clicked, this, &QDialog::reject);
+    connect(button("ｸﾘｱ"), &QPushButton::clicked, this, &CQuickLogonDialog::ClearRecent);
+    connect(button("匿名"), &QPushButton::clicked, this, [this] { m_user->setText("anonymous"); });
+    connect(button("適当"), &QPushButton::clicked, this,
             [this] { m_password->setText(kPlaceholderPassword); });
+    buttons->addStretch();
 
     auto* fields = new QVBoxLayout;
     fields->addWidget(new QLabel("FTPｻｲﾄにﾛｸﾞｲﾝするための情報を記入してください。"));
@@ -48,7 +49,7 @@ CQuickLogonDialog::CQuickLogonDialog(SettingsStore& store, QWidget* parent)
     fields->addStretch();
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(fields);
-    layout->addWidget(buttons);
+    layout->addLayout(buttons);
 }
 
 std::string CQuickLogonDialog::Address() const {
