@@ -125,6 +125,7 @@ void FtpView2::BuildProgressStrip() {
     auto* row = new QHBoxLayout(m_strip);
     row->setContentsMargins(0, 0, 0, 0);
     m_caption = new QLabel;
+    m_caption->setObjectName("caption");
     m_progress = new QProgressBar;
     m_progress->setRange(0, 100);
     m_progress->setFixedWidth(160);

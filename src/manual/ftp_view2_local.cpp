@@ -77,7 +77,10 @@ void FtpView2::SelectLocalFolder(const std::string& folder) {
         item->setExpanded(true);
         item = child;
     }
-    m_localTree->setCurrentItem(item);
+    if (m_localTree->currentItem() == item)
+        LocalSelectionChanged(); // read the folder again all the same
+    else
+        m_localTree->setCurrentItem(item);
 }
 
 void FtpView2::FillLocalChildren(QTreeWidgetItem* item) {

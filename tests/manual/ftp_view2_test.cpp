@@ -5,8 +5,10 @@
 #include "ui/command_ids.h"
 #include "ui/file_attribute_dialog.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTreeWidget>
 
 #include <filesystem>
@@ -254,6 +256,80 @@ class FtpView2Test : public QObject {
         QCOMPARE(Names(view.HostList()), std::vector<std::string>{"x.txt"});
     }
 
+    void aStoppedCopyLeavesTheLocalFileAndTheWindowKeepsAnswering() {
+        ViewFixture fixture;
+        std::string text;
+        for (int line = 0; text.size() < 60'000'000; ++line)
+            text += "line " + std::to_string(line) + " of a long text file\n";
+        WriteFile(fixture.server.Root() + "/big.txt", text);
+        WriteFile(fixture.local / "big.txt", "old");
+        fixture.context.store.WriteInt("SyncProp/Confirm", "CopyfromFile", 0);
+        fixture.context.store.Flush();
+        fixture.context.site->m_strHostFolder = "/";
+        FtpView2& view = *fixture.view;
+        QVERIFY(fixture.Connect());
+        QVERIFY(fixture.Idle());
+        // ASCII mode: the server converts line ends itself, which takes it a while.
+        view.Run(CmdAscii);
+        view.HostList()->SelectNames({"big.txt"});
+        view.SetFocusSide(true, true);
+        view.Run(CmdCopyToLocal);
+        auto* caption = fixture.context.statusBar.findChild<QLabel*>("caption");
+        QTRY_VERIFY_WITH_TIMEOUT(!view.Busy() || caption->text().startsWith("<<<"), 20000);
+        FindButton(&fixture.context.statusBar, "中止")->click();
+        QVERIFY(fixture.Idle());
+        // The stop question came up and was answered while the file was on its way.
+        QCOMPARE(fixture.boxes.texts.size(), 1);
+        QVERIFY(fixture.boxes.texts[0].startsWith("ﾌｧｲﾙ転送中です。"));
+        QCOMPARE(ReadFile(fixture.local / "big.txt"), std::string("old"));
+        for (const auto& entry : std::filesystem::directory_iterator(fixture.local.Path()))
+            QVERIFY2(entry.path().extension() != ".part", entry.path().c_str());
+    }
+
+    void aFolderGoneFromTheHostLeavesTheTreeOnRefresh() {
+        ViewFixture fixture;
+        WriteFile(fixture.server.Root() + "/keep/gone/x.txt", "x");
+        WriteFile(fixture.server.Root() + "/keep/leaf/y.txt", "y");
+        fixture.context.site->m_strHostFolder = "/";
+        FtpView2& view = *fixture.view;
+        QVERIFY(fixture.Connect());
+        QVERIFY(fixture.Idle());
+        QVERIFY(view.OpenHostChild("keep"));
+        QVERIFY(fixture.Idle());
+        QTreeWidgetItem* keep = view.HostTree()->currentItem();
+        // A folder without sub-folders loses its expand button once it is expanded.
+        QTreeWidgetItem* leaf = keep->child(1);
+        QCOMPARE(leaf->text(0), QString("leaf"));
+        leaf->setExpanded(true);
+        QVERIFY(fixture.Idle());
+        QCOMPARE(leaf->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicator);
+        QVERIFY(view.OpenHostChild("gone"));
+        QVERIFY(fixture.Idle());
+        std::filesystem::remove_all(fixture.server.Root() + "/keep/gone");
+        view.SetFocusSide(true, true);
+        view.Run(CmdReload);
+        QVERIFY(fixture.Idle());
+        QCOMPARE(view.HostFolder(), std::string("/keep"));
+        QCOMPARE(Names(view.HostList()), std::vector<std::string>{"leaf"});
+        QCOMPARE(view.HostTree()->currentItem()->childCount(), 1);
+    }
+
+    void renamingEditsTheNameInPlace() {
+        ViewFixture fixture;
+        WriteFile(fixture.local / "draft.html", "d");
+        FtpView2& view = *fixture.view;
+        view.SelectLocalFolder(fixture.local.Path());
+        view.LocalList()->SelectNames({"draft.html"});
+        view.SetFocusSide(false, true);
+        view.Run(CmdRename);
+        auto* editor = view.LocalList()->View()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        editor->setText("final.html");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(std::filesystem::exists(fixture.local / "final.html"));
+        QCOMPARE(Names(view.LocalList()), std::vector<std::string>{"final.html"});
+    }
+
     void copiesTreesEachWayByteForByte() {
         ViewFixture fixture;
         const std::string host = fixture.server.Root();
@@ -286,7 +362,8 @@ class FtpView2Test : public QObject {
         view.SetFocusSide(false, true);
         QVERIFY(view.OpenHostChild("cgi"));
         QVERIFY(fixture.Idle());
-        view.Run(CmdCopyToHost);
+        // Dropped from the local list onto the host list.
+        emit view.HostList()->DroppedFrom(view.LocalList());
         QVERIFY(fixture.Idle());
         QCOMPARE(ReadFile(host + "/cgi/site/img/logo.png"), ReadFile(host + "/site/img/logo.png"));
         QCOMPARE(ReadFile(host + "/cgi/site/index.html"), ReadFile(host + "/site/index.html"));
