@@ -4,9 +4,12 @@
 #include "ftp/ftp_connection.h"
 #include "ftp/ftp_error.h"
 #include "ftp/host_names.h"
+#include "ftp/peer_identity.h"
 #include "ftp/prompter.h"
 #include "ftp/session_output.h"
 #include "ftp/transfer_progress.h"
+#include "ftp/transport_scheme.h"
+#include "ftp/trusted_peers.h"
 #include "platform/text_utils.h"
 
 #include <cstdio>
@@ -87,18 +90,14 @@ bool CFtp::LogonPassword(std::string& password) {
                                     password);
 }
 
-int CFtp::Logon() {
-    if (!Connect())
-        return 0;
+FtpConnectionSettings CFtp::ConnectionSettings() const {
+    const HostScheme scheme = SplitHostScheme(m_strHost);
     FtpConnectionSettings settings;
-    // Asked and not given: a logon with an empty one would only be refused, and logged there.
-    if (!LogonPassword(settings.password)) {
-        Log("ERR>ﾊﾟｽﾜｰﾄﾞがないのでﾛｸﾞｵﾝしません。");
-        return 0;
-    }
-    Log("ﾛｸﾞｵﾝ中...");
-    settings.host = m_strHost;
+    settings.transport = scheme.transport;
+    settings.host = scheme.address;
     settings.port = m_nPort;
+    if (UsesTls(scheme.transport))
+        settings.trustedFingerprint = TrustedFingerprint(scheme.address, m_nPort);
     settings.user = m_strUser;
     settings.passive = m_bPassive != 0;
     settings.accessType = m_nAccessType;
@@ -110,9 +109,45 @@ int CFtp::Logon() {
     settings.connectBackoffMs = m_nConnectBackoff;
     settings.controlTimeoutMs = m_nControlTimeout;
     settings.dataTimeoutMs = m_nDataTimeout;
+    return settings;
+}
+
+bool CFtp::TrustRefusedPeer(const PeerIdentity& peer) {
+    Log(PeerDescription(peer));
+    if (!m_pPrompter || !m_pPrompter->TrustPeer(peer))
+        return false;
+    TrustFingerprint(peer.host, peer.port, peer.fingerprint);
+    Log("ｻｰﾊﾞ証明書を信頼しました: ", peer.fingerprint);
+    return true;
+}
+
+// A certificate that did not verify is shown to the person once; trusted, it is tried again.
+std::unique_ptr<FtpConnection> CFtp::OpenConnection(FtpConnectionSettings settings) {
     auto connection = std::make_unique<FtpConnection>(settings);
-    if (!connection->Open()) {
-        NoteFailure(*connection);
+    if (connection->Open())
+        return connection;
+    if (const PeerIdentity* peer = connection->RefusedPeer(); peer && TrustRefusedPeer(*peer)) {
+        settings.trustedFingerprint = peer->fingerprint;
+        connection = std::make_unique<FtpConnection>(settings);
+        if (connection->Open())
+            return connection;
+    }
+    NoteFailure(*connection);
+    return nullptr;
+}
+
+int CFtp::Logon() {
+    if (!Connect())
+        return 0;
+    FtpConnectionSettings settings = ConnectionSettings();
+    // Asked and not given: a logon with an empty one would only be refused, and logged there.
+    if (!LogonPassword(settings.password)) {
+        Log("ERR>ﾊﾟｽﾜｰﾄﾞがないのでﾛｸﾞｵﾝしません。");
+        return 0;
+    }
+    Log("ﾛｸﾞｵﾝ中...");
+    auto connection = OpenConnection(std::move(settings));
+    if (!connection) {
         Log(FormatError("ERR(%d)>%s", m_nLastError, m_strLastErrorText));
         return 0;
     }
@@ -209,5 +244,5 @@ std::string CFtp::FormatError(const char* format, int code, const std::string& t
 }
 
 int CFtp::Ping(bool& dataIntact, std::uint32_t& roundTripMs, std::string& address) const {
-    return ::Ping(m_strHost, dataIntact, roundTripMs, address);
+    return ::Ping(HostAddressOf(m_strHost), dataIntact, roundTripMs, address);
 }

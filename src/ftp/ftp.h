@@ -13,6 +13,8 @@
 class CFileEntry;
 class CFileEntryList;
 class FtpConnection;
+struct FtpConnectionSettings;
+struct PeerIdentity;
 class Prompter;
 class SessionOutput;
 enum class LineResult;
@@ -128,6 +130,7 @@ class CFtp {
     std::int32_t m_nConnectBackoff;
     std::int32_t m_nControlTimeout;
     std::int32_t m_nDataTimeout;
+    // The address, with a scheme that chooses the transport (transport_scheme.h).
     std::string m_strHost;
     std::uint16_t m_nPort;
     std::string m_strUser;
@@ -157,6 +160,11 @@ class CFtp {
 
     // The stored password, or the one the person gives; false when asked and none was given.
     bool LogonPassword(std::string& password);
+    // The settings of a connection, the password apart.
+    FtpConnectionSettings ConnectionSettings() const;
+    std::unique_ptr<FtpConnection> OpenConnection(FtpConnectionSettings settings);
+    // Logs the peer that did not verify, asks the person, keeps the fingerprint trusted.
+    bool TrustRefusedPeer(const PeerIdentity& peer);
     void NoteFailure(const FtpConnection& connection);
     static std::string FormatError(const char* format, int code, const std::string& text);
     bool WirePath(const std::string& hostPath, std::string& wire);

@@ -2,6 +2,7 @@
 
 #include "ftp/ftp_error.h"
 #include "ftp/host_names.h"
+#include "ftp/tls_verifier.h"
 #include "ftp/transfer_progress.h"
 #include "platform/text_utils.h"
 
@@ -149,7 +150,11 @@ void FtpConnection::CurlDeleter::operator()(void* handle) const {
 }
 
 FtpConnection::FtpConnection(const FtpConnectionSettings& settings)
-    : m_settings(settings), m_curl(NewHandle()) {}
+    : m_settings(settings), m_curl(NewHandle()) {
+    if (UsesTls(settings.transport))
+        m_tls = std::make_unique<TlsVerifier>(settings.host, settings.port,
+                                              settings.trustedFingerprint);
+}
 
 FtpConnection::~FtpConnection() = default;
 
@@ -157,7 +162,8 @@ std::string FtpConnection::BaseUrl() const {
     std::string host = m_settings.host;
     if (host.find(':') != std::string::npos && host.front() != '[')
         host = "[" + host + "]";
-    return "ftp://" + host + ":" + std::to_string(m_settings.port) + "/";
+    const char* scheme = m_settings.transport == Transport::ImplicitTls ? "ftps://" : "ftp://";
+    return scheme + host + ":" + std::to_string(m_settings.port) + "/";
 }
 
 std::string FtpConnection::Url(const std::string& path) const {
@@ -170,7 +176,7 @@ void FtpConnection::ApplySettings() {
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_USERNAME, m_settings.user.c_str());
     curl_easy_setopt(curl, CURLOPT_PASSWORD, m_settings.password.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
+    ApplyTls();
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, m_errorBuffer);
     curl_easy_setopt(curl, CURLOPT_TCP_KEEPALIVE, 1L);
     curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kTransferBuffer);
@@ -182,7 +188,9 @@ void FtpConnection::ApplySettings() {
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, Seconds(m_settings.dataTimeoutMs));
     }
-    if (!m_settings.passive)
+    // libcurl 7.88 cannot open an active data connection under TLS (it fails to read the
+    // control connection's address, or hangs after the 150 reply): TLS sessions go passive.
+    if (!m_settings.passive && !m_tls)
         curl_easy_setopt(curl, CURLOPT_FTPPORT, "-");
     // A proxy from the environment tunnels too: FTP over plain HTTP would put the password in
     // the request URL and cannot send our commands.
@@ -196,6 +204,30 @@ void FtpConnection::ApplySettings() {
     // Full paths in the commands themselves: libcurl's own CWDs ("CWD /", then the folder, before
     // each new kind of request) would cost two round trips per request.
     curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
+}
+
+void FtpConnection::ApplyTls() {
+    CURL* curl = static_cast<CURL*>(m_curl.get());
+    const bool implicit = m_settings.transport == Transport::ImplicitTls;
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, implicit ? "ftps" : "ftp");
+    if (!m_tls)
+        return;
+    // Never in clear: a server that refuses AUTH TLS is refused, not used without it.
+    curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+    curl_easy_setopt(curl, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
+    // Servers that demand the control connection's session on every data connection
+    // (vsftpd's require_ssl_reuse) refuse libcurl's TLS 1.3 data connections from the second
+    // one on: TLS 1.3 hands each connection a ticket of its own.
+    curl_easy_setopt(curl, CURLOPT_SSLVERSION,
+                     static_cast<long>(CURL_SSLVERSION_TLSv1_2) |
+                         static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_2));
+    m_tls->Install(curl);
+}
+
+const PeerIdentity* FtpConnection::RefusedPeer() const {
+    if (!m_tls || m_errorCode != kFtpUntrustedCertificate || m_tls->Refused().problem.empty())
+        return nullptr;
+    return &m_tls->Refused();
 }
 
 void FtpConnection::OnHeaderLine(const std::string& line) {
@@ -222,6 +254,10 @@ bool FtpConnection::Perform(const std::string& url) {
 std::string FtpConnection::ErrorText() const {
     if (m_errorCode == kFtpServerRefused)
         return m_lastReply;
+    if (const PeerIdentity* peer = RefusedPeer())
+        return "ｻｰﾊﾞ証明書を検証できません: " + peer->problem;
+    if (m_curlResult == CURLE_USE_SSL_FAILED)
+        return "ｻｰﾊﾞがTLSでの接続(AUTH TLS)を受け付けません: " + m_lastReply;
     if (!FallbackErrorText(m_errorCode).empty())
         return {};
     return m_errorBuffer;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ftp/curl_multi.h"
+#include "ftp/transport_scheme.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,8 +13,11 @@
 
 // What a connection needs to know of the session's settings.
 struct FtpConnectionSettings {
-    std::string host;
+    Transport transport = Transport::Ftp; // one of the FTP forms
+    std::string host;                     // the address alone, without a scheme
     std::uint16_t port = 21;
+    // The certificate the person trusted for this host and port although it did not verify.
+    std::string trustedFingerprint;
     std::string user;
     std::string password;
     bool passive = false;
@@ -40,6 +44,9 @@ ProxyChoice ProxyFor(const FtpConnectionSettings& settings);
 // One logged-on control connection on a libcurl easy handle. Paths are absolute and already in
 // the server's encoding. Every request reports failure as a code of the session's error
 // vocabulary (ftp_error.h), with the server's last reply kept for 12003.
+class TlsVerifier;
+struct PeerIdentity;
+
 class FtpConnection {
   public:
     // Called with each block of received data; false stops the transfer.
@@ -86,6 +93,8 @@ class FtpConnection {
     const std::string& EntryPath() const { return m_entryPath; }
     bool OffersUtf8() const { return m_utf8; }
     bool OffersMlsd() const { return m_mlsd; }
+    // After a failure with the code kFtpUntrustedCertificate: the certificate refused.
+    const PeerIdentity* RefusedPeer() const;
 
   private:
     class Request;
@@ -94,6 +103,7 @@ class FtpConnection {
     bool ControlConnectionAlive() const;
     bool StillGreeted();
     void ApplySettings();
+    void ApplyTls();
     bool Perform(const std::string& url);
     // Fresh options with the request's callbacks; returns the handle.
     void* Prepare(Request& request);
@@ -109,6 +119,8 @@ class FtpConnection {
     std::unique_ptr<void, CurlDeleter> m_curl;
     // After the easy handle: ends first, closing the connection it keeps.
     CurlMulti m_multi;
+    // Over TLS only; outlives every request that may call it.
+    std::unique_ptr<TlsVerifier> m_tls;
     std::vector<std::string> m_headerLines;
     // Commands sent during a Commands request, each with its final reply.
     std::vector<std::pair<std::string, std::string>> m_exchanges;

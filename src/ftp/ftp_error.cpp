@@ -34,6 +34,11 @@ int FtpErrorCodeFor(int curlCode) {
     case CURLE_PARTIAL_FILE:
     case CURLE_FTP_WEIRD_SERVER_REPLY:
         return kFtpConnectionDropped;
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return kFtpUntrustedCertificate;
+    case CURLE_USE_SSL_FAILED:
+    case CURLE_SSL_CONNECT_ERROR:
+        return kFtpSecureChannelError;
     case CURLE_FTP_WEIRD_PASV_REPLY:
     case CURLE_FTP_WEIRD_227_FORMAT:
     case CURLE_FTP_CANT_GET_HOST:

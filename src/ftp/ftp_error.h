@@ -6,7 +6,7 @@
 // system and its messages know: 12002 time-out, 12003 the server refused (its reply is the
 // text), 12004 internal error, 12005 a name that cannot be sent, 12007 unknown host, 12029 cannot
 // connect, 12031 connection reset, 12110 a request is already running, 12111 connection dropped,
-// 12112 no passive mode.
+// 12112 no passive mode, 12045 a certificate that did not verify, 12157 no TLS.
 enum FtpErrorCode {
     kFtpTimeout = 12002,
     kFtpServerRefused = 12003,
@@ -18,6 +18,8 @@ enum FtpErrorCode {
     kFtpRequestRunning = 12110,
     kFtpConnectionDropped = 12111,
     kFtpNoPassiveMode = 12112,
+    kFtpUntrustedCertificate = 12045, // the certificate did not verify and is not trusted
+    kFtpSecureChannelError = 12157,   // no TLS: refused by the server, or the handshake failed
 };
 
 // The code for a libcurl result (CURLcode) of an FTP request.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ftp/peer_identity.h"
+
 #include <string>
 #include <vector>
 
@@ -33,6 +35,12 @@ class Prompter {
     // The transfer confirmation dialog: AnswerYes, AnswerNo or AnswerCancel (abort), and
     // `yesToAll` set when the person chose "すべてはい(&A)".
     virtual Answer ConfirmTransfer(const TransferQuestion& question, bool& yesToAll) = 0;
+
+    // A server that did not prove who it is (PeerQuestion tells what is known of it): true when
+    // the person trusts it. Where there is nothing better, a warning with Yes and No.
+    virtual bool TrustPeer(const PeerIdentity& peer) {
+        return Message(PeerQuestion(peer), Warning, YesNo) == AnswerYes;
+    }
 
     // The dialog of ignored transfer errors at the end of a run. Where there is no such
     // dialog, the lines follow its caption in a plain message.

@@ -1,5 +1,6 @@
 #include "site/virtual_ftp_site.h"
 
+#include "ftp/transport_scheme.h"
 #include "platform/system_clock.h"
 #include "site/host_cache_file.h"
 
@@ -225,7 +226,8 @@ void VirtualFTPSite::SetKnownTimeDifference(std::int32_t seconds) {
 }
 
 std::string VirtualFTPSite::CacheFilePath(const std::string& folder) const {
-    const std::string name = HostCacheFileName(m_strHost, m_strUser);
+    // Plain FTP and FTPS list the same host: switching to TLS keeps the cache.
+    const std::string name = HostCacheFileName(HostAddressOf(m_strHost), m_strUser);
     if (!folder.empty() && folder.back() == '/')
         return folder + name;
     return folder + "/" + name;

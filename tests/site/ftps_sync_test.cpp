@@ -1,0 +1,77 @@
+#include "site/sync_ftp_site.h"
+
+#include "support/ftp_server.h"
+#include "support/temp_dir.h"
+#include "support/tls_ftp_server.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A whole mirror over explicit and implicit TLS, with the probe measuring the time difference
+// and the cache serving the second run.
+class FtpsSync : public ::testing::TestWithParam<bool> {
+  protected:
+    FtpsSync() : server({.implicit = GetParam()}) {}
+
+    void SetUp() override {
+        if (!server.Started())
+            GTEST_SKIP() << server.Error();
+        setenv("SSL_CERT_FILE", server.CaFile().c_str(), 1);
+        server.Configure(site);
+        site.m_strLocalFolder = local.Path();
+        site.m_strHostFolder = "/site";
+    }
+    void TearDown() override { unsetenv("SSL_CERT_FILE"); }
+
+    std::int32_t RunOnce() {
+        SyncEnvironment environment{&prompter, &output, {}, false};
+        if (!site.Start(environment))
+            return -100;
+        while (!site.WorkerEnded())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return site.ExitCode();
+    }
+
+    ScopedSettingsFile settings;
+    TlsFtpTestServer server;
+    TempDir local;
+    ScriptedPrompter prompter;
+    RecordingOutput output;
+    CSyncFtpSite site;
+};
+
+TEST_P(FtpsSync, MirrorsAndThenServesTheReRunFromTheCache) {
+    WriteFile(local / "index.htm", "home");
+    WriteFile(local / "img/logo.png", std::string(70000, 'p'));
+    WriteFile(local / "img/deep/x.htm", "x");
+    ASSERT_NE(RunOnce(), 0) << ::testing::PrintToString(output.lines);
+    EXPECT_EQ(ReadFile(server.Root() + "/index.htm"), "home");
+    EXPECT_EQ(ReadFile(server.Root() + "/img/logo.png"), std::string(70000, 'p'));
+    EXPECT_EQ(ReadFile(server.Root() + "/img/deep/x.htm"), "x");
+    EXPECT_EQ(site.Counters().filesToHost, 3);
+
+    const std::size_t before = server.Commands().size();
+    ASSERT_NE(RunOnce(), 0) << ::testing::PrintToString(output.lines);
+    // Only the probe goes up again, and only its own entry is listed: no folder is read.
+    std::vector<std::string> rerun = server.Commands();
+    rerun.erase(rerun.begin(), rerun.begin() + static_cast<long>(before));
+    for (const std::string& command : rerun) {
+        if (command.rfind("LIST", 0) == 0 || command.rfind("STOR", 0) == 0) {
+            EXPECT_NE(command.find("veltrtdf.htm"), std::string::npos) << command;
+        }
+    }
+    EXPECT_EQ(site.Counters().filesToHost, 0);
+    EXPECT_EQ(server.CountCommands("USER"), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(ExplicitAndImplicit, FtpsSync, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Implicit" : "Explicit"; });
+
+} // namespace

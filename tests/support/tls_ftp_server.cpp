@@ -1,0 +1,235 @@
+#include "support/tls_ftp_server.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <netinet/in.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* kVsftpd = "/usr/sbin/vsftpd";
+
+// Runs a shell command line; its standard output, or "" with `ok` false when it failed.
+std::string Run(const std::string& command, bool& ok) {
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen((command + " 2>/dev/null").c_str(), "r"),
+                                               pclose);
+    std::string output;
+    if (!pipe) {
+        ok = false;
+        return output;
+    }
+    std::array<char, 256> buffer;
+    while (std::fgets(buffer.data(), buffer.size(), pipe.get()))
+        output += buffer.data();
+    ok = pclose(pipe.release()) == 0;
+    return output;
+}
+
+int FreePort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    if (fd >= 0)
+        close(fd);
+    return port;
+}
+
+bool Accepts(int port) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    const bool connected =
+        fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (fd >= 0)
+        close(fd);
+    return connected;
+}
+
+std::string Verb(const std::string& command) {
+    std::string verb = command.substr(0, command.find(' '));
+    std::transform(verb.begin(), verb.end(), verb.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return verb;
+}
+
+} // namespace
+
+TestCertificates::TestCertificates() : m_ca(m_dir / "ca.crt") {
+    bool ok = false;
+    Run("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2"
+        " -subj '/CN=Veltrane Test CA' -keyout " +
+            (m_dir / "ca.key") + " -out " + m_ca,
+        ok);
+    if (!ok)
+        m_error = "openssl could not make the test CA";
+}
+
+std::string TestCertificates::Issue(const std::string& name, bool selfSigned,
+                                    const std::string& commonName, const std::string& altNames) {
+    const std::string base = m_dir / name;
+    const std::string subject = " -subj '/CN=" + commonName + "'";
+    const std::string key =
+        " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout " + base + ".key";
+    const std::string extension = " -addext 'subjectAltName=" + altNames + "'";
+    bool ok = false;
+    if (selfSigned) {
+        Run("openssl req -x509 -days 2" + key + subject + extension + " -out " + base + ".crt", ok);
+    } else {
+        std::ofstream(base + ".ext") << "subjectAltName=" << altNames << "\n";
+        Run("openssl req" + key + subject + " -out " + base +
+                ".csr && openssl x509 -req -days 2"
+                " -in " +
+                base + ".csr -CA " + m_ca + " -CAkey " + (m_dir / "ca.key") +
+                " -CAcreateserial -extfile " + base + ".ext -out " + base + ".crt",
+            ok);
+    }
+    return ok ? base + ".crt" : std::string();
+}
+
+std::string TestCertificates::Fingerprint(const std::string& certificateFile) {
+    bool ok = false;
+    return "SHA256:" + Run("openssl x509 -in " + certificateFile +
+                               " -outform DER | openssl dgst -sha256 -binary | openssl base64 -A"
+                               " | tr -d '='",
+                           ok);
+}
+
+TlsFtpTestServer::TlsFtpTestServer(const Options& options) : m_options(options) {
+    if (access(kVsftpd, X_OK) != 0 || geteuid() != 0) {
+        m_error = "vsftpd (package vsftpd) and root are needed for the TLS server";
+        return;
+    }
+    if (!m_certificates.Made()) {
+        m_error = m_certificates.Error();
+        return;
+    }
+    chmod(m_root.Path().c_str(), 0755);
+    mkdir(Root().c_str(), 0777);
+    chmod(Root().c_str(), 0777);
+    for (int attempt = 0; attempt < 5 && !Started(); ++attempt) {
+        m_port = FreePort();
+        if (ChangeCertificate())
+            return;
+    }
+    m_error = "vsftpd did not start";
+}
+
+TlsFtpTestServer::~TlsFtpTestServer() {
+    Stop();
+}
+
+bool TlsFtpTestServer::ChangeCertificate() {
+    Stop();
+    static int serial = 0;
+    const std::string name = "server" + std::to_string(++serial);
+    m_certificate = m_options.wrongName
+                        ? m_certificates.Issue(name, false, "other.example", "DNS:other.example")
+                        : m_certificates.Issue(name, m_options.selfSigned, "localhost",
+                                               "DNS:localhost,IP:127.0.0.1");
+    return !m_certificate.empty() && Start();
+}
+
+void TlsFtpTestServer::WriteConfig() const {
+    std::ofstream config(m_work / "vsftpd.conf");
+    config << "listen=YES\nlisten_address=127.0.0.1\nlisten_port=" << m_port
+           << "\nbackground=NO\nanonymous_enable=YES\nlocal_enable=NO\nno_anon_password=YES\n"
+              "anon_root="
+           << m_root.Path()
+           << "\nwrite_enable=YES\nanon_upload_enable=YES\nanon_mkdir_write_enable=YES\n"
+              "anon_other_write_enable=YES\nanon_world_readable_only=NO\nanon_umask=022\n"
+              "ftp_username=ftp\nsecure_chroot_dir="
+           << m_work.Path()
+           << "\npasv_enable=YES\npasv_address=127.0.0.1\nport_enable=YES\n"
+              "connect_from_port_20=NO\nseccomp_sandbox=NO\nuse_localtime=NO\n"
+              "ssl_enable=YES\nssl_ciphers=HIGH\nallow_anon_ssl=YES\nforce_anon_logins_ssl=YES\n"
+              "force_anon_data_ssl=YES\nrequire_ssl_reuse=YES\nrsa_cert_file="
+           << m_certificate
+           << "\nrsa_private_key_file=" << m_certificate.substr(0, m_certificate.size() - 4)
+           << ".key\nimplicit_ssl=" << (m_options.implicit ? "YES" : "NO")
+           << "\nlog_ftp_protocol=YES\nxferlog_enable=YES\nvsftpd_log_file=" << (m_work / "log")
+           << "\n";
+}
+
+bool TlsFtpTestServer::Start() {
+    WriteConfig();
+    const std::string config = m_work / "vsftpd.conf";
+    m_pid = fork();
+    if (m_pid == 0) {
+        setpgid(0, 0);
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        execl(kVsftpd, kVsftpd, config.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    for (int waited = 0; m_pid > 0 && waited < 5000; waited += 20) {
+        if (Accepts(m_port))
+            return true;
+        if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
+            m_pid = -1;
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    Stop();
+    return false;
+}
+
+void TlsFtpTestServer::Stop() {
+    if (m_pid <= 0)
+        return;
+    // The whole group: vsftpd serves every session in a process of its own.
+    kill(-m_pid, SIGKILL);
+    kill(m_pid, SIGKILL);
+    waitpid(m_pid, nullptr, 0);
+    m_pid = -1;
+}
+
+void TlsFtpTestServer::Configure(CFtp& ftp) const {
+    ftp.m_strHost = (m_options.implicit ? "ftps://" : "ftpes://") + std::string("127.0.0.1");
+    ftp.m_nPort = static_cast<std::uint16_t>(m_port);
+    ftp.m_strUser = "anonymous";
+    ftp.m_strPassword = "guest";
+    ftp.m_bPassive = 1;
+    ftp.m_nConnectTimeout = 5000;
+    ftp.m_nConnectRetries = 0;
+    ftp.m_nControlTimeout = 10000;
+    ftp.m_nDataTimeout = 10000;
+}
+
+std::vector<std::string> TlsFtpTestServer::Commands() const {
+    std::vector<std::string> commands;
+    std::ifstream log(m_work / "log");
+    const std::string marker = "FTP command: Client \"127.0.0.1\", \"";
+    for (std::string line; std::getline(log, line);) {
+        const std::size_t at = line.find(marker);
+        if (at != std::string::npos && line.size() > at + marker.size())
+            commands.push_back(
+                line.substr(at + marker.size(), line.size() - at - marker.size() - 1));
+    }
+    return commands;
+}
+
+int TlsFtpTestServer::CountCommands(const std::string& verb) const {
+    const std::string wanted = Verb(verb);
+    const std::vector<std::string> commands = Commands();
+    return static_cast<int>(std::count_if(commands.begin(), commands.end(),
+                                          [&](const std::string& c) { return Verb(c) == wanted; }));
+}
