@@ -72,6 +72,20 @@ Prompter::Answer QtPrompter::Message(const std::string& text, Icon icon, Buttons
     return answer;
 }
 
+bool QtPrompter::TrustPeer(const PeerIdentity& peer) {
+    bool trusted = false;
+    OnUserInterfaceThread([&] {
+        QMessageBox box(peer.Changed() ? QMessageBox::Critical : QMessageBox::Warning, "Veltrane",
+                        QString::fromStdString(PeerQuestion(peer)),
+                        QMessageBox::Yes | QMessageBox::No, m_window);
+        box.setDefaultButton(QMessageBox::No);
+        // The fingerprint is to be compared with one the host's owner gave: let it be copied.
+        box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+        trusted = box.exec() == QMessageBox::Yes;
+    });
+    return trusted;
+}
+
 bool QtPrompter::AskPassword(const std::string& title, const std::string& prompt,
                              std::string& password) {
     bool ok = false;

@@ -21,6 +21,8 @@ class QtPrompter : public QObject, public Prompter {
                      std::string& password) override;
     Answer ConfirmTransfer(const TransferQuestion& question, bool& yesToAll) override;
     void ShowIgnoredErrors(const std::vector<std::string>& lines) override;
+    // A warning (an alarm for a changed identity) whose safe answer, No, is the default.
+    bool TrustPeer(const PeerIdentity& peer) override;
 
   private:
     template <typename Ask> void OnUserInterfaceThread(Ask ask);

@@ -3,6 +3,8 @@
 #include "ui/site_new.h"
 #include "ui/site_new_checks.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -25,7 +27,26 @@ bool IsPlainHostAddress(const QString& host) {
     }
     return true;
 }
+// In the order of Transport.
+const char* const kTransportNames[] = {
+    "FTP (暗号化なし)",
+    "FTPS 明示的 (AUTH TLS、ﾎﾟｰﾄ21)",
+    "FTPS 暗黙的 (ﾎﾟｰﾄ990)",
+};
+
+constexpr int kProbeTimeoutMs = 5000;
+
+CSiteNewHost::TlsProbe& Probe() {
+    static CSiteNewHost::TlsProbe probe = [](const std::string& address, std::uint16_t port) {
+        return ProbeExplicitTls(address, port, kProbeTimeoutMs);
+    };
+    return probe;
+}
 } // namespace
+
+void CSiteNewHost::SetTlsProbe(TlsProbe probe) {
+    Probe() = std::move(probe);
+}
 
 CSiteNewHost::CSiteNewHost(CSiteNew& sheet)
     : CSiteNewPage(sheet, QStringLiteral("FTPｻｲﾄのﾛｸﾞｲﾝ情報")) {
@@ -33,6 +54,11 @@ CSiteNewHost::CSiteNewHost(CSiteNew& sheet)
     m_user = new QLineEdit;
     m_password = new QLineEdit;
     m_password->setEchoMode(QLineEdit::Password);
+    m_transport = new QComboBox;
+    for (const char* name : kTransportNames) {
+        m_transport->addItem(QString::fromUtf8(name));
+    }
+    Watch(m_transport);
     for (QLineEdit* field : {m_host, m_user, m_password}) {
         Watch(field);
     }
@@ -42,6 +68,8 @@ CSiteNewHost::CSiteNewHost(CSiteNew& sheet)
                                            "正しい文字に置き換えて完成させてください。"),
                             m_host));
     layout->addWidget(m_host);
+    layout->addWidget(Label(QStringLiteral("接続方式(&T)"), m_transport));
+    layout->addWidget(m_transport);
     layout->addWidget(
         Label(QStringLiteral("ﾛｸﾞｲﾝするときに使うﾕｰｻﾞ名(&U)は？ 例えば user01"), m_user));
     layout->addWidget(m_user);
@@ -52,7 +80,11 @@ CSiteNewHost::CSiteNewHost(CSiteNew& sheet)
 }
 
 void CSiteNewHost::Fill() {
-    m_host->setText(ToQ(Data().host));
+    const HostScheme scheme = SplitHostScheme(Data().host);
+    const bool offerTls = Sheet().GetMode() == CSiteNew::Mode::Wizard && !m_transportChosen;
+    m_transport->setCurrentIndex(
+        static_cast<int>(offerTls ? Transport::ExplicitTls : scheme.transport));
+    m_host->setText(ToQ(scheme.address));
     m_user->setText(ToQ(Data().user));
     m_password->setText(ToQ(Data().password));
 }
@@ -61,6 +93,32 @@ bool CSiteNewHost::Refuse(QLineEdit* field, const QString& message) {
     ShowInputError(this, message);
     field->setFocus();
     return false;
+}
+
+Transport CSiteNewHost::Chosen() const {
+    return static_cast<Transport>(m_transport->currentIndex());
+}
+
+bool CSiteNewHost::SettleTls(const std::string& address, std::uint16_t port) {
+    const std::string probed = address + ":" + std::to_string(port);
+    if (Chosen() != Transport::ExplicitTls || probed == m_probed) {
+        return true;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const TlsOffer offer = Probe()(address, port);
+    QApplication::restoreOverrideCursor();
+    m_probed = probed;
+    if (offer != TlsOffer::Refused) {
+        return true; // an unreachable server is asked again at the logon, which needs TLS
+    }
+    if (!AskYesNo(this, QStringLiteral("このFTPｻｲﾄは暗号化(AUTH TLS)に対応していないようです。\n"
+                                       "ﾊﾟｽﾜｰﾄﾞとﾌｧｲﾙを暗号化せずに送るFTPで登録しますか？\n"
+                                       "【いいえ】を選ぶと接続方式を選び直せます。"))) {
+        m_transport->setFocus();
+        return false;
+    }
+    m_transport->setCurrentIndex(static_cast<int>(Transport::Ftp));
+    return true;
 }
 
 bool CSiteNewHost::Leave(bool check) {
@@ -81,7 +139,19 @@ bool CSiteNewHost::Leave(bool check) {
         return Refuse(m_user, QStringLiteral("ﾕｰｻﾞ名（ﾕｰｻﾞｱｶｳﾝﾄとも呼びます）を入力しないと"
                                              "ﾛｸﾞｲﾝできません。"));
     }
-    Data().host = ToStd(host);
+    // A port left at the old transport's default follows the new one's.
+    const Transport before = SplitHostScheme(Data().host).transport;
+    const auto portFor = [&](Transport transport) {
+        return Data().port == DefaultPort(before) ? DefaultPort(transport)
+                                                  : static_cast<std::uint16_t>(Data().port);
+    };
+    const bool newSite = Sheet().GetMode() == CSiteNew::Mode::Wizard;
+    if (check && newSite && !SettleTls(ToStd(host), portFor(Transport::ExplicitTls))) {
+        return false;
+    }
+    m_transportChosen = true;
+    Data().port = portFor(Chosen());
+    Data().host = JoinHostScheme(Chosen(), ToStd(host));
     Data().user = ToStd(m_user->text());
     Data().password = ToStd(m_password->text());
     return true;

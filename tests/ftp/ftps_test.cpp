@@ -1,5 +1,6 @@
 #include "ftp/file_entry.h"
 #include "ftp/ftp.h"
+#include "ftp/tls_probe.h"
 #include "ftp/trusted_peers.h"
 #include "support/ftp_server.h"
 #include "support/tls_ftp_server.h"
@@ -148,6 +149,19 @@ TEST_F(FtpsTest, ServerWithoutTlsIsRefusedBeforeThePasswordTravels) {
     EXPECT_EQ(plain.CountCommands("PASS"), 0);
     EXPECT_TRUE(LoggedLine("ERR(12157)>ｻｰﾊﾞがTLSでの接続(AUTH TLS)を受け付けません"))
         << ::testing::PrintToString(output.lines);
+}
+
+TEST_F(FtpsTest, ProbeTellsWhetherTheServerTakesAuthTls) {
+    FtpTestServer plain;
+    ASSERT_TRUE(plain.Started()) << plain.Error();
+    SilentListener silent;
+    EXPECT_EQ(ProbeExplicitTls("127.0.0.1", static_cast<std::uint16_t>(server.Port()), 3000),
+              TlsOffer::Offered);
+    EXPECT_EQ(ProbeExplicitTls("127.0.0.1", static_cast<std::uint16_t>(plain.Port()), 3000),
+              TlsOffer::Refused);
+    EXPECT_EQ(ProbeExplicitTls("127.0.0.1", static_cast<std::uint16_t>(silent.Port()), 200),
+              TlsOffer::Unreachable);
+    EXPECT_EQ(server.CountCommands("USER"), 0);
 }
 
 class FtpsBadCertificate : public FtpsTest,

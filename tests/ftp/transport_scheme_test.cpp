@@ -23,8 +23,8 @@ TEST(TransportScheme, HostFieldSchemesChooseTheTransport) {
         EXPECT_EQ(scheme.transport, c.transport) << c.host;
         EXPECT_EQ(scheme.address, c.address) << c.host;
     }
-    for (Transport t : {Transport::Ftp, Transport::ExplicitTls, Transport::ImplicitTls,
-                        Transport::Sftp})
+    for (Transport t :
+         {Transport::Ftp, Transport::ExplicitTls, Transport::ImplicitTls, Transport::Sftp})
         EXPECT_EQ(SplitHostScheme(JoinHostScheme(t, "h")).transport, t);
     EXPECT_EQ(JoinHostScheme(Transport::Ftp, "h"), "h");
 }

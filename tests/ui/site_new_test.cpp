@@ -3,6 +3,7 @@
 #include "ftp/ftp_server_array.h"
 #include "message_box_spy.h"
 #include "support/temp_dir.h"
+#include "ui/site_new_host_page.h"
 #include "ui/site_new_page.h"
 
 #include <QAbstractItemView>
@@ -92,7 +93,15 @@ void ToHostPage(CSiteNew& sheet) {
 class SiteNewTest : public QObject {
     Q_OBJECT
   private slots:
-    void init() { m_settings = std::make_unique<ScopedSettingsFile>(); }
+    void init() {
+        m_settings = std::make_unique<ScopedSettingsFile>();
+        m_tlsOffer = TlsOffer::Offered;
+        CSiteNewHost::SetTlsProbe([this](const std::string& address, std::uint16_t port) {
+            m_probes.push_back(address + ":" + std::to_string(port));
+            return m_tlsOffer;
+        });
+        m_probes.clear();
+    }
     void cleanup() { m_settings.reset(); }
 
     void emptyNameKeepsTheFirstPage() {
@@ -140,7 +149,7 @@ class SiteNewTest : public QObject {
         MessageBoxSpy spy;
         Next(sheet);
         QCOMPARE(spy.texts, QStringList());
-        QCOMPARE(sheet.Data().host, host.toStdString());
+        QCOMPARE(sheet.Data().host, "ftpes://" + host.toStdString());
     }
     void hostPageChecksInOrder() {
         QFETCH(QString, host);
@@ -168,8 +177,65 @@ class SiteNewTest : public QObject {
         Type(fields[1], "me");
         Next(sheet);
         QCOMPARE(WizardStep(sheet), 2);
-        QCOMPARE(sheet.Data().host, std::string("ftp.example.jp"));
+        QCOMPARE(sheet.Data().host, std::string("ftpes://ftp.example.jp"));
         QCOMPARE(sheet.Data().password, std::string());
+    }
+
+    // A new site goes explicit FTPS; a server that refuses AUTH TLS costs one question, and
+    // plain FTP needs its Yes.
+    void newSiteTakesTlsAndAsksOnceBeforePlainFtp() {
+        CSiteNew sheet(CSiteNew::Mode::Wizard, nullptr, m_dir / "none.txt");
+        ToHostPage(sheet);
+        QComboBox* transport = Controls<QComboBox>(sheet)[0];
+        QCOMPARE(transport->currentIndex(), 1);
+        QList<QLineEdit*> fields = Controls<QLineEdit>(sheet);
+        Type(fields[0], "ftp.example.jp");
+        Type(fields[1], "me");
+        m_tlsOffer = TlsOffer::Refused;
+        {
+            MessageBoxSpy spy({QMessageBox::No});
+            Next(sheet);
+            QCOMPARE(spy.texts.size(), 1);
+            QCOMPARE(WizardStep(sheet), 1);
+        }
+        {
+            MessageBoxSpy spy; // the same server again: no second question
+            Next(sheet);
+            QCOMPARE(spy.texts, QStringList());
+            QCOMPARE(sheet.Data().host, std::string("ftpes://ftp.example.jp"));
+        }
+        QCOMPARE(m_probes, (std::vector<std::string>{"ftp.example.jp:21"}));
+
+        static_cast<QWizard*>(sheet.Window())->back();
+        Type(fields[0], "other.example.jp");
+        {
+            MessageBoxSpy spy({QMessageBox::Yes});
+            Next(sheet);
+            QCOMPARE(spy.texts.size(), 1);
+        }
+        QCOMPARE(sheet.Data().host, std::string("other.example.jp"));
+        QCOMPARE(sheet.Data().port, 21);
+    }
+
+    void transportListSetsSchemeAndDefaultPort() {
+        CSiteNew sheet(CSiteNew::Mode::Edit, nullptr, m_dir / "none.txt");
+        ShowEditTab(sheet, 0);
+        sheet.Data().host = "ftpes://ftp.example.jp";
+        ShowTab(sheet, 1);
+        QComboBox* transport = Controls<QComboBox>(sheet)[0];
+        QCOMPARE(transport->currentIndex(), 1);
+        QCOMPARE(Controls<QLineEdit>(sheet)[0]->text(), QString("ftp.example.jp"));
+        Choose(transport, 2);
+        ShowTab(sheet, 2);
+        QCOMPARE(sheet.Data().host, std::string("ftps://ftp.example.jp"));
+        QCOMPARE(sheet.Data().port, 990);
+        QVERIFY(sheet.Changed());
+        QVERIFY(m_probes.empty());
+        ShowTab(sheet, 1);
+        Choose(transport, 0);
+        ShowTab(sheet, 2);
+        QCOMPARE(sheet.Data().host, std::string("ftp.example.jp"));
+        QCOMPARE(sheet.Data().port, 21);
     }
 
     void directoriesPage() {
@@ -421,6 +487,8 @@ class SiteNewTest : public QObject {
 
     TempDir m_dir;
     std::unique_ptr<ScopedSettingsFile> m_settings;
+    TlsOffer m_tlsOffer = TlsOffer::Offered;
+    std::vector<std::string> m_probes;
 };
 
 QTEST_MAIN(SiteNewTest)
