@@ -1,4 +1,5 @@
 #include "ui/site_commands.h"
+#include "ui/site_new_host_page.h"
 
 #include "message_box_spy.h"
 #include "site/site_document.h"
@@ -50,6 +51,7 @@ void Type(QLineEdit* field, const QString& text) {
 
 struct Logon {
     QString host = "ftp.example.jp", user = "me", password = "secret";
+    int transport = -1; // the entry chosen in the transport list; -1 leaves the offered one
 };
 
 // Fills the wizard's pages as a new user does and presses Finish.
@@ -60,6 +62,9 @@ void RegisterSite(QWizard* wizard, const QString& localFolder, const Logon& logo
     Type(fields[0], logon.host);
     Type(fields[1], logon.user);
     Type(fields[2], logon.password);
+    if (logon.transport >= 0) {
+        CurrentWizardPage(wizard)->findChild<QComboBox*>()->setCurrentIndex(logon.transport);
+    }
     wizard->button(QWizard::NextButton)->click();
     Type(CurrentWizardPage(wizard)->findChildren<QLineEdit*>()[0], localFolder);
     Type(CurrentWizardPage(wizard)->findChildren<QLineEdit*>()[1], "www");
@@ -77,7 +82,11 @@ void Accept(QDialog* dialog) {
 class SiteNewCommandsTest : public QObject {
     Q_OBJECT
   private slots:
-    void init() { m_settings = std::make_unique<ScopedSettingsFile>(); }
+    void init() {
+        m_settings = std::make_unique<ScopedSettingsFile>();
+        CSiteNewHost::SetTlsProbe(
+            [](const std::string&, std::uint16_t) { return TlsOffer::Offered; });
+    }
     void cleanup() { m_settings.reset(); }
 
     void wizardRegistersANewSite() {
@@ -92,7 +101,7 @@ class SiteNewCommandsTest : public QObject {
         QCOMPARE(document.calls, QStringList({"title Example", "modified"}));
         QVERIFY(document.fields.loaded);
         QCOMPARE(document.fields.registeredName, std::string("Example"));
-        QCOMPARE(document.site->m_strHost, std::string("ftp.example.jp"));
+        QCOMPARE(document.site->m_strHost, std::string("ftpes://ftp.example.jp"));
         QCOMPARE(document.site->m_strPassword, std::string("secret"));
         QCOMPARE(document.site->m_strLocalFolder, m_dir.Path());
         QCOMPARE(document.site->m_strHostFolder, std::string("www"));
@@ -211,7 +220,7 @@ class SiteNewCommandsTest : public QObject {
 
         FakeDocument document;
         const Logon logon{"127.0.0.1", QString::fromStdString(server.User()),
-                          QString::fromStdString(server.Password())};
+                          QString::fromStdString(server.Password()), 0};
         NextDialog wizard([this, &logon](QDialog* dialog) {
             RegisterSite(qobject_cast<QWizard*>(dialog), QString::fromStdString(m_dir.Path()),
                          logon);
