@@ -185,6 +185,8 @@ class CFtp {
     LineResult ReadListedLine(std::string_view line, bool mlsd, std::int64_t now,
                               CFileEntry& entry) const;
     void AddListedEntries(const std::string& listing, CFileEntryList& list);
+    // Logs an unreadable line not logged yet, or counts it into `unlogged` past the limit.
+    void LogUnreadableLine(std::string_view line, int& unlogged);
     bool QueryMlst(const std::string& wire, std::string_view wireLeaf, CFileEntry& entry);
     bool ListOneFile(const std::string& wire, std::string_view leaf, CFileEntry& entry);
     // `checkSize`: a binary file that does not bring `expectedSize` bytes fails.

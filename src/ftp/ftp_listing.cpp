@@ -81,7 +81,7 @@ LineResult CFtp::ReadListedLine(std::string_view line, bool mlsd, std::int64_t n
 void CFtp::AddListedEntries(const std::string& listing, CFileEntryList& list) {
     const bool mlsd = m_pConnection->OffersMlsd();
     const std::int64_t now = RealSystemClock().NowSeconds();
-    int unreadable = 0;
+    int unreadable = 0, unlogged = 0;
     for (const std::string_view line : ListingLines(listing)) {
         CFileEntry entry;
         const LineResult result = ReadListedLine(line, mlsd, now, entry);
@@ -90,10 +90,23 @@ void CFtp::AddListedEntries(const std::string& listing, CFileEntryList& list) {
         else if (result == LineResult::Entry)
             list.Add(entry);
         else if (result == LineResult::Unreadable && ++unreadable &&
-                 m_unreadableLogged.insert(std::string(line)).second)
-            Log("ERR>一覧の次の行を読めません: ", DecodeText(line));
+                 !m_unreadableLogged.count(std::string(line)))
+            LogUnreadableLine(line, unlogged);
     }
+    if (unlogged > 0)
+        Log("ERR>読めない行がほかに", std::to_string(unlogged), "行あります。");
     list.SetUnreadableLines(unreadable);
+}
+
+// Each line once per logon; a listing of thousands of such lines would only flood the log.
+void CFtp::LogUnreadableLine(std::string_view line, int& unlogged) {
+    constexpr std::size_t kMostLogged = 100;
+    if (m_unreadableLogged.size() >= kMostLogged) {
+        ++unlogged;
+        return;
+    }
+    m_unreadableLogged.insert(std::string(line));
+    Log("ERR>一覧の次の行を読めません: ", DecodeText(line));
 }
 
 int CFtp::ListDir(const std::string& hostPath, CFileEntryList& list) {

@@ -211,3 +211,36 @@ TEST_F(ListDirCp932, NamesAreConvertedAtTheBoundary) {
 }
 
 } // namespace
+
+namespace {
+
+class CannedListDir : public FtpServerTest {
+  protected:
+    CannedListDir() : FtpServerTest(FtpTestServer::Options().CannedListings().NoMlsd()) {}
+};
+
+// Thousands of unreadable lines must not flood the log: the first ones are shown, then a count.
+TEST_F(CannedListDir, UnreadableLinesAreCountedAndTheFirstOnesLoggedOnce) {
+    mkdir((server.Root() + "/site").c_str(), 0755);
+    std::string reply = "-rw-r--r--   1 web web 4 Jan 01  2020 good.htm\r\n";
+    for (int i = 0; i < 150; ++i)
+        reply += "-rw-r--r--   1 web web 4 Foo 99 99:99 odd" + std::to_string(i) + ".htm\r\n";
+    server.SetListing("/site", reply);
+    ASSERT_TRUE(ftp.Logon());
+    // The second listing logs none of the lines again.
+    for (const auto& [logged, unlogged] : {std::pair{100, 50}, std::pair{0, 50}}) {
+        output.lines.clear();
+        CFileEntryList list;
+        ASSERT_TRUE(ftp.ListDir("/site", list));
+        EXPECT_EQ(list.GetCount(), 1);
+        EXPECT_EQ(list.UnreadableLines(), 150);
+        const auto shown = std::count_if(output.lines.begin(), output.lines.end(), [](auto& l) {
+            return l.rfind("ERR>一覧の次の行を読めません: ", 0) == 0;
+        });
+        EXPECT_EQ(shown, logged);
+        EXPECT_EQ(output.lines.back(),
+                  "ERR>読めない行がほかに" + std::to_string(unlogged) + "行あります。");
+    }
+}
+
+} // namespace
