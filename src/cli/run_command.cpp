@@ -1,6 +1,7 @@
 #include "cli/run_command.h"
 
 #include "cli/exit_status.h"
+#include "cli/stop_signals.h"
 #include "cli/terminal_io.h"
 #include "clock/adjust_before_transfer.h"
 #include "platform/data_folders.h"
@@ -12,23 +13,16 @@
 #include "site/site_document.h"
 #include "site/sync_ftp_site.h"
 
-#include <atomic>
-#include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
-#include <thread>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::atomic<int> g_interrupts{0};
-
-void OnInterrupt(int) {
-    ++g_interrupts;
-}
+// A run found the site held by another.
+bool g_siteBusy = false;
 
 struct Options {
     bool dryRun = false, quiet = false, yes = false;
@@ -53,20 +47,6 @@ std::string TransferLogPathFor(const std::string& document) {
     fs::create_directories(folder, ignored);
     return TransferLogPath(folder, store.ReadString("SyncProp", "LogFileFormat", "%%s%m%d.txt"),
                            fs::path(document).filename().string(), std::time(nullptr));
-}
-
-// Waits for the worker; the first Ctrl+C asks it to stop, the second ends it by force.
-std::int32_t WaitForRun(CSyncFtpSite& site) {
-    int handled = g_interrupts;
-    while (!site.WorkerEnded()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        if (g_interrupts == handled)
-            continue;
-        handled = g_interrupts;
-        if (site.StopRequest())
-            site.ForcedEnd();
-    }
-    return site.ExitCode();
 }
 
 bool RunSite(CSyncFtpSite& site, const std::string& document, const Options& options,
@@ -101,6 +81,7 @@ bool RunSite(CSyncFtpSite& site, const std::string& document, const Options& opt
     if (!site.Start(environment))
         return false;
     const std::int32_t code = WaitForRun(site);
+    g_siteBusy = g_siteBusy || site.SiteWasBusy();
     return code != 0 && code != -1 && !prompter.Unanswered();
 }
 
@@ -137,13 +118,11 @@ bool RunChain(const std::string& first, const Options& options, TerminalStreams&
 
 int RunTransferCommand(const ParsedOptions& parsed, TerminalStreams& streams) {
     const Options options = TakeOptions(parsed);
-    struct sigaction action {};
-    action.sa_handler = OnInterrupt;
-    struct sigaction previous {};
-    ::sigaction(SIGINT, &action, &previous);
+    const StopSignals signals(streams.inputIsTerminal);
     bool allOk = true;
     for (const std::string& document : options.documents)
-        allOk = RunChain(document, options, streams) && allOk;
-    ::sigaction(SIGINT, &previous, nullptr);
-    return allOk ? kExitDone : kExitSomeFailed;
+        allOk = !signals.Received() && RunChain(document, options, streams) && allOk;
+    if (signals.Received())
+        return kExitStopped;
+    return g_siteBusy ? kExitSiteBusy : allOk ? kExitDone : kExitSomeFailed;
 }

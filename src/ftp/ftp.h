@@ -82,7 +82,7 @@ class CFtp {
     // Whether the last upload or download was stopped part way by the person or by AbortTransfer.
     bool LastTransferCut() const { return m_bTransferCut; }
     // Ends the transfer in progress at its next block as if the person had answered "stop now",
-    // without asking; any thread may call it. Cleared at the next logon.
+    // without asking; any thread may call it. A run clears it when it starts.
     void AbortTransfer() { m_bAbort = 1; }
     virtual int RenameFile(const std::string& oldHostPath, const std::string& newHostPath);
     virtual int DeleteFile(const std::string& hostPath);

@@ -55,6 +55,8 @@ class CSyncFtpSite : public VirtualFTPSite {
     // Never waits: true when there is no worker or it has ended (its exit code is then kept and
     // the worker forgotten).
     bool WorkerEnded();
+    // The worker has run its steps to the end (also after a forced end); never waits.
+    bool WorkerDone() const { return m_bWorkerDone; }
     // Non-zero: the collected run succeeded; -1 after a forced end.
     std::int32_t ExitCode() const { return m_nExitCode; }
     // Sets the stop flag; returns its previous value.

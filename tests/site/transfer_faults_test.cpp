@@ -214,6 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct StopCase {
     const char* name;
+    bool asked; // false: stopped now without a question, as a signal stops it
     Prompter::Answer answer;
     bool noMlsd;
 };
@@ -228,14 +229,26 @@ TEST_P(StoppedUpload, KeepsAWholeFile) {
         options.NoMlsd();
     Mirror mirror(options);
     ASSERT_TRUE(mirror.server.Started()) << mirror.server.Error();
+    const bool asked = GetParam().asked;
     mirror.answers.stopAnswer = GetParam().answer;
-    mirror.output.onProgress = [&] { mirror.site.StopRequest(); };
+    mirror.output.onProgress = [&] {
+        mirror.site.StopRequest();
+        if (!asked)
+            mirror.site.AbortTransfer();
+    };
+    TempDir logs;
+    mirror.site.SetTransferLogPath(logs / "transfer.txt");
     const std::string old = mirror.copy;
 
-    const bool finish = GetParam().answer == Prompter::AnswerNo;
+    const bool finish = asked && GetParam().answer == Prompter::AnswerNo;
     EXPECT_EQ(mirror.Run() != 0, finish);
-    ASSERT_FALSE(mirror.answers.messages.empty());
-    EXPECT_EQ(mirror.answers.messages[0].rfind("ﾌｧｲﾙ転送中です。", 0), 0u);
+    const bool question = !mirror.answers.messages.empty() &&
+                          mirror.answers.messages[0].rfind("ﾌｧｲﾙ転送中です。", 0) == 0;
+    EXPECT_EQ(question, asked);
+    const std::string record = "COPYTO," + mirror.Local() + ",BINARY";
+    EXPECT_NE(ReadFile(logs / "transfer.txt").find((finish ? "\n" : "\n*") + record),
+              std::string::npos)
+        << ReadFile(logs / "transfer.txt");
     EXPECT_EQ(ReadFile(mirror.Host()), finish ? mirror.master : old);
     EXPECT_EQ(Names(mirror.HostFolder()), std::vector<std::string>{"big.bin"});
     EXPECT_EQ(ReadFile(mirror.Local()), mirror.master);
@@ -243,11 +256,13 @@ TEST_P(StoppedUpload, KeepsAWholeFile) {
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "DELE /www/big.bin"), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stops, StoppedUpload,
-                         ::testing::Values(StopCase{"NoFinishesTheFile", Prompter::AnswerNo, false},
-                                           StopCase{"NoWithoutMlsd", Prompter::AnswerNo, true},
-                                           StopCase{"YesKeepsTheOld", Prompter::AnswerYes, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Stops, StoppedUpload,
+    ::testing::Values(StopCase{"NoFinishesTheFile", true, Prompter::AnswerNo, false},
+                      StopCase{"NoWithoutMlsd", true, Prompter::AnswerNo, true},
+                      StopCase{"YesKeepsTheOld", true, Prompter::AnswerYes, false},
+                      StopCase{"NowWithoutAsking", false, Prompter::AnswerNo, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The progress caption names the file that comes, not the temporary file it arrives in.
 TEST(DownloadCaption, NamesTheHostFile) {

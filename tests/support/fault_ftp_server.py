@@ -6,6 +6,7 @@ occurrences only):
                     and the reply is CODE (226 claims the transfer ended well); CODE 0 closes
                     the control connection as well
   stall:VERB:N:S    after N bytes of data the whole server stops for S seconds (time-outs)
+  throttle:STOR:B   uploads arrive at about B bytes a second (the whole server waits)
   reply:VERB:CODE   VERB is answered CODE and not carried out; 421 also closes the connection
   refuse:rename-over  RNTO onto an existing file is answered 553
   refuse:rename     RNFR is answered 502
@@ -67,10 +68,13 @@ class CutFile:
 
     def __init__(self, real, handler, fault):
         self.real, self.handler, self.fault = real, handler, fault
-        self.left = fault.number(2)
+        self.left = fault.number(2) if fault.kind != "throttle" else 0
         self.broken = False
 
     def write(self, chunk):
+        if self.fault.kind == "throttle":
+            time.sleep(len(chunk) / self.fault.number(2))
+            return self.real.write(chunk)
         if self.broken:
             return len(chunk)
         taken = chunk[:self.left]
@@ -118,7 +122,8 @@ def make_fault_handler(base, faults):
             real = super().open(filename, mode)
             if "w" not in mode and "a" not in mode:
                 return real
-            fault = find(faults, "cut", "STOR") or find(faults, "stall", "STOR")
+            fault = next((find(faults, kind, "STOR") for kind in ("cut", "stall", "throttle")
+                          if find(faults, kind, "STOR")), None)
             if fault is None or not fault.take():
                 return real
             return CutFile(real, self.cmd_channel, fault)

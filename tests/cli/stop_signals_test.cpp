@@ -1,0 +1,251 @@
+// veltrane-sync as a child process, stopped by signals and killed in the middle of an upload,
+// against a server slow enough to be caught mid-file.
+#include "ftp/transfer_temp_name.h"
+#include "platform/settings_store.h"
+#include "run_program.h"
+#include "site/site_document.h"
+#include "site/sync_ftp_site.h"
+#include "support/ftp_server.h"
+#include "support/temp_dir.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <random>
+#include <sys/file.h>
+#include <thread>
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr std::size_t kBig = 3000000;
+
+std::string Bytes(std::size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& c : bytes)
+        c = static_cast<char>(random());
+    return bytes;
+}
+
+// veltrane-sync started in the background, its output thrown away.
+class Child {
+  public:
+    explicit Child(const std::vector<std::string>& args) {
+        const std::string program = std::string(VELTRANE_PROGRAM_DIR) + "/veltrane-sync";
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        for (const int fd : {0, 1, 2})
+            posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd ? O_WRONLY : O_RDONLY,
+                                             0);
+        if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0)
+            m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~Child() {
+        if (m_pid > 0 && !m_reaped) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+
+    void Signal(int number) const { ::kill(m_pid, number); }
+    // The exit status, or -1 when it has not ended within `limit` (or ended by a signal).
+    int Wait(std::chrono::milliseconds limit) {
+        for (const auto end = Clock::now() + limit; Clock::now() < end;) {
+            int status = 0;
+            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_reaped = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return -1;
+    }
+
+  private:
+    pid_t m_pid = -1;
+    bool m_reaped = false;
+};
+
+class StopSignalsTest : public ::testing::Test {
+  protected:
+    explicit StopSignalsTest(const FtpTestServer::Options& options) : m_server(options) {}
+
+    void SetUp() override {
+        ASSERT_TRUE(m_server.Started()) << m_server.Error();
+        SettingsStore().WriteInt("SyncProp", "EnableLoging", 0);
+        fs::create_directories(m_server.Root() + "/www");
+        fs::create_directories(m_work / "local");
+    }
+
+    std::string Document(int cache, std::int32_t dataTimeoutMs = 10000) {
+        CSyncFtpSite site;
+        m_server.Configure(site);
+        site.m_nDataTimeout = site.m_nControlTimeout = dataTimeoutMs;
+        site.m_strLocalFolder = m_work / "local";
+        site.m_strHostFolder = "/www";
+        site.m_strTimeDifference = "+0.0";
+        site.m_bCacheHostListings = cache;
+        SiteDocumentFields fields;
+        std::vector<std::string> messages;
+        const std::string path = m_work / "site.vlt";
+        EXPECT_TRUE(SaveSiteDocument(path, site, fields, messages));
+        return path;
+    }
+
+    std::string Host() const { return m_server.Root() + "/www/big.bin"; }
+    std::string Local() const { return m_work / "local/big.bin"; }
+
+    // The older version on both sides, then a newer one locally: the next run uploads it.
+    void EditMaster() {
+        WriteFile(Local(), m_master);
+        fs::last_write_time(Local(), fs::last_write_time(Host()) + std::chrono::hours(1));
+    }
+
+    // Waits until an upload's temporary file on the host holds at least `bytes`.
+    bool UploadUnderWay(std::size_t bytes) const {
+        for (const auto end = Clock::now() + std::chrono::seconds(15); Clock::now() < end;) {
+            for (const auto& entry : fs::directory_iterator(m_server.Root() + "/www"))
+                if (IsTransferTempName(entry.path().filename().string()) &&
+                    entry.file_size() >= bytes)
+                    return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+    std::vector<std::string> HostNames() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(m_server.Root() + "/www"))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    ScopedSettingsFile m_settings;
+    FtpTestServer m_server;
+    TempDir m_work;
+    const std::string m_old = Bytes(kBig - 1000, 1), m_master = Bytes(kBig, 2);
+};
+
+// Uploads after the first arrive at 1 MB/s: the first run puts the old version up at once.
+class SlowUploads : public StopSignalsTest {
+  protected:
+    SlowUploads() : StopSignalsTest(FtpTestServer::Options().Fault("throttle:STOR:1000000*2")) {}
+
+    void PutOldVersionUp(const std::string& document) {
+        WriteFile(Local(), m_old.substr(0, 10));
+        ASSERT_EQ(RunProgram("veltrane-sync", {document}).exitCode, 0);
+        WriteFile(Host(), m_old);
+        fs::last_write_time(Host(), fs::last_write_time(Local()));
+        EditMaster();
+    }
+};
+
+class SignalledUpload : public SlowUploads, public ::testing::WithParamInterface<int> {};
+
+// SIGTERM and SIGHUP stop at once without a question: the part on the host goes, the old file
+// stays, and the status says stopped.
+TEST_P(SignalledUpload, StopsNowAndRemovesThePart) {
+    const std::string document = Document(1);
+    PutOldVersionUp(document);
+    Child child({document});
+    ASSERT_TRUE(UploadUnderWay(100000));
+    child.Signal(GetParam());
+    EXPECT_EQ(child.Wait(std::chrono::seconds(10)), 4);
+    EXPECT_EQ(ReadFile(Host()), m_old);
+    EXPECT_EQ(HostNames(), std::vector<std::string>{"big.bin"});
+    EXPECT_EQ(ReadFile(Local()), m_master);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalledUpload, ::testing::Values(SIGTERM, SIGHUP),
+                         [](const auto& info) { return std::string(strsignal(info.param)); });
+
+struct KillCase {
+    const char* name;
+    int cache;
+};
+
+class KilledUpload : public SlowUploads, public ::testing::WithParamInterface<KillCase> {};
+
+// kill -9 in the middle of an upload leaves a part under its temporary name and, with the
+// cache on, a cache file that no longer tells the truth; two more runs end with the master on
+// the host and nothing fetched over it.
+TEST_P(KilledUpload, TwoMoreRunsConvergeToTheMaster) {
+    const std::string document = Document(GetParam().cache);
+    PutOldVersionUp(document);
+    {
+        Child child({document});
+        ASSERT_TRUE(UploadUnderWay(100000));
+        child.Signal(SIGKILL);
+        child.Wait(std::chrono::seconds(10));
+    }
+    EXPECT_EQ(ReadFile(Host()), m_old);
+    EXPECT_EQ(HostNames().size(), 2u); // the part under its temporary name
+    EXPECT_EQ(RunProgram("veltrane-sync", {document}).exitCode, 0);
+    EXPECT_EQ(ReadFile(Local()), m_master);
+    EXPECT_EQ(ReadFile(Host()), m_master);
+    EXPECT_EQ(HostNames(), std::vector<std::string>{"big.bin"});
+    m_server.ClearCommands();
+    EXPECT_EQ(RunProgram("veltrane-sync", {document}).exitCode, 0);
+    EXPECT_EQ(m_server.CountCommands("STOR") + m_server.CountCommands("RETR"), 0);
+    EXPECT_EQ(ReadFile(Local()), m_master);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kill, KilledUpload,
+                         ::testing::Values(KillCase{"CacheOn", 1}, KillCase{"CacheOff", 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The host stops taking data mid-file for longer than anyone waits: a second signal ends the
+// run at once instead of waiting out the time-out.
+class StalledUpload : public StopSignalsTest {
+  protected:
+    StalledUpload() : StopSignalsTest(FtpTestServer::Options().Fault("stall:STOR:200000:30")) {}
+};
+
+TEST_F(StalledUpload, ASecondSignalEndsTheRunAtOnce) {
+    WriteFile(Host(), m_old);
+    fs::last_write_time(Host(), fs::file_time_type::clock::now() - std::chrono::hours(2));
+    EditMaster();
+    Child child({Document(1, 60000)});
+    ASSERT_TRUE(UploadUnderWay(150000));
+    child.Signal(SIGTERM);
+    EXPECT_EQ(child.Wait(std::chrono::milliseconds(500)), -1); // the worker waits on the host
+    const auto second = Clock::now();
+    child.Signal(SIGINT);
+    EXPECT_EQ(child.Wait(std::chrono::seconds(5)), 4);
+    EXPECT_LT(Clock::now() - second, std::chrono::seconds(4));
+    EXPECT_EQ(ReadFile(Host()), m_old);
+    EXPECT_EQ(ReadFile(Local()), m_master);
+}
+
+class BusySite : public StopSignalsTest {
+  protected:
+    BusySite() : StopSignalsTest(FtpTestServer::Options()) {}
+};
+
+// While another run holds the site, veltrane-sync says so and ends with 6 before it logs on.
+TEST_F(BusySite, ASecondRunEndsWithSix) {
+    const std::string document = Document(1);
+    WriteFile(Local(), m_master);
+    const std::string lock = m_work / "local/127.0.0.1.tester.cache.lock";
+    const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    const ProgramResult busy = RunProgram("veltrane-sync", {document});
+    EXPECT_EQ(busy.exitCode, 6) << busy.err;
+    EXPECT_NE(busy.out.find("ERR>"), std::string::npos) << busy.out;
+    EXPECT_EQ(m_server.CountCommands("USER"), 0);
+    ::close(fd);
+    EXPECT_EQ(RunProgram("veltrane-sync", {document}).exitCode, 0);
+    EXPECT_EQ(ReadFile(Host()), m_master);
+}
+
+} // namespace
