@@ -22,7 +22,9 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr std::size_t kBig = 3000000;
+// Larger than what the loopback's socket buffers take in at once, so that a signal finds the
+// upload still reading the file.
+constexpr std::size_t kBig = 16000000;
 
 std::string Bytes(std::size_t size, unsigned seed) {
     std::mt19937 random(seed);
@@ -123,6 +125,15 @@ class StopSignalsTest : public ::testing::Test {
         return false;
     }
 
+    // Compared by size first: a mismatch of megabytes is not printed byte by byte.
+    static ::testing::AssertionResult Holds(const std::string& path, const std::string& bytes) {
+        const std::string held = ReadFile(path);
+        if (held == bytes)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << path << " holds " << held.size() << " other bytes, not the " << bytes.size();
+    }
+
     std::vector<std::string> HostNames() const {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(m_server.Root() + "/www"))
@@ -136,10 +147,10 @@ class StopSignalsTest : public ::testing::Test {
     const std::string m_old = Bytes(kBig - 1000, 1), m_master = Bytes(kBig, 2);
 };
 
-// Uploads after the first arrive at 1 MB/s: the first run puts the old version up at once.
+// The first two uploads arrive at 4 MB/s: the first run puts the old version up at once.
 class SlowUploads : public StopSignalsTest {
   protected:
-    SlowUploads() : StopSignalsTest(FtpTestServer::Options().Fault("throttle:STOR:1000000*2")) {}
+    SlowUploads() : StopSignalsTest(FtpTestServer::Options().Fault("throttle:STOR:4000000*2")) {}
 
     void PutOldVersionUp(const std::string& document) {
         WriteFile(Local(), m_old.substr(0, 10));
@@ -161,9 +172,9 @@ TEST_P(SignalledUpload, StopsNowAndRemovesThePart) {
     ASSERT_TRUE(UploadUnderWay(100000));
     child.Signal(GetParam());
     EXPECT_EQ(child.Wait(std::chrono::seconds(10)), 4);
-    EXPECT_EQ(ReadFile(Host()), m_old);
+    EXPECT_TRUE(Holds(Host(), m_old));
     EXPECT_EQ(HostNames(), std::vector<std::string>{"big.bin"});
-    EXPECT_EQ(ReadFile(Local()), m_master);
+    EXPECT_TRUE(Holds(Local(), m_master));
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalledUpload, ::testing::Values(SIGTERM, SIGHUP),
@@ -188,16 +199,16 @@ TEST_P(KilledUpload, TwoMoreRunsConvergeToTheMaster) {
         child.Signal(SIGKILL);
         child.Wait(std::chrono::seconds(10));
     }
-    EXPECT_EQ(ReadFile(Host()), m_old);
+    EXPECT_TRUE(Holds(Host(), m_old));
     EXPECT_EQ(HostNames().size(), 2u); // the part under its temporary name
     EXPECT_EQ(RunProgram("veltrane-sync", {document}).exitCode, 0);
-    EXPECT_EQ(ReadFile(Local()), m_master);
-    EXPECT_EQ(ReadFile(Host()), m_master);
+    EXPECT_TRUE(Holds(Local(), m_master));
+    EXPECT_TRUE(Holds(Host(), m_master));
     EXPECT_EQ(HostNames(), std::vector<std::string>{"big.bin"});
     m_server.ClearCommands();
     EXPECT_EQ(RunProgram("veltrane-sync", {document}).exitCode, 0);
     EXPECT_EQ(m_server.CountCommands("STOR") + m_server.CountCommands("RETR"), 0);
-    EXPECT_EQ(ReadFile(Local()), m_master);
+    EXPECT_TRUE(Holds(Local(), m_master));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kill, KilledUpload,
@@ -223,8 +234,8 @@ TEST_F(StalledUpload, ASecondSignalEndsTheRunAtOnce) {
     child.Signal(SIGINT);
     EXPECT_EQ(child.Wait(std::chrono::seconds(5)), 4);
     EXPECT_LT(Clock::now() - second, std::chrono::seconds(4));
-    EXPECT_EQ(ReadFile(Host()), m_old);
-    EXPECT_EQ(ReadFile(Local()), m_master);
+    EXPECT_TRUE(Holds(Host(), m_old));
+    EXPECT_TRUE(Holds(Local(), m_master));
 }
 
 class BusySite : public StopSignalsTest {
@@ -245,7 +256,7 @@ TEST_F(BusySite, ASecondRunEndsWithSix) {
     EXPECT_EQ(m_server.CountCommands("USER"), 0);
     ::close(fd);
     EXPECT_EQ(RunProgram("veltrane-sync", {document}).exitCode, 0);
-    EXPECT_EQ(ReadFile(Host()), m_master);
+    EXPECT_TRUE(Holds(Host(), m_master));
 }
 
 } // namespace
