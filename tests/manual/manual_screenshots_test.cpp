@@ -14,6 +14,8 @@
 
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QStatusBar>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -89,6 +91,24 @@ class ManualScreenshots : public QObject {
         frame.RunCommand(CmdLargeIcons);
         Save(frame, "manual-view-icons.png");
         frame.RunCommand(CmdDetails);
+
+        // A long download in ASCII mode (the server converts it slowly), caught on its way.
+        std::string text;
+        for (int line = 0; text.size() < 80'000'000; ++line)
+            text += "<p>" + std::to_string(line) + "</p>\n";
+        WriteFile(server.Root() + "/public_html/access.log", text);
+        frame.RunCommand(CmdReload);
+        WaitIdle(*view);
+        frame.RunCommand(CmdAscii);
+        view->HostList()->SelectNames({"access.log"});
+        view->SetFocusSide(true, true);
+        QVERIFY(frame.RunCommand(CmdCopyToLocal));
+        auto* caption = frame.findChild<QLabel*>("caption");
+        QTRY_VERIFY_WITH_TIMEOUT(caption->text().startsWith("<<<"), 20000);
+        QTest::qWait(150);
+        QVERIFY(frame.grab().save(ScreenshotDir() + "/manual-view-copying.png"));
+        FindButton(frame.statusBar(), "中止")->click();
+        WaitIdle(*view);
         frame.RunCommand(CmdDisconnect);
         WaitIdle(*view);
     }

@@ -4,10 +4,13 @@
 #include "manual/quick_logon_dialog.h"
 #include "manual/recent_addresses.h"
 #include "manual_fixture.h"
+#include "platform/data_folders.h"
 #include "ui/command_ids.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+
+#include <filesystem>
 
 namespace {
 
@@ -52,6 +55,9 @@ class QuickLogonTest : public QObject {
     void anAddressTypedOrPickedMakesANewSiteAndConnects() {
         ViewFixture fixture;
         fixture.context.loaded = false;
+        // The cache file of a site without a local folder lives on between runs.
+        const std::string cache = CacheFolder() + "/127.0.0.1." + fixture.server.User() + ".cache";
+        std::filesystem::remove(cache);
         WriteFile(fixture.server.Root() + "/pub/file.txt", "pub");
         FtpView2& view = *fixture.view;
         const QString address = QString("127.0.0.1:%1").arg(fixture.server.Port());
@@ -94,6 +100,7 @@ class QuickLogonTest : public QObject {
                  std::vector<std::string>{address.toStdString()});
         view.Run(CmdDisconnect);
         QVERIFY(fixture.Idle());
+        QVERIFY(std::filesystem::remove(cache));
     }
 };
 
