@@ -352,6 +352,10 @@ struct RefusalCase {
     const char* expected; // in an ERR line
 };
 
+void PrintTo(const RefusalCase& refusal, std::ostream* os) {
+    *os << refusal.expected;
+}
+
 class FtpSessionRefusals : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(FtpSessionRefusals, ShowTheServersReply) {
@@ -376,5 +380,5 @@ TEST_P(FtpSessionRefusals, ShowTheServersReply) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, FtpSessionRefusals,
     ::testing::Values(RefusalCase{FtpTestServer::Options().Logon421(), ">421 "},
-                      RefusalCase{FtpTestServer::Options().Fault("cut:STOR:4096:452"), ">452 "}),
+                      RefusalCase{FtpTestServer::Options().Stor452(), ">452 "}),
     [](const auto& info) { return info.index == 0 ? "LogonRefused" : "UploadRefusedAtItsEnd"; });

@@ -42,6 +42,7 @@ class FtpTestServer {
         bool hideDotFiles = false;      // a LIST without -a leaves out dot-files
         bool emptyList550 = false;      // an empty folder's LIST: "550 No files found."
         bool logon421 = false;          // USER is answered "421 Too many connections"
+        bool stor452 = false;           // every upload's data arrives, then "452 ..."
         int closeAfter = 0;             // > 0: the control connection closes at command N+1
         const char* hangOn = nullptr;   // e.g. "CWD": never answered after login (time-outs)
         std::string closeOn; // e.g. "CWD": the connection closes when it arrives after login
@@ -58,6 +59,7 @@ class FtpTestServer {
         Options& HideDotFiles() { return hideDotFiles = true, *this; }
         Options& EmptyList550() { return emptyList550 = true, *this; }
         Options& Logon421() { return logon421 = true, *this; }
+        Options& Stor452() { return stor452 = true, *this; }
         Options& CloseAfter(int commands) { return closeAfter = commands, *this; }
         Options& CloseOn(const std::string& verb) { return closeOn = verb, *this; }
         Options& HangOn(const char* verb) { return hangOn = verb, *this; }

@@ -10,6 +10,7 @@ import sys
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.filesystems import AbstractedFS
 from pyftpdlib.handlers import BufferedIteratorProducer
+from pyftpdlib.handlers import DTPHandler
 from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.handlers import asynchat  # the module pyftpdlib itself uses
 from pyftpdlib.servers import FTPServer
@@ -23,6 +24,7 @@ SWITCHES = [
     ("--hide-dot-files", "a LIST without -a leaves out names beginning with a dot"),
     ("--empty-list-550", 'answer the LIST of an empty folder with "550 No files found."'),
     ("--logon-421", 'answer USER with "421 Too many connections" and close'),
+    ("--stor-452", 'take all the data of every upload, then answer "452 Insufficient storage"'),
 ]
 
 
@@ -68,6 +70,15 @@ def make_cp932(handler):
             asynchat.async_chat.push(self, text.replace(" UTF8\r\n", "").encode("cp932"))
 
     return Cp932Handler
+
+
+class Stor452DTPHandler(DTPHandler):
+    """An upload whose data all arrived is refused at its end, as a full disk does."""
+
+    def close(self):
+        if self.receive and self._resp and self._resp[0].startswith("226"):
+            self._resp = ("452 Insufficient storage space on the server.", self._resp[1])
+        super().close()
 
 
 def make_handler(args):
@@ -126,6 +137,8 @@ def make_handler(args):
     if args.no_mlsd:
         TestHandler.proto_cmds = {k: v for k, v in FTPHandler.proto_cmds.items()
                                   if k not in ("MLSD", "MLST")}
+    if args.stor_452:
+        TestHandler.dtp_handler = Stor452DTPHandler
     if args.passive_ports:
         first, last = (int(p) for p in args.passive_ports.split("-"))
         TestHandler.passive_ports = range(first, last + 1)
