@@ -80,8 +80,12 @@ std::size_t ByteOrderMarkLength(std::string_view bytes, const std::string& encod
     return 0;
 }
 
+// EUC-JP when every non-ASCII byte forms an EUC-JP character and some are kana (the leads A4
+// and A5 of hiragana and katakana, or 8E of half-width katakana): code page 932 text of
+// half-width katakana alone also pairs up as EUC-JP kanji.
 bool IsEucJp(std::string_view bytes) {
     const auto in = [](unsigned char c) { return c >= 0xA1 && c <= 0xFE; };
+    bool kana = false;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const auto c = static_cast<unsigned char>(bytes[i]);
         if (c < 0x80)
@@ -90,15 +94,15 @@ bool IsEucJp(std::string_view bytes) {
             return i + k < bytes.size() ? static_cast<unsigned char>(bytes[i + k]) : 0;
         };
         if (c == 0x8E && next(1) >= 0xA1 && next(1) <= 0xDF)
-            i += 1;
+            i += 1, kana = true;
         else if (c == 0x8F && in(next(1)) && in(next(2)))
             i += 2;
         else if (in(c) && in(next(1)))
-            i += 1;
+            i += 1, kana = kana || c == 0xA4 || c == 0xA5;
         else
             return false;
     }
-    return true;
+    return kana;
 }
 
 std::string ContentEncoding(std::string_view bytes) {

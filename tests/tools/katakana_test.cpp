@@ -1,0 +1,91 @@
+#include "tool_test_support.h"
+#include "write_limit.h"
+
+#include "tools/katakana.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace {
+
+TEST(Katakana, EveryCharacterAndEveryMarkedPair) {
+    const std::string half = "｡｢｣､･ｦｧｨｩｪｫｬｭｮｯｰｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀﾁﾂﾃﾄﾅﾆﾇﾈﾉﾊﾋﾌﾍﾎﾏﾐﾑﾒﾓﾔﾕﾖﾗﾘﾙﾚﾛﾜﾝﾞﾟ";
+    const std::string full =
+        "。「」、・ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテト"
+        "ナニヌネノハヒフヘホマミムメモヤユヨラリルレロワン゛゜";
+    EXPECT_EQ(ToFullKana(half), full);
+    struct Case {
+        const char* half;
+        const char* full;
+    } cases[] = {
+        {"ｳﾞｶﾞｷﾞｸﾞｹﾞｺﾞｻﾞｼﾞｽﾞｾﾞｿﾞﾀﾞﾁﾞﾂﾞﾃﾞﾄﾞﾊﾞﾋﾞﾌﾞﾍﾞﾎﾞ",
+         "ヴガギグゲゴザジズゼゾダヂヅデドバビブベボ"},
+        {"ﾊﾟﾋﾟﾌﾟﾍﾟﾎﾟ", "パピプペポ"},
+        {"ｱﾞ ﾜﾞ ｶﾟ ﾞ", "ア゛ ワ゛ カ゜ ゛"},
+        {"漢字とｶﾅ、end ｶ", "漢字とカナ、end カ"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ToFullKana(c.half), c.full) << c.half;
+    EXPECT_TRUE(HasHalfKana("aｱ"));
+    EXPECT_FALSE(HasHalfKana("アイウ漢字"));
+}
+
+TEST(Katakana, ConversionKeepsTheEncodingAndEveryOtherByte) {
+    struct Case {
+        const char* encoding;
+        std::string in, out;
+    } cases[] = {
+        // 漢 is 8A BF in code page 932: its second byte is in the half-width range.
+        {"CP932", "a\xB6\xDE\r\n\x8A\xBF\xB1 \xCA\xDF\n\xDE",
+         "a\x83\x4B\r\n\x8A\xBF\x83\x41 \x83\x70\n\x81\x4A"},
+        {"UTF-8", "\xEF\xBB\xBFx ｶﾞ\r\nｳﾞ\n", "\xEF\xBB\xBFx ガ\r\nヴ\n"},
+        // EUC-JP: half-width katakana follow 8E; 漢 is B4 C1.
+        {"EUC-JP-MS", "\x8E\xB6\x8E\xDE\r\n\xB4\xC1\x8E\xB1", "\xA5\xAC\r\n\xB4\xC1\xA5\xA2"},
+        {"ISO-2022-JP-3", "a\x1B(I6^\x1B(B b\r\n\x1B$B4A\x1B(B",
+         "a\x1B$B%,\x1B(B b\r\n\x1B$B4A\x1B(B"},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        EXPECT_TRUE(ConvertKatakanaBytes(c.in, c.encoding, out)) << c.encoding;
+        EXPECT_EQ(out, c.out) << c.encoding;
+        std::string again;
+        EXPECT_FALSE(ConvertKatakanaBytes(out, c.encoding, again)) << c.encoding;
+    }
+}
+
+TEST(Katakana, TheSearchListsEachLineAndTheConversionIsSafe) {
+    TempDir site;
+    WriteFile(site / "a.htm", Encoded(Page("ﾃｽﾄ\r\nなし"), "CP932"));
+    WriteFile(site / "b.txt", "ok\nﾍﾟｰｼﾞ\n");
+    WriteFile(site / "c.css", "ｶﾅ");
+    CFindKatakana walker(CFindKatakana::Defaults());
+    std::vector<std::string> found;
+    walker.SetSink([&](const KatakanaLine& line) {
+        found.push_back(line.file.substr(site.Path().size() + 1) + ":" + std::to_string(line.line) +
+                        ":" + line.text);
+    });
+    walker.Start(site.Path());
+    walker.Wait();
+    EXPECT_EQ(found, (std::vector<std::string>{"a.htm:3:ﾃｽﾄ", "b.txt:2:ﾍﾟｰｼﾞ"}));
+
+    chmod((site / "b.txt").c_str(), 0600);
+    {
+        WriteLimit limit(4);
+        EXPECT_EQ(ConvertKatakanaFile(site / "b.txt"), ConvertResult::WriteFailed);
+    }
+    EXPECT_EQ(ReadFile(site / "b.txt"), "ok\nﾍﾟｰｼﾞ\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(site.Path()),
+                            std::filesystem::directory_iterator()),
+              3); // no temporary file left
+    EXPECT_EQ(ConvertKatakanaFile(site / "b.txt"), ConvertResult::Converted);
+    EXPECT_EQ(ReadFile(site / "b.txt"), "ok\nページ\n");
+    struct stat info {};
+    stat((site / "b.txt").c_str(), &info);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(ConvertKatakanaFile(site / "b.txt"), ConvertResult::Unchanged);
+    EXPECT_EQ(ConvertKatakanaFile(site / "none.txt"), ConvertResult::Unreadable);
+}
+
+} // namespace
