@@ -21,6 +21,15 @@ constexpr OptionSpec kOptions[] = {
     {"network", nullptr, "with --broken-links, also check http, https and ftp links"},
     {"unused-files", nullptr,
      "print the files of the site's local folder that no page links to as JSON lines"},
+    {"katakana", nullptr,
+     "print the lines of the site's local text files that hold half-width katakana as JSON "
+     "lines"},
+    {"local-links", nullptr,
+     "print the links of the site's local pages to files of this computer as JSON lines, "
+     "with their relative form"},
+    {"convert", nullptr,
+     "with --katakana, convert every file found to full-width katakana; with --local-links, "
+     "rewrite every link found as a relative path"},
     {"h,help", nullptr, "show this help and exit"},
     {"version", nullptr, "show the version and exit"},
 };

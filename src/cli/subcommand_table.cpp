@@ -17,6 +17,8 @@ constexpr Subcommand kSubcommands[] = {
     {"show", "--show SITE.vlt", 1, 1, RunShowCommand},
     {"broken-links", "--broken-links SITE.vlt [--network]", 1, 1, RunBrokenLinksCommand},
     {"unused-files", "--unused-files SITE.vlt", 1, 1, RunUnusedFilesCommand},
+    {"katakana", "--katakana SITE.vlt [--convert]", 1, 1, RunKatakanaCommand},
+    {"local-links", "--local-links SITE.vlt [--convert]", 1, 1, RunLocalLinksCommand},
 };
 
 } // namespace

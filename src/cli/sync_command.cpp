@@ -24,13 +24,15 @@ constexpr const char* kEnvironment =
     "                     asked on the terminal)\n"
     "  VELTRANE_SETTINGS  the settings file to use instead of ~/.config/Brackenby/Veltrane.conf\n";
 
-constexpr const char* kExitStatuses = "Exit status:\n"
-                                      "  0  every run succeeded\n"
-                                      "  1  a run failed, was stopped or could not log on\n"
-                                      "  2  bad command line\n"
-                                      "With --broken-links and --unused-files: 0 nothing found, "
-                                      "1 something found,\n"
-                                      "5 the site document, its folder or a page cannot be read\n";
+constexpr const char* kExitStatuses =
+    "Exit status:\n"
+    "  0  every run succeeded\n"
+    "  1  a run failed, was stopped or could not log on\n"
+    "  2  bad command line\n"
+    "With --broken-links, --unused-files, --katakana and --local-links:\n"
+    "  0  nothing found, 1  something found, 5  the site "
+    "document, its folder\n"
+    "     or a file cannot be read or written\n";
 
 std::string HelpText() {
     std::string text;

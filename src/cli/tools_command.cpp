@@ -6,10 +6,13 @@
 #include "site/site_document.h"
 #include "site/sync_ftp_site.h"
 #include "tools/broken_links.h"
+#include "tools/katakana.h"
+#include "tools/local_links.h"
 #include "tools/unused_files.h"
 
 #include <filesystem>
 #include <ostream>
+#include <set>
 
 namespace {
 
@@ -48,7 +51,78 @@ int Status(bool found, const CFileWalker& walker, std::ostream& err) {
     return unreadable.empty() ? kExitDone : kExitLocalFileSystem;
 }
 
+// The settings of a search with lists only.
+SearchListSettings ListSettings(const char* group, SearchListSettings settings) {
+    settings.Load(SettingsStore(), group);
+    return settings;
+}
+
+const char* RewriteText(RewriteResult result) {
+    switch (result) {
+    case RewriteResult::BackupExists:
+        return "a backup file of it exists already";
+    case RewriteResult::WriteFailed:
+        return "writing it failed; it is kept with the extension .Veltrane.bak";
+    case RewriteResult::BackupNotRemoved:
+        return "its backup file could not be removed";
+    default:
+        return nullptr;
+    }
+}
+
 } // namespace
+
+int RunKatakanaCommand(const ParsedOptions& options, TerminalStreams& streams) {
+    CSyncFtpSite site;
+    if (!LoadSite(options, site, streams.err))
+        return kExitLocalFileSystem;
+    CFindKatakana walker(ListSettings(CFindKatakana::kGroup, CFindKatakana::Defaults()));
+    std::set<std::string> files;
+    walker.SetSink([&](const KatakanaLine& line) {
+        files.insert(line.file);
+        streams.out << "{\"file\":" << JsonQuote(line.file) << ",\"line\":" << line.line
+                    << ",\"text\":" << JsonQuote(line.text) << "}\n";
+    });
+    Walk(walker, site);
+    bool failed = false;
+    if (options.IsSet("convert"))
+        for (const std::string& file : files)
+            if (const ConvertResult result = ConvertKatakanaFile(file);
+                result == ConvertResult::WriteFailed || result == ConvertResult::Unreadable) {
+                streams.err << "veltrane-sync: cannot convert " << file << '\n';
+                failed = true;
+            }
+    const int status = Status(!files.empty(), walker, streams.err);
+    return failed ? kExitLocalFileSystem : status;
+}
+
+int RunLocalLinksCommand(const ParsedOptions& options, TerminalStreams& streams) {
+    CSyncFtpSite site;
+    if (!LoadSite(options, site, streams.err))
+        return kExitLocalFileSystem;
+    CFindLocalLink walker(ListSettings(CFindLocalLink::kGroup, CFindLocalLink::Defaults()));
+    std::vector<LocalLink> found;
+    walker.SetSink([&](const LocalLink& link) {
+        found.push_back(link);
+        streams.out << "{\"file\":" << JsonQuote(link.file) << ",\"line\":" << link.line
+                    << ",\"link\":" << JsonQuote(link.link) << ","
+                    << (link.relative.empty() ? "\"reason\":" + JsonQuote(link.reason)
+                                              : "\"relative\":" + JsonQuote(link.relative))
+                    << "}\n";
+    });
+    Walk(walker, site);
+    bool failed = false;
+    if (options.IsSet("convert"))
+        for (const LocalLink& link : found)
+            if (!link.relative.empty())
+                if (const char* text = RewriteText(
+                        ConvertLocalLink(link.file, site.m_strLocalFolder, link.link))) {
+                    streams.err << "veltrane-sync: " << link.file << ": " << text << '\n';
+                    failed = true;
+                }
+    const int status = Status(!found.empty(), walker, streams.err);
+    return failed ? kExitLocalFileSystem : status;
+}
 
 int RunBrokenLinksCommand(const ParsedOptions& options, TerminalStreams& streams) {
     CSyncFtpSite site;

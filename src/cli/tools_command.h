@@ -13,5 +13,13 @@ int RunBrokenLinksCommand(const ParsedOptions& options, TerminalStreams& streams
 // (file, size).
 int RunUnusedFilesCommand(const ParsedOptions& options, TerminalStreams& streams);
 
-// Both: 0 nothing found, 1 something found, 5 the site document, its local folder or one of
+// veltrane-sync --katakana SITE.vlt [--convert]: the lines that hold half-width katakana (file,
+// line, text); --convert converts every file found.
+int RunKatakanaCommand(const ParsedOptions& options, TerminalStreams& streams);
+
+// veltrane-sync --local-links SITE.vlt [--convert]: the links to local files (file, line,
+// link, and relative or the reason there is none); --convert rewrites every convertible one.
+int RunLocalLinksCommand(const ParsedOptions& options, TerminalStreams& streams);
+
+// All: 0 nothing found, 1 something found, 5 the site document, its local folder or one of
 // its pages could not be read (the reason on the error stream).

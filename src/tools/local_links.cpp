@@ -171,14 +171,14 @@ std::string RelativeLink(const std::string& link, const std::string& pagePath,
     const std::size_t slash = path.find('/');
     const std::string host = path.substr(0, slash);
     if (!host.empty() && !IsDrive(host) && !EqualsIgnoreAsciiCase(host, "localhost")) {
-        reason = "another host";
+        reason = kOtherHost;
         return {};
     }
     if (!host.empty() && !IsDrive(host))
         path = slash == std::string::npos ? "/" : path.substr(slash);
     path = PercentDecoded(path, pageEncoding);
     if (IsDrive(path)) {
-        reason = "a Windows drive";
+        reason = kWindowsDrive;
         return {};
     }
     if (!path.starts_with('/'))
@@ -188,7 +188,7 @@ std::string RelativeLink(const std::string& link, const std::string& pagePath,
     const std::vector<std::string> site = Components(root);
     const std::vector<std::string> page = Components(pagePath);
     if (target.size() < site.size() || !std::equal(site.begin(), site.end(), target.begin())) {
-        reason = "outside the site's folder";
+        reason = kOutsideSite;
         return {};
     }
     std::size_t common = 0;

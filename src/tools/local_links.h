@@ -19,6 +19,11 @@ struct LocalLinkValue {
 // The local links of a page in its encoding (an iconv name), found by an HTML parser.
 std::vector<LocalLinkValue> FindLocalLinks(const std::string& bytes, const std::string& encoding);
 
+// Why a local link has no relative form.
+inline constexpr char kWindowsDrive[] = "a Windows drive";
+inline constexpr char kOtherHost[] = "another host";
+inline constexpr char kOutsideSite[] = "outside the site's folder";
+
 // The relative form of a local link for the page at `pagePath` in the site at `root` (both
 // local paths; `root` ends in "/"), or empty with `reason` when there is none: a Windows
 // drive, another host, or a target outside the site. The link's query and fragment are kept;

@@ -89,7 +89,7 @@ class FrameTest : public QObject {
     void commandEnabling() {
         SiteFixture fixture;
         // Commands of later modules have no handler yet and stay disabled.
-        for (int id : {CmdKatakana, CmdManualView})
+        for (int id : {CmdManualView})
             QVERIFY2(!fixture.Enabled(id), QByteArray::number(id));
         for (int id : {CmdProperties, CmdTip, CmdAbout, CmdHelp, CmdContextHelp, CmdHelpIndex})
             QVERIFY2(fixture.Enabled(id), QByteArray::number(id));
@@ -97,12 +97,12 @@ class FrameTest : public QObject {
         QVERIFY(fixture.Enabled(CmdSiteNew));
         QVERIFY(!fixture.Enabled(CmdSiteEdit));
         for (int id : {CmdRun, CmdSaveAs, CmdSave, CmdPing, CmdStop, CmdClearCache,
-                       CmdBrokenLinks, CmdUnusedFiles})
+                       CmdBrokenLinks, CmdUnusedFiles, CmdKatakana, CmdLocalLinks})
             QVERIFY2(!fixture.Enabled(id), QByteArray::number(id));
 
         QVERIFY(fixture.OpenSite("a.vlt"));
         for (int id : {CmdRun, CmdSaveAs, CmdPing, CmdFullTraversal, CmdSiteEdit, CmdBrokenLinks,
-                       CmdUnusedFiles})
+                       CmdUnusedFiles, CmdKatakana, CmdLocalLinks})
             QVERIFY2(fixture.Enabled(id), QByteArray::number(id));
         QVERIFY(!fixture.Enabled(CmdSave));
         fixture.Doc().SetModified();

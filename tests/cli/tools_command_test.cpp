@@ -47,6 +47,35 @@ TEST(ToolsCommand, UnusedFilesAsJsonLines) {
     EXPECT_EQ(r.out, "{\"file\":\"" + site / "old.gif" + "\",\"size\":3}\n");
 }
 
+TEST(ToolsCommand, KatakanaFoundAndConverted) {
+    TempDir dir, site;
+    WriteFile(site / "a.txt", "x\r\nﾃｽﾄ\r\n");
+    const std::string document = SiteFor(dir, site.Path());
+    ProgramResult r = RunProgram("veltrane-sync", {"--katakana", document, "--convert"});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.out, "{\"file\":\"" + site / "a.txt" + "\",\"line\":2,\"text\":\"ﾃｽﾄ\"}\n");
+    EXPECT_EQ(ReadFile(site / "a.txt"), "x\r\nテスト\r\n");
+    r = RunProgram("veltrane-sync", {"--katakana", document});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
+TEST(ToolsCommand, LocalLinksWithTheirRelativeFormsAndConverted) {
+    TempDir dir, site;
+    const std::string page =
+        "<a href=\"file://" + site / "b.htm" + "\">b</a>\n<a href=\"file:///C:/pc/c.htm\">c</a>\n";
+    WriteFile(site / "a.htm", page);
+    const std::string document = SiteFor(dir, site.Path());
+    ProgramResult r = RunProgram("veltrane-sync", {"--local-links", document, "--convert"});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    const std::string file = "{\"file\":\"" + site / "a.htm" + "\",";
+    EXPECT_EQ(r.out, file + "\"line\":1,\"link\":\"file://" + site / "b.htm" +
+                         "\",\"relative\":\"b.htm\"}\n" + file +
+                         "\"line\":2,\"link\":\"file:///C:/pc/c.htm\",\"reason\":\"a Windows "
+                         "drive\"}\n");
+    EXPECT_EQ(ReadFile(site / "a.htm"),
+              "<a href=\"b.htm\">b</a>\n<a href=\"file:///C:/pc/c.htm\">c</a>\n");
+}
+
 TEST(ToolsCommand, AMissingLocalFolderIsAnError) {
     TempDir dir;
     const ProgramResult r =

@@ -3,6 +3,8 @@
 #include "platform/settings_store.h"
 #include "support/temp_dir.h"
 #include "tools/broken_links_dialog.h"
+#include "tools/katakana_dialog.h"
+#include "tools/local_links_dialog.h"
 #include "tools/unused_files_dialog.h"
 
 #include <QTreeWidget>
@@ -30,6 +32,12 @@ void MakeSite(const std::string& root) {
     WriteFile(root + "/img/banner.gif", std::string(800, 'x'));
     WriteFile(root + "/img/test.gif", std::string(120, 'x'));
     WriteFile(root + "/draft.html", std::string(1900, 'x'));
+    WriteFile(root + "/news.html", "<h1>ﾆｭｰｽ</h1>\n<p>新しいﾍﾟｰｼﾞを公開しました。</p>\n"
+                                   "<a href=\"file://" +
+                                       root +
+                                       "/img/banner.gif\">ﾊﾞﾅｰ</a>\n"
+                                       "<img src=\"file:///C:/Users/taro/Pictures/photo.jpg\">\n");
+    WriteFile(root + "/about/staff.txt", "担当: ﾔﾏﾀﾞ ﾀﾛｳ\n");
 }
 
 template <typename Dialog> void Shoot(Dialog& dialog, const QString& name) {
@@ -57,6 +65,22 @@ class ToolsScreenshots : public QObject {
         SettingsStore store(settings / "settings.conf");
         CFindDisLinkDlg dialog(root, std::nullopt, store);
         Shoot(dialog, "tools-broken-links.png");
+    }
+    void katakana() {
+        TempDir dir, settings;
+        const std::string root = dir / "www.example.jp";
+        MakeSite(root);
+        SettingsStore store(settings / "settings.conf");
+        CFindKatakanaDlg dialog(root, std::nullopt, store);
+        Shoot(dialog, "tools-katakana.png");
+    }
+    void localLinks() {
+        TempDir dir, settings;
+        const std::string root = dir / "www.example.jp";
+        MakeSite(root);
+        SettingsStore store(settings / "settings.conf");
+        CFindLocalLinkDlg dialog(root, std::nullopt, store);
+        Shoot(dialog, "tools-local-links.png");
     }
     void unusedFiles() {
         TempDir dir;
