@@ -1,6 +1,6 @@
 #include "ui/help_window.h"
 
-#include "platform/data_folders.h"
+#include "ui/help_topics.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -15,7 +15,6 @@
 namespace {
 
 QPointer<CHelpWindow> g_window;
-QString g_folder;
 
 QString PageOf(const QString& topic) {
     return topic.section(QLatin1Char('#'), 0, 0);
@@ -23,14 +22,16 @@ QString PageOf(const QString& topic) {
 
 } // namespace
 
-QString HelpFolder() {
-    if (!g_folder.isEmpty())
-        return g_folder;
-    return QString::fromStdString(ShippedFile("guide"));
+QUrl HelpTopicUrl(const QString& topic) {
+    QUrl url(QStringLiteral("qrc:/guide/") + PageOf(topic));
+    const QString anchor = topic.section(QLatin1Char('#'), 1);
+    if (!anchor.isEmpty())
+        url.setFragment(anchor);
+    return url;
 }
 
-void SetHelpFolder(const QString& folder) {
-    g_folder = folder;
+bool HelpTopicExists(const QString& topic) {
+    return QFileInfo::exists(QStringLiteral(":/guide/") + PageOf(topic));
 }
 
 CHelpWindow::CHelpWindow(QWidget* parent)
@@ -68,30 +69,25 @@ CHelpWindow* CHelpWindow::Current() {
     return g_window;
 }
 
-void CHelpWindow::ShowTopic(const QString& folder, const QString& topic) {
+void CHelpWindow::ShowTopic(const QString& topic) {
+    // The contents first, so that the contents button and back lead there.
     if (m_browser->source().isEmpty())
-        m_browser->setSource(QUrl::fromLocalFile(folder + QStringLiteral("/index.html")));
-    QUrl url = QUrl::fromLocalFile(folder + QLatin1Char('/') + PageOf(topic));
-    const QString anchor = topic.section(QLatin1Char('#'), 1);
-    if (!anchor.isEmpty())
-        url.setFragment(anchor);
-    m_browser->setSource(url);
+        m_browser->setSource(HelpTopicUrl(QString::fromLatin1(kHelpContents)));
+    m_browser->setSource(HelpTopicUrl(topic));
 }
 
 bool ShowHelpTopic(QWidget* from, const QString& topic) {
-    const QString folder = HelpFolder();
-    const QString page = folder + QLatin1Char('/') + PageOf(topic);
     QWidget* owner = from ? from->window() : nullptr;
-    if (!QFileInfo::exists(page)) {
+    if (!HelpTopicExists(topic)) {
         QMessageBox::critical(owner, QStringLiteral("Veltrane"),
-                              QStringLiteral("ﾍﾙﾌﾟﾌｧｲﾙが見つかりません。\n(%1)").arg(page));
+                              QStringLiteral("ﾍﾙﾌﾟのﾄﾋﾟｯｸが見つかりません。\n(%1)").arg(topic));
         return false;
     }
     if (g_window && g_window->parentWidget() != owner)
         delete g_window;
     if (!g_window)
         g_window = new CHelpWindow(owner);
-    g_window->ShowTopic(folder, topic);
+    g_window->ShowTopic(topic);
     g_window->show();
     g_window->raise();
     g_window->activateWindow();

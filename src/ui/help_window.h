@@ -1,15 +1,16 @@
 #pragma once
 
+#include <QUrl>
 #include <QWidget>
 
 #include <functional>
 
 class QTextBrowser;
 
-// The user guide: HTML pages in the "guide" folder beside the program.
-QString HelpFolder();
-// Another folder for the guide (an empty one restores the program's own).
-void SetHelpFolder(const QString& folder);
+// The user guide's pages are carried in the program under qrc:/guide/. A topic is a page,
+// optionally with an anchor: "properties.html#clock".
+QUrl HelpTopicUrl(const QString& topic);
+bool HelpTopicExists(const QString& topic);
 
 // A window that shows one page of the guide, with its links, back and forward. One such
 // window serves the whole program; it opens over the window that asked for it, so that it
@@ -17,8 +18,7 @@ void SetHelpFolder(const QString& folder);
 class CHelpWindow : public QWidget {
     Q_OBJECT
   public:
-    // Shows `topic` ("page.html" or "page.html#anchor") of the guide in `folder`.
-    void ShowTopic(const QString& folder, const QString& topic);
+    void ShowTopic(const QString& topic);
     QTextBrowser* Browser() const { return m_browser; }
 
     static CHelpWindow* Current();
@@ -30,10 +30,10 @@ class CHelpWindow : public QWidget {
     QTextBrowser* m_browser;
 };
 
-// Opens `topic` of the guide over `from`'s window. A guide that is not installed is reported
-// and gives false.
+// Opens `topic` of the guide over `from`'s window. A topic the guide lacks is reported and
+// gives false.
 bool ShowHelpTopic(QWidget* from, const QString& topic);
 // F1 in `window` (outside the main window's own commands) calls `show`.
 void AttachHelpKey(QWidget* window, std::function<void()> show);
-// F1 and a "ﾍﾙﾌﾟ" button in a dialog both open `topic`.
+// F1 in `window` opens `topic`.
 void AttachHelpKey(QWidget* window, const QString& topic);
