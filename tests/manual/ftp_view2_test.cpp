@@ -330,6 +330,25 @@ class FtpView2Test : public QObject {
         QCOMPARE(Names(view.LocalList()), std::vector<std::string>{"final.html"});
     }
 
+    void theViewKeepsItsSettings() {
+        TestContext context;
+        {
+            FtpView2 view(context);
+            QCOMPARE(view.ListStyle(), 3); // list style when nothing is stored
+            QCOMPARE(view.Mode(), TransferMode::ByType);
+            QCOMPARE(view.Bars().upper, (BarRect{0, 100, 0, 103}));
+            view.Run(CmdDetails);
+            view.Run(CmdBinary);
+        }
+        QCOMPARE(context.store.ReadInt("FtpView", "ListStyle", -1), 1);
+        QCOMPARE(context.store.ReadInt("FtpView", "TransTyle", -1), 2);
+        context.store.WriteBinary("FtpView", "SplitterVert", EncodeBar({250, 0, 253, 0}));
+        FtpView2 view(context);
+        QCOMPARE(view.ListStyle(), 1);
+        QCOMPARE(view.Mode(), TransferMode::Binary);
+        QCOMPARE(view.Bars().vertical.left, 250);
+    }
+
     void copiesTreesEachWayByteForByte() {
         ViewFixture fixture;
         const std::string host = fixture.server.Root();

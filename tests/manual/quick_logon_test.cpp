@@ -100,6 +100,23 @@ class QuickLogonTest : public QObject {
                  std::vector<std::string>{address.toStdString()});
         view.Run(CmdDisconnect);
         QVERIFY(fixture.Idle());
+
+        // An empty password is asked for at the logon, and not kept in the site.
+        NextDialog noPassword([&](QDialog* dialog) {
+            Fill(dialog, address, user, "");
+            dialog->accept();
+        });
+        view.Run(CmdQuickLogon);
+        NextDialog asked([&](QDialog* dialog) {
+            dialog->findChild<QLineEdit*>()->setText(password);
+            dialog->accept();
+        });
+        QVERIFY(fixture.Idle());
+        QVERIFY(asked.Seen());
+        QVERIFY(view.LoggedOn());
+        QCOMPARE(fixture.context.site->m_strPassword, std::string());
+        view.Run(CmdDisconnect);
+        QVERIFY(fixture.Idle());
         QVERIFY(std::filesystem::remove(cache));
     }
 };
