@@ -52,6 +52,8 @@ std::size_t LeadingDigits(std::string_view text) {
 // "2024年12月18日", "12月", "18일": numbers each followed by a mark.
 bool AddMarkedParts(std::string_view word, std::size_t index, Parts& parts) {
     const std::size_t first = parts.count;
+    if (word.empty())
+        return false;
     while (!word.empty()) {
         const std::size_t digits = LeadingDigits(word);
         Part part{Kind::Number, 0, digits, {}, index, false};

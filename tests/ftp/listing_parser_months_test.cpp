@@ -59,6 +59,7 @@ TEST(LocalizedListing, MonthNamesAndDateOrders) {
         {"-rw-r--r-- 1 root root 7 26. 5. 10:00 spaced", E, "spaced", 7, F, may},
         {"-rw-r--r-- 1 root root 7  3. 5.  2004 spaced old", E, "spaced old", 7, F, old},
         {"-rw-r--r-- 1 root root 7 18 foo 09:05 no month", U},
+        {"-rw-r--r-- 1 root root 7 999999999年 5月 3日 far", E, "far", 7, F, 0},
     };
     ExpectListLines(cases);
 }
