@@ -59,6 +59,11 @@ bool CFileEntry::Load(ArchiveReader& archive) {
     return true;
 }
 
+bool IsNameInFolder(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
+
 std::string ShortSizeText(std::uint32_t size) {
     char text[32];
     if (size < 1024)

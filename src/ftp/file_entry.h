@@ -53,6 +53,9 @@ class CFileEntry {
     std::int32_t m_nMark = 0;
 };
 
+// A name that stays inside its folder: not empty, "." or "..", and without "/" or NUL.
+bool IsNameInFolder(std::string_view name);
+
 // "%d B", "%.1fKB" or "%.1fMB".
 std::string ShortSizeText(std::uint32_t size);
 // "R", "H", "S", "V" (only withVolume), "D" (only withDirectory), "A", in this order.

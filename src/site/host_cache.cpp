@@ -10,6 +10,15 @@ namespace {
 // two-byte count).
 constexpr std::size_t kMinFolderBytes = 3;
 
+// No listing ever holds a name that leaves its folder; a cache file that does was not written
+// by a run.
+bool NamesStayInFolder(const CFileEntryList& listing) {
+    for (int i = 0; i < listing.GetCount(); ++i)
+        if (!IsNameInFolder(listing[i].m_strName))
+            return false;
+    return true;
+}
+
 } // namespace
 
 const CFileEntryList* HostCache::Find(const std::string& folder) const {
@@ -82,7 +91,7 @@ bool HostCache::ReadFolders(const std::string& bytes) {
     for (std::uint32_t i = 0; i < count; ++i) {
         std::string path;
         CFileEntryList listing(true);
-        if (!archive.String(path) || !listing.Load(archive) ||
+        if (!archive.String(path) || !listing.Load(archive) || !NamesStayInFolder(listing) ||
             !m_folders.emplace(std::move(path), std::move(listing)).second)
             return false;
     }

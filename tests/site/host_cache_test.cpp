@@ -109,6 +109,20 @@ TEST(HostCache, SizesStayWholeAndOldEntriesKeepTheirForm) {
     EXPECT_EQ(old.Bytes().substr(0, 8), std::string("\x01\x00\x00\x00\x78\x00\x00\x00", 8));
 }
 
+TEST(HostCache, ACacheNamingAnEntryOutsideItsFolderIsRefused) {
+    const std::string names[] = {"../etc", "a/b", "..", ".", "", std::string("a\0b", 3)};
+    for (const std::string& name : names) {
+        HostCache written(100);
+        CFileEntryList listing;
+        listing.Add(Entry("index.htm", 120, 1700000000));
+        listing.Add(Entry(name, 1, 1700000000));
+        written.Store("/www", listing, 200);
+        HostCache read(0);
+        EXPECT_FALSE(read.Deserialize(written.Serialize())) << name;
+        EXPECT_EQ(read.FolderCount(), 0u);
+    }
+}
+
 TEST(HostCacheFile, NameComesFromHostAndUser) {
     EXPECT_EQ(HostCacheFileName("ftp.example.jp", "taro"), "ftp.example.jp.taro.cache");
     EXPECT_EQ(HostCacheFileName("ftp.example.jp", ""), "ftp.example.jp.cache");
