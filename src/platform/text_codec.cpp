@@ -1,5 +1,6 @@
 #include "platform/text_codec.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 
@@ -56,38 +57,58 @@ bool ConvertAll(const char* to, const char* from, std::string_view in, std::stri
 
 } // namespace
 
+namespace {
+
+// The length of the well-formed UTF-8 character at bytes[i], or 0 when there is none.
+std::size_t Utf8CharLength(std::string_view bytes, std::size_t i) {
+    const auto lead = static_cast<unsigned char>(bytes[i]);
+    size_t length = 0;
+    unsigned min = 0;
+    if (lead < 0x80)
+        return 1;
+    if ((lead & 0xE0) == 0xC0)
+        length = 2, min = 0x80;
+    else if ((lead & 0xF0) == 0xE0)
+        length = 3, min = 0x800;
+    else if ((lead & 0xF8) == 0xF0)
+        length = 4, min = 0x10000;
+    else
+        return 0;
+    if (bytes.size() - i < length)
+        return 0;
+    unsigned code = lead & (0x7F >> length);
+    for (size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(bytes[i + k]);
+        if ((next & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (next & 0x3F);
+    }
+    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+} // namespace
+
 bool IsValidUtf8(std::string_view bytes) {
-    size_t i = 0;
-    while (i < bytes.size()) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        size_t length = 0;
-        unsigned min = 0;
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        } else if ((lead & 0xE0) == 0xC0) {
-            length = 2, min = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3, min = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4, min = 0x10000;
-        } else {
-            return false;
-        }
-        if (bytes.size() - i < length)
-            return false;
-        unsigned code = lead & (0x7F >> length);
-        for (size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(bytes[i + k]);
-            if ((next & 0xC0) != 0x80)
-                return false;
-            code = (code << 6) | (next & 0x3F);
-        }
-        if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+    for (size_t i = 0; i < bytes.size();) {
+        const size_t length = Utf8CharLength(bytes, i);
+        if (length == 0)
             return false;
         i += length;
     }
     return true;
+}
+
+std::string WithValidUtf8(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size();) {
+        const size_t length = Utf8CharLength(bytes, i);
+        text.append(length == 0 ? std::string_view("\xEF\xBF\xBD") : bytes.substr(i, length));
+        i += std::max<size_t>(length, 1);
+    }
+    return text;
 }
 
 bool Utf8ToCp932(std::string_view utf8, std::string& cp932) {

@@ -8,6 +8,8 @@
 // reports failure: nothing is ever replaced by '?'.
 
 bool IsValidUtf8(std::string_view bytes);
+// The bytes with each one that begins no well-formed character replaced by U+FFFD.
+std::string WithValidUtf8(std::string_view bytes);
 
 // False when the text holds a character that code page 932 cannot represent.
 bool Utf8ToCp932(std::string_view utf8, std::string& cp932);

@@ -153,7 +153,8 @@ std::string DecodePage(std::string_view bytes, const std::string& encoding) {
     if (!cd)
         cd = OpenIconv("UTF-8", "UTF-8");
     Convert(cd.get(), bytes, out, &kReplacement);
-    return out;
+    // glibc's UTF-8 decoder lets code points past U+10FFFF through.
+    return IsValidUtf8(out) ? out : WithValidUtf8(out);
 }
 
 bool EncodeForPage(std::string_view utf8, const std::string& encoding, std::string& bytes) {

@@ -42,4 +42,7 @@ TEST(TextCodec, Utf8Validation) {
     EXPECT_FALSE(IsValidUtf8("\xC0\xAF")) << "overlong";
     EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80")) << "surrogate";
     EXPECT_FALSE(IsValidUtf8("\x82\xA0")) << "CP932 hiragana";
+    EXPECT_FALSE(IsValidUtf8("\xF6\xBC\xAB\xA4")) << "past U+10FFFF";
+    EXPECT_EQ(WithValidUtf8("a\xF6\xBC\xAB\xA4\xE8\xBB\xA2\xC0"),
+              "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xE8\xBB\xA2\xEF\xBF\xBD");
 }

@@ -39,6 +39,8 @@ TEST(PageEncoding, DecodingKeepsTheLinesAndReplacesBadBytes) {
     }
     EXPECT_EQ(DecodePage("a\x82\n", "CP932"), "a\xEF\xBF\xBD\n");
     EXPECT_EQ(DecodePage("\xEF\xBB\xBFok", "UTF-8"), "ok");
+    EXPECT_EQ(DecodePage("<\xF6\xBC\xAB\xA4>", "UTF-8"),
+              "<\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD>");
 }
 
 TEST(HtmlLinks, EveryUrlAttributeStyleAndRefreshButNoComment) {
