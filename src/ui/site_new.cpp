@@ -1,5 +1,7 @@
 #include "ui/site_new.h"
 
+#include "ui/help_topics.h"
+#include "ui/help_window.h"
 #include "ui/site_new_buttons.h"
 #include "ui/site_new_dir_page.h"
 #include "ui/site_new_etc_page.h"
@@ -106,6 +108,13 @@ CSiteNew::CSiteNew(Mode mode, QWidget* parent, const std::string& presetFile)
                                        new CSiteNewSuper(*this)});
         MakeTabbedSheet(parent);
     }
+    // F1 explains the page in sight: the exclusion tree has a page of its own in the guide.
+    QDialog* window = m_window.get();
+    AttachHelpKey(window, [window] {
+        const auto* page = window->findChild<CSiteNewExclude*>();
+        const bool exclusion = page && page->isVisible();
+        ShowHelpTopic(window, QString::fromLatin1(exclusion ? kHelpExclusion : kHelpSite));
+    });
 }
 
 CSiteNew::~CSiteNew() = default;
