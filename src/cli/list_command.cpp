@@ -4,6 +4,7 @@
 #include "cli/terminal_io.h"
 #include "ftp/file_entry.h"
 #include "ftp/ftp.h"
+#include "ftp/peer_identity.h"
 #include "site/site_document.h"
 #include "site/sync_ftp_site.h"
 
@@ -61,8 +62,10 @@ int Fail(std::ostream& err, const std::string& what, const ListOutput& output) {
     return 1;
 }
 
-TerminalPrompter::Options PrompterOptions(const TerminalStreams& streams) {
+TerminalPrompter::Options PrompterOptions(const ParsedOptions& parsed,
+                                          const TerminalStreams& streams) {
     TerminalPrompter::Options options;
+    options.trustedFingerprint = NormalizedFingerprint(parsed.Value("trust-fingerprint"));
     options.interactive = streams.inputIsTerminal;
     options.environmentPassword = std::getenv("VELTRANE_PASSWORD");
     if (options.interactive)
@@ -98,7 +101,7 @@ int RunListCommand(const ParsedOptions& options, TerminalStreams& streams) {
         return 1;
     }
     ListOutput output(err, options.IsSet("verbose"));
-    TerminalPrompter prompter(streams.in, err, PrompterOptions(streams));
+    TerminalPrompter prompter(streams.in, err, PrompterOptions(options, streams));
     CFtp ftp;
     ftp.CopyConnectionSettings(site);
     ftp.SetOutput(&output);

@@ -11,6 +11,9 @@ constexpr OptionSpec kOptions[] = {
     {"y,yes", nullptr,
      "answer yes to every question; without it, and without a terminal, a question that needs "
      "a person ends the run"},
+    {"trust-fingerprint", "SHA256:BASE64",
+     "trust a server certificate that does not verify when its SHA-256 fingerprint is this one "
+     "(as the refusal prints it); it is kept for later runs"},
     {"v,verbose", nullptr, "with --list, also print the FTP command log on standard error"},
     {"list", nullptr,
      "list HOSTPATH (default: the site's host folder) as JSON lines, one per entry"},

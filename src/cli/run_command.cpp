@@ -4,6 +4,7 @@
 #include "cli/stop_signals.h"
 #include "cli/terminal_io.h"
 #include "clock/adjust_before_transfer.h"
+#include "ftp/peer_identity.h"
 #include "platform/data_folders.h"
 #include "platform/settings_store.h"
 #include "platform/system_clock.h"
@@ -23,9 +24,12 @@ namespace {
 
 // A run found the site held by another.
 bool g_siteBusy = false;
+// A server was refused for an identity it could not prove (set from the worker).
+std::atomic<bool> g_peerRefused{false};
 
 struct Options {
     bool dryRun = false, quiet = false, yes = false;
+    std::string trustedFingerprint;
     std::vector<std::string> documents;
 };
 
@@ -34,6 +38,7 @@ Options TakeOptions(const ParsedOptions& parsed) {
     options.dryRun = parsed.IsSet("dry-run");
     options.quiet = parsed.IsSet("quiet");
     options.yes = parsed.IsSet("yes");
+    options.trustedFingerprint = NormalizedFingerprint(parsed.Value("trust-fingerprint"));
     options.documents = parsed.Positional();
     return options;
 }
@@ -60,6 +65,8 @@ bool RunSite(CSyncFtpSite& site, const std::string& document, const Options& opt
     if (streams.inputIsTerminal)
         asking.readSecret = ReadSecretFromTerminal;
     asking.onUnanswered = [&site] { site.StopRequest(); };
+    asking.trustedFingerprint = options.trustedFingerprint;
+    asking.onPeerRefused = [] { g_peerRefused = true; };
     TerminalPrompter prompter(streams.in, streams.err, asking);
 
     SyncEnvironment environment{&prompter, &output, {}, false};
@@ -118,11 +125,18 @@ bool RunChain(const std::string& first, const Options& options, TerminalStreams&
 
 int RunTransferCommand(const ParsedOptions& parsed, TerminalStreams& streams) {
     const Options options = TakeOptions(parsed);
+    if (parsed.IsSet("trust-fingerprint") && options.trustedFingerprint.empty()) {
+        streams.err << "veltrane-sync: --trust-fingerprint: not a SHA-256 fingerprint "
+                       "(SHA256:<base64>, as the refusal prints it)\n";
+        return kExitUsage;
+    }
     const StopSignals signals(streams.inputIsTerminal);
     bool allOk = true;
     for (const std::string& document : options.documents)
         allOk = !signals.Received() && RunChain(document, options, streams) && allOk;
     if (signals.Received())
         return kExitStopped;
+    if (g_peerRefused)
+        return kExitConnection;
     return g_siteBusy ? kExitSiteBusy : allOk ? kExitDone : kExitSomeFailed;
 }

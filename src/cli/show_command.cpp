@@ -1,6 +1,7 @@
 #include "cli/show_command.h"
 
 #include "cli/json_writer.h"
+#include "ftp/transport_scheme.h"
 #include "site/site_document.h"
 #include "site/site_document_layout.h"
 #include "site/sync_ftp_site.h"
@@ -43,6 +44,8 @@ int RunShowCommand(const ParsedOptions& options, TerminalStreams& streams) {
     JsonFields fields(json);
     VisitSiteDocument(static_cast<const CSyncFtpSite&>(site),
                       static_cast<const SiteDocumentFields&>(doc), fields);
+    // The host field's scheme, spelt out.
+    json.String("transport", TransportName(SplitHostScheme(site.m_strHost).transport));
     out << json.Finish();
     return 0;
 }

@@ -169,6 +169,22 @@ bool TerminalPrompter::AskPassword(const std::string& title, const std::string& 
     return ok;
 }
 
+bool TerminalPrompter::TrustPeer(const PeerIdentity& peer) {
+    m_out << Printable(PeerDescription(peer)) << '\n';
+    if (peer.kind == PeerIdentity::Certificate && !m_options.trustedFingerprint.empty() &&
+        peer.fingerprint == m_options.trustedFingerprint) {
+        m_out << "(--trust-fingerprint)\n" << std::flush;
+        return true;
+    }
+    m_out << "veltrane-sync: the server is refused; after checking the fingerprint with the "
+             "host's owner, run again with --trust-fingerprint "
+          << peer.fingerprint << '\n'
+          << std::flush;
+    if (m_options.onPeerRefused)
+        m_options.onPeerRefused();
+    return false;
+}
+
 Prompter::Answer TerminalPrompter::ConfirmTransfer(const TransferQuestion& question,
                                                    bool& yesToAll) {
     yesToAll = false;

@@ -52,6 +52,10 @@ class TerminalPrompter : public Prompter {
         // echo off on a real terminal.
         std::function<bool(std::string&)> readSecret;
         std::function<void()> onUnanswered;
+        // --trust-fingerprint: the one certificate fingerprint trusted without a question.
+        std::string trustedFingerprint;
+        // Called when a server is refused for an identity it could not prove.
+        std::function<void()> onPeerRefused;
     };
     TerminalPrompter(std::istream& in, std::ostream& out, Options options);
 
@@ -59,6 +63,9 @@ class TerminalPrompter : public Prompter {
     bool AskPassword(const std::string& title, const std::string& prompt,
                      std::string& password) override;
     Answer ConfirmTransfer(const TransferQuestion& question, bool& yesToAll) override;
+    // Prints the peer; trusts it only for the fingerprint given on the command line (never for
+    // --yes), else refuses it.
+    bool TrustPeer(const PeerIdentity& peer) override;
 
     // True once a question could not be answered.
     bool Unanswered() const { return m_unanswered; }

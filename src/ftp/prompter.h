@@ -37,10 +37,9 @@ class Prompter {
     virtual Answer ConfirmTransfer(const TransferQuestion& question, bool& yesToAll) = 0;
 
     // A server that did not prove who it is (PeerQuestion tells what is known of it): true when
-    // the person trusts it. Where there is nothing better, a warning with Yes and No.
-    virtual bool TrustPeer(const PeerIdentity& peer) {
-        return Message(PeerQuestion(peer), Warning, YesNo) == AnswerYes;
-    }
+    // the person trusts it. A prompter that cannot show it to a person refuses it: a general
+    // yes (--yes, a scripted answer) must never let an unknown peer in.
+    virtual bool TrustPeer(const PeerIdentity&) { return false; }
 
     // The dialog of ignored transfer errors at the end of a run. Where there is no such
     // dialog, the lines follow its caption in a plain message.

@@ -79,3 +79,8 @@ void RunGate::ShowIgnoredErrors(const std::vector<std::string>& lines) {
     if (Prompter* prompter = Asker())
         prompter->ShowIgnoredErrors(lines);
 }
+
+bool RunGate::TrustPeer(const PeerIdentity& peer) {
+    Prompter* prompter = Asker();
+    return prompter && prompter->TrustPeer(peer);
+}

@@ -25,6 +25,7 @@ class RunGate : public SessionOutput, public Prompter {
                      std::string& password) override;
     Answer ConfirmTransfer(const TransferQuestion& question, bool& yesToAll) override;
     void ShowIgnoredErrors(const std::vector<std::string>& lines) override;
+    bool TrustPeer(const PeerIdentity& peer) override;
 
   private:
     SessionOutput* Output() const;

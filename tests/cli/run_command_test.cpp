@@ -5,6 +5,7 @@
 #include "site/sync_ftp_site.h"
 #include "support/ftp_server.h"
 #include "support/temp_dir.h"
+#include "support/tls_ftp_server.h"
 
 #include <arpa/inet.h>
 #include <filesystem>
@@ -183,6 +184,54 @@ TEST_F(RunCommandTest, DryRunPrintsThePlanAndChangesNothing) {
     EXPECT_FALSE(fs::exists(m_server.Root() + "/a.htm"));
     EXPECT_TRUE(fs::exists(m_server.Root() + "/old.htm"));
     EXPECT_EQ(std::distance(fs::directory_iterator(m_work / "site"), fs::directory_iterator()), 1);
+}
+
+} // namespace
+
+namespace {
+
+// A site on a TLS server whose certificate no CA signed: refused with exit status 3 and the
+// fingerprint printed, run with that fingerprint, and trusted from then on.
+TEST(RunCommandTls, UntrustedCertificateEndsWithStatusThreeUntilItsFingerprintIsGiven) {
+    ScopedSettingsFile settings;
+    SettingsStore().WriteInt("SyncProp", "EnableLoging", 0);
+    TlsFtpTestServer server({.selfSigned = true});
+    if (!server.Started())
+        GTEST_SKIP() << server.Error();
+    TempDir work;
+    CSyncFtpSite site;
+    server.Configure(site);
+    site.m_strLocalFolder = work / "local";
+    site.m_strHostFolder = "/site";
+    site.m_strTimeDifference = "+0.0";
+    WriteFile(work / "local/index.htm", "home");
+    SiteDocumentFields fields;
+    std::vector<std::string> messages;
+    const std::string document = work / "tls.vlt";
+    ASSERT_TRUE(SaveSiteDocument(document, site, fields, messages));
+    const std::string fingerprint = TestCertificates::Fingerprint(server.CertificateFile());
+
+    std::istringstream in;
+    std::ostringstream out, err;
+    const auto run = [&](std::vector<std::string> args) {
+        out.str("");
+        err.str("");
+        TerminalStreams streams{in, out, err, false, false};
+        return RunSyncProgram(args, streams);
+    };
+    EXPECT_EQ(run({"--yes", document}), 3) << err.str();
+    EXPECT_NE(err.str().find("--trust-fingerprint " + fingerprint), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("self-signed certificate"), std::string::npos);
+    EXPECT_FALSE(fs::exists(server.Root() + "/index.htm")) << err.str() << out.str();
+
+    EXPECT_EQ(run({"--trust-fingerprint", "SHA256:abc", document}), 2);
+    EXPECT_EQ(run({"--trust-fingerprint", fingerprint, document}), 0) << err.str() << out.str();
+    EXPECT_EQ(ReadFile(server.Root() + "/index.htm"), "home");
+    EXPECT_EQ(run({document}), 0) << err.str();
+
+    EXPECT_EQ(run({"--show", document}), 0);
+    EXPECT_NE(out.str().find("\"transport\": \"FTPS (explicit TLS)\""), std::string::npos)
+        << out.str();
 }
 
 } // namespace

@@ -71,6 +71,24 @@ TEST_P(FtpsSync, MirrorsAndThenServesTheReRunFromTheCache) {
     EXPECT_EQ(server.CountCommands("USER"), 2);
 }
 
+// The run's questions pass through to the person, the certificate question too.
+TEST_P(FtpsSync, RunAsksWhetherToTrustAnUnverifiedCertificate) {
+    struct Trusting : ScriptedPrompter {
+        bool TrustPeer(const PeerIdentity&) override { return ++asked, true; }
+        int asked = 0;
+    } trusting;
+    unsetenv("SSL_CERT_FILE");
+    site.m_strTimeDifference = "+0.0";
+    WriteFile(local / "index.htm", "home");
+    SyncEnvironment environment{&trusting, &output, {}, false};
+    ASSERT_TRUE(site.Start(environment));
+    while (!site.WorkerEnded())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_NE(site.ExitCode(), 0) << ::testing::PrintToString(output.lines);
+    EXPECT_EQ(trusting.asked, 1);
+    EXPECT_EQ(ReadFile(server.Root() + "/index.htm"), "home");
+}
+
 INSTANTIATE_TEST_SUITE_P(ExplicitAndImplicit, FtpsSync, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Implicit" : "Explicit"; });
 
