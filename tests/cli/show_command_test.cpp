@@ -74,7 +74,8 @@ TEST(ShowCommand, PrintsEveryFieldOfADefaultSite) {
   "purpose_index": 0,
   "capacity": 0,
   "next_site_path": "",
-  "quit_when_no_next_site": 0
+  "quit_when_no_next_site": 0,
+  "transport": "FTP"
 }
 )");
 }
