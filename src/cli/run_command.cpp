@@ -130,6 +130,7 @@ int RunTransferCommand(const ParsedOptions& parsed, TerminalStreams& streams) {
                        "(SHA256:<base64>, as the refusal prints it)\n";
         return kExitUsage;
     }
+    g_peerRefused = false;
     const StopSignals signals(streams.inputIsTerminal);
     bool allOk = true;
     for (const std::string& document : options.documents)
