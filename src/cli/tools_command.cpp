@@ -51,12 +51,6 @@ int Status(bool found, const CFileWalker& walker, std::ostream& err) {
     return unreadable.empty() ? kExitDone : kExitLocalFileSystem;
 }
 
-// The settings of a search with lists only.
-SearchListSettings ListSettings(const char* group, SearchListSettings settings) {
-    settings.Load(SettingsStore(), group);
-    return settings;
-}
-
 const char* RewriteText(RewriteResult result) {
     switch (result) {
     case RewriteResult::BackupExists:
@@ -76,7 +70,8 @@ int RunKatakanaCommand(const ParsedOptions& options, TerminalStreams& streams) {
     CSyncFtpSite site;
     if (!LoadSite(options, site, streams.err))
         return kExitLocalFileSystem;
-    CFindKatakana walker(ListSettings(CFindKatakana::kGroup, CFindKatakana::Defaults()));
+    CFindKatakana walker(
+        LoadedLists(SettingsStore(), CFindKatakana::kGroup, CFindKatakana::Defaults()));
     std::set<std::string> files;
     walker.SetSink([&](const KatakanaLine& line) {
         files.insert(line.file);
@@ -100,7 +95,8 @@ int RunLocalLinksCommand(const ParsedOptions& options, TerminalStreams& streams)
     CSyncFtpSite site;
     if (!LoadSite(options, site, streams.err))
         return kExitLocalFileSystem;
-    CFindLocalLink walker(ListSettings(CFindLocalLink::kGroup, CFindLocalLink::Defaults()));
+    CFindLocalLink walker(
+        LoadedLists(SettingsStore(), CFindLocalLink::kGroup, CFindLocalLink::Defaults()));
     std::vector<LocalLink> found;
     walker.SetSink([&](const LocalLink& link) {
         found.push_back(link);

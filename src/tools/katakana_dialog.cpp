@@ -9,21 +9,12 @@
 
 #include <set>
 
-namespace {
-
-SearchListSettings LoadedSettings(const SettingsStore& store) {
-    SearchListSettings settings = CFindKatakana::Defaults();
-    settings.Load(store, CFindKatakana::kGroup);
-    return settings;
-}
-
-} // namespace
-
 CFindKatakanaDlg::CFindKatakanaDlg(const std::string& root, std::optional<SyncRules> site,
                                    SettingsStore& store, QWidget* parent)
     : CSearchDialog(m_walker, root, "半角ｶﾀｶﾅを含むﾌｧｲﾙを検索",
                     {{"ﾌｧｲﾙ名", 5}, {"行", 1}, {"内容", 4}}, true, parent),
-      m_store(store), m_walker(LoadedSettings(store)) {
+      m_store(store),
+      m_walker(LoadedLists(store, CFindKatakana::kGroup, CFindKatakana::Defaults())) {
     m_walker.SetSite(std::move(site));
     m_walker.SetSink([this](const KatakanaLine& line) {
         Post([this, line] {

@@ -40,7 +40,9 @@ int HexValue(char c) {
     return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
 }
 
-std::string PercentDecode(const std::string& text, const std::string& pageEncoding) {
+} // namespace
+
+std::string PercentDecodePath(const std::string& text, const std::string& pageEncoding) {
     std::string bytes;
     bool decoded = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -58,8 +60,6 @@ std::string PercentDecode(const std::string& text, const std::string& pageEncodi
     return DecodePage(bytes, pageEncoding);
 }
 
-// Splits a "/"-separated path and removes "." and ".." segments; false when ".." climbs
-// above the first segment.
 bool NormalSegments(const std::string& path, std::vector<std::string>& segments) {
     std::string rest = path;
     std::size_t start = 0;
@@ -81,6 +81,8 @@ bool NormalSegments(const std::string& path, std::vector<std::string>& segments)
     return true;
 }
 
+namespace {
+
 bool EndsInFolder(const std::string& path) {
     return path.empty() || path.ends_with('/') || path.ends_with("/.") || path.ends_with("/..") ||
            path == "." || path == "..";
@@ -95,7 +97,7 @@ LinkTarget LocalTarget(const std::string& path, const std::string& folder,
                        const std::string& pageEncoding) {
     LinkTarget target;
     const std::string joined = path.starts_with('/') ? path : "/" + folder + path;
-    const std::string decoded = PercentDecode(joined, pageEncoding);
+    const std::string decoded = PercentDecodePath(joined, pageEncoding);
     if (!NormalSegments(decoded, target.segments)) {
         target.kind = LinkTarget::Outside;
         return target;

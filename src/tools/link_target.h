@@ -27,6 +27,13 @@ struct LinkTarget {
 LinkTarget ResolveLink(const std::string& link, const std::string& pagePath,
                        const std::string& baseHref, const std::string& pageEncoding);
 
+// `text` with its %XX escapes decoded; bytes that are not UTF-8 are read in `pageEncoding`.
+std::string PercentDecodePath(const std::string& text, const std::string& pageEncoding);
+
+// Splits a "/"-separated path and removes "." and ".." segments; false when ".." climbs
+// above the first segment.
+bool NormalSegments(const std::string& path, std::vector<std::string>& segments);
+
 // The scheme of a URL in lower case ("http"), empty when the text has none. A single letter
 // before the colon is a drive, not a scheme.
 std::string UrlScheme(const std::string& link);

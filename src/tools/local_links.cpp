@@ -4,6 +4,7 @@
 #include "platform/text_codec.h"
 #include "platform/text_utils.h"
 #include "tools/html_document.h"
+#include "tools/link_target.h"
 #include "tools/page_encoding.h"
 
 #include <algorithm>
@@ -75,30 +76,6 @@ bool IsLocalLink(const std::string& value) {
     return (value[5] == '/' || value[5] == '\\') && (value[6] == '/' || value[6] == '\\');
 }
 
-int Hex(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-std::string PercentDecoded(const std::string& text, const std::string& pageEncoding) {
-    std::string bytes;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && Hex(text[i + 1]) >= 0 &&
-            Hex(text[i + 2]) >= 0) {
-            bytes += static_cast<char>(Hex(text[i + 1]) * 16 + Hex(text[i + 2]));
-            i += 2;
-        } else {
-            bytes += text[i];
-        }
-    }
-    return IsValidUtf8(bytes) ? bytes : DecodePage(bytes, pageEncoding);
-}
-
 std::string PercentEncodedName(const std::string& name) {
     std::string out;
     for (unsigned char c : name) {
@@ -114,23 +91,10 @@ std::string PercentEncodedName(const std::string& name) {
     return out;
 }
 
+// The path's names; ".." above the top stays at the top (local folders, never links).
 std::vector<std::string> Components(const std::string& path) {
     std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        const std::size_t slash = path.find('/', start);
-        const std::string part =
-            path.substr(start, slash == std::string::npos ? slash : slash - start);
-        if (part == "..") {
-            if (!parts.empty())
-                parts.pop_back();
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
-        }
-        if (slash == std::string::npos)
-            break;
-        start = slash + 1;
-    }
+    NormalSegments(path, parts);
     return parts;
 }
 
@@ -176,7 +140,7 @@ std::string RelativeLink(const std::string& link, const std::string& pagePath,
     }
     if (!host.empty() && !IsDrive(host))
         path = slash == std::string::npos ? "/" : path.substr(slash);
-    path = PercentDecoded(path, pageEncoding);
+    path = PercentDecodePath(path, pageEncoding);
     if (IsDrive(path)) {
         reason = kWindowsDrive;
         return {};

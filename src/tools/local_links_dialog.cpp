@@ -12,12 +12,6 @@ namespace {
 
 constexpr int kReasonRole = Qt::UserRole + 1;
 
-SearchListSettings LoadedSettings(const SettingsStore& store) {
-    SearchListSettings settings = CFindLocalLink::Defaults();
-    settings.Load(store, CFindLocalLink::kGroup);
-    return settings;
-}
-
 QString NotConvertible(const std::string& reason) {
     if (reason == kWindowsDrive)
         return "(変換不可: ﾄﾞﾗｲﾌﾞ名)";
@@ -28,8 +22,7 @@ QString NotConvertible(const std::string& reason) {
 
 } // namespace
 
-QString NotConvertibleMessage(const std::string& reason, const QString& path,
-                              const QString& link) {
+QString NotConvertibleMessage(const std::string& reason, const QString& path, const QString& link) {
     if (reason == kWindowsDrive)
         return QString("%1 と\n%2 は\nドライブが異なるので相対パスに変換できません。")
             .arg(path, link);
@@ -45,7 +38,8 @@ QString RewriteMessage(RewriteResult result, const QString& path) {
                        "ファイルは拡張子 ,Veltrane.bakを付けて保管されています。")
             .arg(path);
     case RewriteResult::BackupNotRemoved:
-        return QString("バックアップファイル %1 を削除できませんでした。").arg(path + ".Veltrane.bak");
+        return QString("バックアップファイル %1 を削除できませんでした。")
+            .arg(path + ".Veltrane.bak");
     default:
         return {};
     }
@@ -55,7 +49,8 @@ CFindLocalLinkDlg::CFindLocalLinkDlg(const std::string& root, std::optional<Sync
                                      SettingsStore& store, QWidget* parent)
     : CSearchDialog(m_walker, root, "ﾛｰｶﾙﾌｧｲﾙへのﾘﾝｸ検索",
                     {{"ﾌｧｲﾙ名", 4}, {"行", 1}, {"ﾛｰｶﾙﾘﾝｸ先", 3}, {"相対ﾊﾟｽ", 2}}, true, parent),
-      m_store(store), m_walker(LoadedSettings(store)) {
+      m_store(store),
+      m_walker(LoadedLists(store, CFindLocalLink::kGroup, CFindLocalLink::Defaults())) {
     m_walker.SetSite(std::move(site));
     m_walker.SetSink([this](const LocalLink& link) { Post([this, link] { Found(link); }); });
     connect(AddButton("自動相対ﾊﾟｽ変換(&X)"), &QPushButton::clicked, this,

@@ -13,8 +13,8 @@ class SettingsStore;
 class CFindLocalLinkDlg : public CSearchDialog {
     Q_OBJECT
   public:
-    CFindLocalLinkDlg(const std::string& root, std::optional<SyncRules> site,
-                      SettingsStore& store, QWidget* parent = nullptr);
+    CFindLocalLinkDlg(const std::string& root, std::optional<SyncRules> site, SettingsStore& store,
+                      QWidget* parent = nullptr);
     ~CFindLocalLinkDlg() override;
 
     void ConvertSelected();

@@ -23,6 +23,12 @@ void SearchListSettings::Save(SettingsStore& store, const std::string& group) co
     store.WriteString(group, "ExceptFilename", exceptFilename);
 }
 
+SearchListSettings LoadedLists(const SettingsStore& store, const std::string& group,
+                               SearchListSettings defaults) {
+    defaults.Load(store, group);
+    return defaults;
+}
+
 void BrokenLinkSettings::Load(const SettingsStore& store) {
     lists.Load(store, kGroup);
     enableInternet = store.ReadInt(kGroup, "EnableInternet", enableInternet ? 1 : 0) != 0;

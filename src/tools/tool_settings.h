@@ -14,6 +14,10 @@ struct SearchListSettings {
     void Save(SettingsStore& store, const std::string& group) const;
 };
 
+// `defaults` with what the store holds for them in `group`.
+SearchListSettings LoadedLists(const SettingsStore& store, const std::string& group,
+                               SearchListSettings defaults);
+
 // The broken-link search, group FindDisLink.
 struct BrokenLinkSettings {
     static constexpr char kGroup[] = "FindDisLink";

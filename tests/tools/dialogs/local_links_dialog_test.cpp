@@ -14,8 +14,9 @@ class LocalLinksDialogTest : public QObject {
     void showsRelativeFormsAndConvertsTheChosenRows() {
         TempDir dir, settings;
         const std::string root = dir / "site";
-        WriteFile(root + "/sub/p.htm", "<a href=\"file://" + root + "/index.htm\">t</a>\n"
-                                       "<img src=\"file:///C:/pc/a.gif\">\n");
+        WriteFile(root + "/sub/p.htm", "<a href=\"file://" + root +
+                                           "/index.htm\">t</a>\n"
+                                           "<img src=\"file:///C:/pc/a.gif\">\n");
         SettingsStore store(settings / "settings.conf");
         CFindLocalLinkDlg dialog(root, std::nullopt, store);
         dialog.show();
@@ -38,8 +39,9 @@ class LocalLinksDialogTest : public QObject {
         QCOMPARE(told.size(), 2);
         QVERIFY(told[0].contains("ドライブが異なる"));
         QCOMPARE(told[1], QString("1個のﾌｧｲﾙを相対ﾊﾟｽ変換しました。"));
-        QCOMPARE(ReadFile(root + "/sub/p.htm"),
-                 std::string("<a href=\"../index.htm\">t</a>\n<img src=\"file:///C:/pc/a.gif\">\n"));
+        QCOMPARE(
+            ReadFile(root + "/sub/p.htm"),
+            std::string("<a href=\"../index.htm\">t</a>\n<img src=\"file:///C:/pc/a.gif\">\n"));
     }
 };
 

@@ -40,13 +40,23 @@ void MakeSite(const std::string& root) {
     WriteFile(root + "/about/staff.txt", "担当: ﾔﾏﾀﾞ ﾀﾛｳ\n");
 }
 
-template <typename Dialog> void Shoot(Dialog& dialog, const QString& name) {
-    dialog.resize(760, 460);
-    dialog.show();
-    QTRY_VERIFY(!dialog.Searching() && dialog.ResultList()->topLevelItemCount() > 0);
-    dialog.ResultList()->topLevelItem(0)->setSelected(true);
+// The dialog on a site of its own, once its search has ended, with the first row selected.
+template <typename Dialog> void Shoot(const QString& name) {
+    TempDir dir, settings;
+    const std::string root = dir / "www.example.jp";
+    MakeSite(root);
+    SettingsStore store(settings / "settings.conf");
+    std::unique_ptr<Dialog> dialog;
+    if constexpr (std::is_constructible_v<Dialog, std::string, std::nullopt_t, SettingsStore&>)
+        dialog = std::make_unique<Dialog>(root, std::nullopt, store);
+    else
+        dialog = std::make_unique<Dialog>(root, std::nullopt);
+    dialog->resize(760, 460);
+    dialog->show();
+    QTRY_VERIFY(!dialog->Searching() && dialog->ResultList()->topLevelItemCount() > 0);
+    dialog->ResultList()->topLevelItem(0)->setSelected(true);
     QTest::qWait(200);
-    QVERIFY(dialog.grab().save(ScreenshotDir() + "/" + name));
+    QVERIFY(dialog->grab().save(ScreenshotDir() + "/" + name));
 }
 
 } // namespace
@@ -58,37 +68,10 @@ class ToolsScreenshots : public QObject {
         if (ScreenshotDir().isEmpty())
             QSKIP("VELTRANE_SCREENSHOT_DIR is not set");
     }
-    void brokenLinks() {
-        TempDir dir, settings;
-        const std::string root = dir / "www.example.jp";
-        MakeSite(root);
-        SettingsStore store(settings / "settings.conf");
-        CFindDisLinkDlg dialog(root, std::nullopt, store);
-        Shoot(dialog, "tools-broken-links.png");
-    }
-    void katakana() {
-        TempDir dir, settings;
-        const std::string root = dir / "www.example.jp";
-        MakeSite(root);
-        SettingsStore store(settings / "settings.conf");
-        CFindKatakanaDlg dialog(root, std::nullopt, store);
-        Shoot(dialog, "tools-katakana.png");
-    }
-    void localLinks() {
-        TempDir dir, settings;
-        const std::string root = dir / "www.example.jp";
-        MakeSite(root);
-        SettingsStore store(settings / "settings.conf");
-        CFindLocalLinkDlg dialog(root, std::nullopt, store);
-        Shoot(dialog, "tools-local-links.png");
-    }
-    void unusedFiles() {
-        TempDir dir;
-        const std::string root = dir / "www.example.jp";
-        MakeSite(root);
-        CFindUnusedDlg dialog(root, std::nullopt);
-        Shoot(dialog, "tools-unused-files.png");
-    }
+    void brokenLinks() { Shoot<CFindDisLinkDlg>("tools-broken-links.png"); }
+    void katakana() { Shoot<CFindKatakanaDlg>("tools-katakana.png"); }
+    void localLinks() { Shoot<CFindLocalLinkDlg>("tools-local-links.png"); }
+    void unusedFiles() { Shoot<CFindUnusedDlg>("tools-unused-files.png"); }
 };
 
 QTEST_MAIN(ToolsScreenshots)

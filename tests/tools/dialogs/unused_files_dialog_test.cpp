@@ -45,6 +45,18 @@ class UnusedFilesDialogTest : public QObject {
         QCOMPARE(ReadFile(chosen / "a.gif"), std::string("aa"));
     }
 
+    void closingWhileSearchingEndsTheWalk() {
+        TempDir site;
+        for (int i = 0; i < 3000; ++i)
+            WriteFile(site / ("p" + std::to_string(i) + ".htm"), "<a href=\"x.gif\">x</a>");
+        auto dialog = std::make_unique<CFindUnusedDlg>(site.Path(), std::nullopt);
+        dialog->show();
+        QTRY_VERIFY(dialog->Searching());
+        dialog->close();
+        QVERIFY(!dialog->Searching());
+        dialog.reset();
+    }
+
     void stoppingAsksFirst() {
         TempDir site;
         for (int i = 0; i < 3000; ++i)
