@@ -14,7 +14,7 @@ namespace {
 
 const char* const kCopyErrorCaption = "ﾌｧｲﾙｺﾋﾟｰｴﾗｰ";
 const char* const kHomePage = "https://www.brackenby.example/veltrane/";
-const char* const kGuideFile = "Veltrane.html";
+const char* const kGuideFile = "guide/index.html";
 
 struct StepLines {
     const char* folder;
@@ -56,7 +56,9 @@ bool InstallSteps::Run(int step) {
             return true;
         }
         m_progress.AddLine(lines.copying);
-        return CopyGroup(lines.folder, lines.group);
+        // The guide's pages link to each other, so they keep a folder of their own.
+        return CopyGroup(lines.folder, lines.group) &&
+               (step != 1 || CopyGroup("Program/guide", "GUIDE"));
     }
     if (step == 6) {
         if (!m_choice.installProgram) {

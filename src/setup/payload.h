@@ -4,7 +4,8 @@
 #include <vector>
 
 // The files setup carries, in groups named after the folder they go to ("PROGRAMS" for
-// Program, "MYSITE", "LOG", "CACHE", "ETC", and "DESKTOP" for the menu's type and icon files).
+// Program, "GUIDE" for Program/guide, "MYSITE", "LOG", "CACHE", "ETC", and "DESKTOP" for the
+// menu's type and icon files).
 struct PayloadFile {
     std::string name;
     std::string bytes;

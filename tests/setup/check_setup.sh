@@ -22,7 +22,7 @@ for line in "ﾌﾟﾛｸﾞﾗﾑをｺﾋﾟｰ中..." "ｸﾞﾙｰﾌﾟの�
     grep -qF "$line" "$work/setup.log" || fail "no progress line $line"
 done
 for f in Program/veltrane Program/veltrane-sync Program/uninstal Program/FtpServ.txt \
-    Program/NtpServ.txt MySite/MYSITE.TXT "MySite/サンプル.vlt" Log/LOG.TXT Cache/CACHE.TXT \
+    Program/NtpServ.txt Program/guide/index.html MySite/MYSITE.TXT "MySite/サンプル.vlt" Log/LOG.TXT Cache/CACHE.TXT \
     Etc/.htaccess; do
     [ -f "$folder/$f" ] || fail "$f was not installed"
 done
@@ -30,6 +30,7 @@ done
 "$folder/Program/veltrane-sync" --show "$folder/MySite/サンプル.vlt" | grep -q ftp.example.com ||
     fail "the sample site document does not read"
 entries=$(ls "$XDG_DATA_HOME/applications/$group"/*.desktop)
+[ -f "$XDG_DATA_HOME/applications/$group/help.desktop" ] || fail "no help entry"
 desktop-file-validate $entries "$XDG_DATA_HOME/desktop-directories/veltrane-$group.directory"
 grep -qF "Exec=\"$(printf '%s' "$folder" | sed 's/\\/\\\\\\\\/g; s/"/\\\\"/g')/Program/veltrane\" %f" \
     "$XDG_DATA_HOME/applications/$group/veltrane.desktop" || fail "Exec is not quoted"
