@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int kIndexRole = Qt::UserRole + 1;
-
 // Hands the edited name to the pane instead of writing it into the model.
 class RenameDelegate : public QStyledItemDelegate {
   public:
@@ -105,7 +103,6 @@ void CFileListPane::SetEntries(std::vector<CFileEntry> entries, const ListSide& 
     for (std::size_t index = 0; index < m_entries.size(); ++index) {
         const CFileEntry& entry = m_entries[index];
         auto* name = new QStandardItem(icon(entry), QString::fromStdString(entry.m_strName));
-        name->setData(int(index), kIndexRole);
         name->setEditable(true);
         auto* size = new QStandardItem(QString::fromStdString(ListSizeText(entry)));
         size->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -130,7 +127,7 @@ std::vector<CFileEntry> CFileListPane::SelectedEntries() const {
     std::vector<CFileEntry> selected;
     for (int row = 0; row < m_model->rowCount(); ++row)
         if (m_selection->isRowSelected(row, QModelIndex()))
-            selected.push_back(m_entries[m_model->item(row)->data(kIndexRole).toInt()]);
+            selected.push_back(m_entries[std::size_t(row)]);
     return selected;
 }
 
@@ -155,8 +152,9 @@ void CFileListPane::SelectNames(const std::vector<std::string>& names) {
 
 void CFileListPane::RemoveName(const std::string& name) {
     for (int row = 0; row < m_model->rowCount(); ++row)
-        if (m_model->item(row)->text().toStdString() == name) {
+        if (m_entries[std::size_t(row)].m_strName == name) {
             m_model->removeRow(row);
+            m_entries.erase(m_entries.begin() + row);
             return;
         }
 }

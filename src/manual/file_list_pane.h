@@ -68,5 +68,6 @@ class CFileListPane : public QStackedWidget {
     QItemSelectionModel* m_selection;
     QTreeView* m_details;
     QListView* m_icons;
+    // Row by row as the model shows them.
     std::vector<CFileEntry> m_entries;
 };

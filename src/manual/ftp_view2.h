@@ -109,6 +109,7 @@ class FtpView2 : public QWidget, public ViewCommands {
     void OnHost(std::function<void(CSyncFtpSite&)> work, std::function<void()> done = {});
     void BuildHostTree(const std::string& path);
     void FillHostChildren(QTreeWidgetItem* item, const std::vector<CFileEntry>& entries);
+    void ReconcileHostChildren(QTreeWidgetItem* item, const std::vector<CFileEntry>& entries);
     void ExpandHostItem(QTreeWidgetItem* item);
     void FillHostList(bool force, std::function<void(bool)> then = {});
     void ShowHostEntries(std::vector<CFileEntry> entries);

@@ -198,6 +198,22 @@ void FtpView2::FillHostChildren(QTreeWidgetItem* item, const std::vector<CFileEn
                                                      : QTreeWidgetItem::DontShowIndicator);
 }
 
+// The node keeps its sub-tree while its children are the listed folders; otherwise they are
+// made again from the listing.
+void FtpView2::ReconcileHostChildren(QTreeWidgetItem* item,
+                                     const std::vector<CFileEntry>& entries) {
+    std::vector<std::string> folders;
+    for (const CFileEntry& entry : entries)
+        if (entry.IsDirectory())
+            folders.push_back(entry.m_strName);
+    bool same = item->data(0, kFilledRole).toBool() && int(folders.size()) == item->childCount();
+    for (int i = 0; same && i < item->childCount(); ++i)
+        same = std::find(folders.begin(), folders.end(), item->child(i)->text(0).toStdString()) !=
+               folders.end();
+    if (!same)
+        FillHostChildren(item, entries);
+}
+
 void FtpView2::ExpandHostItem(QTreeWidgetItem* item) {
     if (item->data(0, kFilledRole).toBool() || !m_loggedOn)
         return;
@@ -243,7 +259,7 @@ void FtpView2::FillHostList(bool force, std::function<void(bool)> then) {
                 return; // another folder was chosen meanwhile; its own listing follows
             if (*ok) {
                 ShowHostEntries(*entries);
-                FillHostChildren(m_hostTree->currentItem(), m_hostList->Entries());
+                ReconcileHostChildren(m_hostTree->currentItem(), m_hostList->Entries());
             } else {
                 m_hostList->Clear();
             }

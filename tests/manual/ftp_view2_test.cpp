@@ -78,6 +78,11 @@ class FtpView2Test : public QObject {
         }
         QCOMPARE(view.HostFolder(), std::string("/a/b/c"));
         QCOMPARE(Names(view.HostList()), std::vector<std::string>{"deep.txt"});
+        // Going back up keeps the folders opened below.
+        view.HostTree()->setCurrentItem(view.HostTree()->topLevelItem(0));
+        QVERIFY(fixture.Idle());
+        QCOMPARE(view.HostTree()->topLevelItem(0)->child(0)->child(0)->child(0)->text(0),
+                 QString("c"));
         QVERIFY(LogHas(view.Log(), "ﾛｸﾞｵﾝ成功"));
 
         view.Run(CmdDisconnect);
@@ -148,6 +153,28 @@ class FtpView2Test : public QObject {
         QVERIFY(!std::filesystem::exists(host + "/b.txt"));
         QCOMPARE(Names(view.HostList()),
                  (std::vector<std::string>{"made", "c.txt", "renamed.txt"}));
+    }
+
+    void aFailingDeletionStopsTheCommandAndLeavesThePaneAsItIs() {
+        ViewFixture fixture;
+        const std::string host = fixture.server.Root();
+        for (const char* name : {"a.txt", "b.txt", "c.txt"})
+            WriteFile(host + "/" + name, name);
+        fixture.context.site->m_strHostFolder = "/";
+        FtpView2& view = *fixture.view;
+        QVERIFY(fixture.Connect());
+        QVERIFY(fixture.Idle());
+        // The middle one vanishes behind the view's back, so its deletion fails.
+        std::filesystem::remove(host + "/b.txt");
+        view.HostList()->SelectNames({"a.txt", "b.txt", "c.txt"});
+        view.SetFocusSide(true, true);
+        fixture.server.ClearCommands();
+        view.Run(CmdDelete);
+        QVERIFY(fixture.Idle());
+        QVERIFY(!std::filesystem::exists(host + "/c.txt"));
+        QVERIFY(std::filesystem::exists(host + "/a.txt"));
+        QCOMPARE(Names(view.HostList()), (std::vector<std::string>{"a.txt", "b.txt"}));
+        QCOMPARE(fixture.server.CountCommands("MLSD") + fixture.server.CountCommands("LIST"), 0);
     }
 
     void renamesDeletesAndMakesFoldersLocally() {
