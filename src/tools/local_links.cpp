@@ -165,6 +165,9 @@ std::string RelativeLink(const std::string& link, const std::string& pagePath,
         relative += PercentEncodedName(target[i]) + (i + 1 < target.size() || folder ? "/" : "");
     if (relative.empty())
         relative = "./";
+    // A first name holding ":" ("a:b.htm") would be read as the scheme "a".
+    if (relative.substr(0, relative.find('/')).find(':') != std::string::npos)
+        relative = "./" + relative;
     return relative + tail;
 }
 

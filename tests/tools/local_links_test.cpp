@@ -38,6 +38,8 @@ TEST(LocalLinkSearch, RelativeFormsFromThePage) {
         {"file:///s/site/img/a.gif", "../img/a.gif"},
         {"file:///s/site/dir/b.htm", "b.htm"},
         {"file:///s/site/dir/sub/c.htm", "sub/c.htm"},
+        {"file:///s/site/dir/im:/x.htm", "./im:/x.htm"},
+        {"file:///s/site/dir/a:b.htm", "./a:b.htm"},
         {"file:///s/site/", "../"},
         {"file:///s/site/dir/page.htm", "page.htm"},
         {"file:///s/site/dir/", "./"},
