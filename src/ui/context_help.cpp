@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QToolBar>
 #include <QToolButton>
 
 namespace {
@@ -39,6 +40,8 @@ QString CContextHelp::TopicAt(QWidget* widget, const QPoint& at) {
         action = button->defaultAction();
     else if (auto* menu = qobject_cast<QMenu*>(widget))
         action = menu->actionAt(menu->mapFromGlobal(at));
+    else if (auto* bar = qobject_cast<QToolBar*>(widget)) // a disabled button's click lands here
+        action = bar->actionAt(bar->mapFromGlobal(at));
     if (action && action->property(kTopic).isValid())
         return action->property(kTopic).toString();
     for (QWidget* owner = widget; owner; owner = owner->parentWidget()) {

@@ -13,7 +13,8 @@ class CContextHelp : public QObject {
   public:
     static void Start();
     // The topic of `widget` at the global position `at`: the "helpTopic" property of the tool
-    // button's or menu entry's command, else of the widget or its nearest parent that has one.
+    // button's, tool bar entry's or menu entry's command, else of the widget or its nearest
+    // parent that has one.
     static QString TopicAt(QWidget* widget, const QPoint& at);
 
   protected:

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTextBrowser>
+#include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
 
@@ -167,6 +168,14 @@ class HelpAndTipsTest : public QObject {
         button->setDefaultAction(&action);
         QCOMPARE(CContextHelp::TopicAt(button, {}), "tools.html");
         QCOMPARE(CContextHelp::TopicAt(inner, {}), "transfer.html");
+        // A disabled button passes its click to its tool bar.
+        QToolBar bar;
+        bar.addAction(&action);
+        bar.resize(200, 40);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        const QRect place = bar.actionGeometry(&action);
+        QCOMPARE(CContextHelp::TopicAt(&bar, bar.mapToGlobal(place.center())), "tools.html");
         QWidget stranger;
         QCOMPARE(CContextHelp::TopicAt(&stranger, {}), QString());
     }
