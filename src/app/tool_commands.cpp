@@ -9,11 +9,21 @@
 #include "tools/unused_files_dialog.h"
 #include "ui/command_ids.h"
 
+#include <QFileInfo>
+#include <QMessageBox>
+
 namespace {
 
-// A dialog made for one use and gone with it.
-template <typename Dialog, typename... Args> void ShowSearch(Args&&... args) {
-    Dialog dialog(std::forward<Args>(args)...);
+// A dialog made for one use and gone with it, on a local folder that exists.
+template <typename Dialog, typename... Args>
+void ShowSearch(QWidget* parent, const std::string& root, Args&&... args) {
+    if (root.empty() || !QFileInfo(QString::fromStdString(root)).isDir()) {
+        QMessageBox::critical(
+            parent, "Veltrane",
+            QString("ﾛｰｶﾙﾌｫﾙﾀﾞ %1 が見つかりません。").arg(QString::fromStdString(root)));
+        return;
+    }
+    Dialog dialog(root, std::forward<Args>(args)..., parent);
     dialog.exec();
 }
 
@@ -23,15 +33,15 @@ void RegisterToolCommands(CSyncFrame& frame, CVeltraneDoc& doc, SettingsStore& s
     const auto root = [&doc] { return doc.Site().m_strLocalFolder; };
     const auto rules = [&doc] { return std::optional<SyncRules>(doc.Site().Rules(false)); };
     frame.SetCommandHandler(CmdBrokenLinks, [&frame, &store, root, rules] {
-        ShowSearch<CFindDisLinkDlg>(root(), rules(), store, &frame);
+        ShowSearch<CFindDisLinkDlg>(&frame, root(), rules(), store);
     });
     frame.SetCommandHandler(CmdKatakana, [&frame, &store, root, rules] {
-        ShowSearch<CFindKatakanaDlg>(root(), rules(), store, &frame);
+        ShowSearch<CFindKatakanaDlg>(&frame, root(), rules(), store);
     });
     frame.SetCommandHandler(CmdLocalLinks, [&frame, &store, root, rules] {
-        ShowSearch<CFindLocalLinkDlg>(root(), rules(), store, &frame);
+        ShowSearch<CFindLocalLinkDlg>(&frame, root(), rules(), store);
     });
     frame.SetCommandHandler(CmdUnusedFiles, [&frame, root, rules] {
-        ShowSearch<CFindUnusedDlg>(root(), rules(), &frame);
+        ShowSearch<CFindUnusedDlg>(&frame, root(), rules());
     });
 }

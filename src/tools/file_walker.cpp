@@ -50,7 +50,8 @@ CFileWalker::~CFileWalker() {
 }
 
 void CFileWalker::Start(const std::string& root) {
-    if (IsRunning())
+    // An empty root would be the file system's own.
+    if (IsRunning() || root.empty())
         return;
     m_strRoot = WithSlash(root);
     CThreadJob::Start();
@@ -90,6 +91,8 @@ bool CFileWalker::Walk(const std::string& folder) {
 
 int CFileWalker::CountFiles(const std::string& folder) {
     int count = 0;
+    if (folder.empty())
+        return count;
     Visit(WithSlash(folder), [this, &count](const std::string& in, const std::string& name) {
         if (CountFilter(in, name))
             ++count;

@@ -42,6 +42,7 @@ class CFileWalker : public CThreadJob {
     const std::string& ExceptList() const { return m_strExceptList; }
     const std::string& Root() const { return m_strRoot; }
 
+    // Does nothing for an empty root.
     void Start(const std::string& root);
     // False when the walk was stopped; files that could not be read do not end it.
     bool Walk(const std::string& folder);

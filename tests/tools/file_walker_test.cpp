@@ -55,6 +55,7 @@ TEST(FileWalker, SubfoldersFirstPatternByPatternAndTheSitesRules) {
                                                "Skip.htm",         "b.htm",     "a.txt"};
     EXPECT_EQ(walker.files, expected);
     EXPECT_EQ(walker.CountFiles(site.Path()), 6);
+    EXPECT_EQ(walker.CountFiles(""), 0); // not the file system's root
 
     rules.fullTraversal = true;
     rules.includeDoubleByteNames = true;
