@@ -357,6 +357,25 @@ class FtpView2Test : public QObject {
         QCOMPARE(Names(view.LocalList()), std::vector<std::string>{"final.html"});
     }
 
+    void aConnectionDroppedByTheServerIsReportedAndTheViewStaysUsable() {
+        // The server drops the control connection when the first listing is asked for.
+        FtpTestServer server(FtpTestServer::Options().CloseOn("MLSD"));
+        TestContext context;
+        TempDir local;
+        server.Configure(*context.site);
+        context.site->m_strHostFolder = "/";
+        context.site->m_strLocalFolder = local.Path();
+        FtpView2 view(context);
+        view.show();
+        view.Run(CmdConnect);
+        QTRY_VERIFY_WITH_TIMEOUT(!view.Busy() && LogHas(view.Log(), "ERR(12031)"), 20000);
+        QVERIFY(view.HostList()->Entries().empty());
+        QVERIFY(view.IsEnabled(CmdDisconnect));
+        view.Run(CmdDisconnect);
+        QTRY_VERIFY_WITH_TIMEOUT(!view.Busy(), 20000);
+        QVERIFY(view.IsEnabled(CmdConnect));
+    }
+
     void theViewKeepsItsSettings() {
         TestContext context;
         {
