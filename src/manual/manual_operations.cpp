@@ -1,7 +1,6 @@
 #include "manual/manual_operations.h"
 
 #include "ftp/file_entry.h"
-#include "platform/file_attributes.h"
 #include "platform/text_utils.h"
 #include "site/sync_ftp_site.h"
 
@@ -117,8 +116,8 @@ bool ManualOperations::DownloadTree(const std::string& localFolder, const std::s
     const std::string here = LocalFolder(), hostHere = HostFolder();
     for (int i = 0; i < list.GetCount(); ++i) {
         const CFileEntry& entry = list[i];
-        if (IsHiddenName(entry.m_strName))
-            continue;
+        if (entry.m_nMark)
+            continue; // a host link the run leaves alone: it could lead round in a loop
         if (Stopped())
             return false;
         const bool ok = entry.IsDirectory()
