@@ -66,6 +66,7 @@ TerminalPrompter::Options PrompterOptions(const ParsedOptions& parsed,
                                           const TerminalStreams& streams) {
     TerminalPrompter::Options options;
     options.trustedFingerprint = NormalizedFingerprint(parsed.Value("trust-fingerprint"));
+    options.acceptedHostKey = NormalizedFingerprint(parsed.Value("accept-host-key"));
     options.interactive = streams.inputIsTerminal;
     options.environmentPassword = std::getenv("VELTRANE_PASSWORD");
     if (options.interactive)

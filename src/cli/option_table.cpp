@@ -14,6 +14,9 @@ constexpr OptionSpec kOptions[] = {
     {"trust-fingerprint", "SHA256:BASE64",
      "trust a server certificate that does not verify when its SHA-256 fingerprint is this one "
      "(as the refusal prints it); it is kept for later runs"},
+    {"accept-host-key", "SHA256:BASE64",
+     "accept an SFTP host that ~/.ssh/known_hosts does not know when its host key has this "
+     "SHA-256 fingerprint (as ssh-keygen -l prints it); the key is added to known_hosts"},
     {"v,verbose", nullptr, "with --list, also print the FTP command log on standard error"},
     {"list", nullptr,
      "list HOSTPATH (default: the site's host folder) as JSON lines, one per entry"},

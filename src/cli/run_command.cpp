@@ -29,7 +29,7 @@ std::atomic<bool> g_peerRefused{false};
 
 struct Options {
     bool dryRun = false, quiet = false, yes = false;
-    std::string trustedFingerprint;
+    std::string trustedFingerprint, acceptedHostKey;
     std::vector<std::string> documents;
 };
 
@@ -39,6 +39,7 @@ Options TakeOptions(const ParsedOptions& parsed) {
     options.quiet = parsed.IsSet("quiet");
     options.yes = parsed.IsSet("yes");
     options.trustedFingerprint = NormalizedFingerprint(parsed.Value("trust-fingerprint"));
+    options.acceptedHostKey = NormalizedFingerprint(parsed.Value("accept-host-key"));
     options.documents = parsed.Positional();
     return options;
 }
@@ -66,6 +67,7 @@ bool RunSite(CSyncFtpSite& site, const std::string& document, const Options& opt
         asking.readSecret = ReadSecretFromTerminal;
     asking.onUnanswered = [&site] { site.StopRequest(); };
     asking.trustedFingerprint = options.trustedFingerprint;
+    asking.acceptedHostKey = options.acceptedHostKey;
     asking.onPeerRefused = [] { g_peerRefused = true; };
     TerminalPrompter prompter(streams.in, streams.err, asking);
 
@@ -125,10 +127,13 @@ bool RunChain(const std::string& first, const Options& options, TerminalStreams&
 
 int RunTransferCommand(const ParsedOptions& parsed, TerminalStreams& streams) {
     const Options options = TakeOptions(parsed);
-    if (parsed.IsSet("trust-fingerprint") && options.trustedFingerprint.empty()) {
-        streams.err << "veltrane-sync: --trust-fingerprint: not a SHA-256 fingerprint "
-                       "(SHA256:<base64>, as the refusal prints it)\n";
-        return kExitUsage;
+    for (const char* name : {"trust-fingerprint", "accept-host-key"}) {
+        if (parsed.IsSet(name) && NormalizedFingerprint(parsed.Value(name)).empty()) {
+            streams.err << "veltrane-sync: --" << name
+                        << ": not a SHA-256 fingerprint (SHA256:<base64>, as the refusal "
+                           "prints it)\n";
+            return kExitUsage;
+        }
     }
     g_peerRefused = false;
     const StopSignals signals(streams.inputIsTerminal);

@@ -29,7 +29,7 @@ constexpr const char* kExitStatuses =
     "  0  every run succeeded\n"
     "  1  a run failed, was stopped or could not log on\n"
     "  2  bad command line\n"
-    "  3  a server's certificate did not verify and was not trusted\n"
+    "  3  a server's certificate or SSH host key could not be verified and was not trusted\n"
     "With --broken-links, --unused-files, --katakana and --local-links:\n"
     "  0  nothing found, 1  something found, 5  the site "
     "document, its folder\n"

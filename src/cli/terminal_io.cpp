@@ -171,14 +171,17 @@ bool TerminalPrompter::AskPassword(const std::string& title, const std::string& 
 
 bool TerminalPrompter::TrustPeer(const PeerIdentity& peer) {
     m_out << Printable(PeerDescription(peer)) << '\n';
-    if (peer.kind == PeerIdentity::Certificate && !m_options.trustedFingerprint.empty() &&
-        peer.fingerprint == m_options.trustedFingerprint) {
-        m_out << "(--trust-fingerprint)\n" << std::flush;
+    const bool certificate = peer.kind == PeerIdentity::Certificate;
+    const std::string& given =
+        certificate ? m_options.trustedFingerprint : m_options.acceptedHostKey;
+    const char* option = certificate ? "--trust-fingerprint" : "--accept-host-key";
+    if (!given.empty() && peer.fingerprint == given) {
+        m_out << "(" << option << ")\n" << std::flush;
         return true;
     }
     m_out << "veltrane-sync: the server is refused; after checking the fingerprint with the "
-             "host's owner, run again with --trust-fingerprint "
-          << peer.fingerprint << '\n'
+             "host's owner, run again with "
+          << option << ' ' << peer.fingerprint << '\n'
           << std::flush;
     if (m_options.onPeerRefused)
         m_options.onPeerRefused();

@@ -54,6 +54,8 @@ class TerminalPrompter : public Prompter {
         std::function<void()> onUnanswered;
         // --trust-fingerprint: the one certificate fingerprint trusted without a question.
         std::string trustedFingerprint;
+        // --accept-host-key: the one unknown SSH host key accepted without a question.
+        std::string acceptedHostKey;
         // Called when a server is refused for an identity it could not prove.
         std::function<void()> onPeerRefused;
     };

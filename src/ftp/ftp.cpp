@@ -7,6 +7,7 @@
 #include "ftp/peer_identity.h"
 #include "ftp/prompter.h"
 #include "ftp/session_output.h"
+#include "ftp/sftp_connection.h"
 #include "ftp/transfer_progress.h"
 #include "ftp/transport_scheme.h"
 #include "ftp/trusted_peers.h"
@@ -116,19 +117,34 @@ bool CFtp::TrustRefusedPeer(const PeerIdentity& peer) {
     Log(PeerDescription(peer));
     if (!m_pPrompter || !m_pPrompter->TrustPeer(peer))
         return false;
+    // A host key goes into known_hosts when the connection tries again with it.
+    if (peer.kind == PeerIdentity::HostKey) {
+        Log("ﾎｽﾄ鍵を known_hosts に加えます: ", peer.fingerprint);
+        return true;
+    }
     TrustFingerprint(peer.host, peer.port, peer.fingerprint);
     Log("ｻｰﾊﾞ証明書を信頼しました: ", peer.fingerprint);
     return true;
 }
 
+namespace {
+
+std::unique_ptr<HostConnection> NewConnection(const FtpConnectionSettings& settings) {
+    if (settings.transport == Transport::Sftp)
+        return std::make_unique<SftpConnection>(settings);
+    return std::make_unique<FtpConnection>(settings);
+}
+
+} // namespace
+
 // A certificate that did not verify is shown to the person once; trusted, it is tried again.
-std::unique_ptr<FtpConnection> CFtp::OpenConnection(FtpConnectionSettings settings) {
-    auto connection = std::make_unique<FtpConnection>(settings);
+std::unique_ptr<HostConnection> CFtp::OpenConnection(FtpConnectionSettings settings) {
+    auto connection = NewConnection(settings);
     if (connection->Open())
         return connection;
     if (const PeerIdentity* peer = connection->RefusedPeer(); peer && TrustRefusedPeer(*peer)) {
         settings.trustedFingerprint = peer->fingerprint;
-        connection = std::make_unique<FtpConnection>(settings);
+        connection = NewConnection(settings);
         if (connection->Open())
             return connection;
     }
@@ -141,7 +157,13 @@ int CFtp::Logon() {
         return 0;
     FtpConnectionSettings settings = ConnectionSettings();
     // Asked and not given: a logon with an empty one would only be refused, and logged there.
-    if (!LogonPassword(settings.password)) {
+    // SSH tries the agent and the keys first and asks only when they do not serve.
+    if (settings.transport == Transport::Sftp) {
+        settings.password = m_strPassword;
+        settings.askSecret = [this](const std::string& prompt, std::string& secret) {
+            return m_pPrompter && m_pPrompter->AskPassword("ﾊﾟｽﾜｰﾄﾞの入力", prompt, secret);
+        };
+    } else if (!LogonPassword(settings.password)) {
         Log("ERR>ﾊﾟｽﾜｰﾄﾞがないのでﾛｸﾞｵﾝしません。");
         return 0;
     }
@@ -225,7 +247,7 @@ void CFtp::ShowCaption() {
     ShowProgress();
 }
 
-void CFtp::NoteFailure(const FtpConnection& connection) {
+void CFtp::NoteFailure(const HostConnection& connection) {
     m_nLastError = connection.ErrorCode();
     m_strLastErrorText = connection.ErrorText();
     m_strLastReply = connection.LastReply();

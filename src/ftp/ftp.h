@@ -12,7 +12,7 @@
 
 class CFileEntry;
 class CFileEntryList;
-class FtpConnection;
+class HostConnection;
 struct FtpConnectionSettings;
 struct PeerIdentity;
 class Prompter;
@@ -162,10 +162,10 @@ class CFtp {
     bool LogonPassword(std::string& password);
     // The settings of a connection, the password apart.
     FtpConnectionSettings ConnectionSettings() const;
-    std::unique_ptr<FtpConnection> OpenConnection(FtpConnectionSettings settings);
+    std::unique_ptr<HostConnection> OpenConnection(FtpConnectionSettings settings);
     // Logs the peer that did not verify, asks the person, keeps the fingerprint trusted.
     bool TrustRefusedPeer(const PeerIdentity& peer);
-    void NoteFailure(const FtpConnection& connection);
+    void NoteFailure(const HostConnection& connection);
     static std::string FormatError(const char* format, int code, const std::string& text);
     bool WirePath(const std::string& hostPath, std::string& wire);
     bool RunCommands(const std::vector<std::string>& commands);
@@ -202,7 +202,7 @@ class CFtp {
     bool SizeMatches(const std::string& hostPath, const std::string& name, std::int64_t localSize);
     bool ListedSize(const std::string& hostPath, std::int64_t& size);
 
-    std::unique_ptr<FtpConnection> m_pConnection;
+    std::unique_ptr<HostConnection> m_pConnection;
     bool m_bSessionOpen = false;
     SessionOutput* m_pOutput = nullptr;
     Prompter* m_pPrompter = nullptr;

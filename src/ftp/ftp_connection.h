@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ftp/curl_multi.h"
+#include "ftp/host_connection.h"
 #include "ftp/transport_scheme.h"
 
 #include <cstddef>
@@ -11,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-// What a connection needs to know of the session's settings.
+// What a connection (FTP, FTPS or SFTP) needs to know of the session's settings.
 struct FtpConnectionSettings {
     Transport transport = Transport::Ftp; // one of the FTP forms
     std::string host;                     // the address alone, without a scheme
@@ -30,6 +31,9 @@ struct FtpConnectionSettings {
     long connectBackoffMs = 0;
     long controlTimeoutMs = 60000;
     long dataTimeoutMs = 60000;
+    // SFTP: asks the person for a key's passphrase or, after the keys, the password (`prompt`
+    // says which); false when none is given. The password above, when set, is tried alone.
+    std::function<bool(const std::string& prompt, std::string& secret)> askSecret;
 };
 
 // Where the access type sends the connection. The named proxy is an HTTP proxy that the control
@@ -41,60 +45,37 @@ struct ProxyChoice {
 };
 ProxyChoice ProxyFor(const FtpConnectionSettings& settings);
 
-// One logged-on control connection on a libcurl easy handle. Paths are absolute and already in
-// the server's encoding. Every request reports failure as a code of the session's error
-// vocabulary (ftp_error.h), with the server's last reply kept for 12003.
 class TlsVerifier;
-struct PeerIdentity;
 
-class FtpConnection {
+// One logged-on FTP control connection on a libcurl easy handle.
+class FtpConnection : public HostConnection {
   public:
-    // Called with each block of received data; false stops the transfer.
-    using DataSink = std::function<bool(const char* data, std::size_t size)>;
-    // Fills up to `size` bytes; returns the count (0 at the end), or kAbort.
-    using DataSource = std::function<std::size_t(char* buffer, std::size_t size)>;
-    static constexpr std::size_t kAbort = static_cast<std::size_t>(-1);
-
     explicit FtpConnection(const FtpConnectionSettings& settings);
-    ~FtpConnection();
+    ~FtpConnection() override;
     FtpConnection(const FtpConnection&) = delete;
     FtpConnection& operator=(const FtpConnection&) = delete;
 
-    // Logs in (retrying a refused or timed-out connect as the settings say), reads the login
-    // folder and asks for the server's features.
-    bool Open();
-
-    // Sends raw commands in order; `replies` gets the final reply line of each. False only when
-    // the connection failed; a refused command is a reply like any other.
-    bool Commands(const std::vector<std::string>& commands, std::vector<std::string>& replies);
-    // Sends a listing command (e.g. "MLSD", "LIST -a") for `path`. With `fromInside` the command
-    // goes without an argument from inside the folder `path` (ls-like servers read LIST's
-    // argument as options and patterns); otherwise `path` is its argument, as MLSD defines it.
+    // Also asks for the server's features.
+    bool Open() override;
+    bool Commands(const std::vector<std::string>& commands,
+                  std::vector<std::string>& replies) override;
     bool List(const std::string& path, const std::string& command, bool fromInside,
-              const DataSink& sink);
-    // Sends one command whose answer comes on the control connection (MLST): `lines` gets the
-    // lines of its reply that begin with a blank, LastReplyCode() the code. False only when the
-    // connection failed.
-    bool Query(const std::string& command, std::vector<std::string>& lines);
-    // `onOpened` runs when the server has opened the host file, before any data.
+              const DataSink& sink) override;
+    bool Query(const std::string& command, std::vector<std::string>& lines) override;
     bool Download(const std::string& path, bool ascii, const std::function<bool()>& onOpened,
-                  const DataSink& sink);
-    bool Upload(const std::string& path, bool ascii, const DataSource& source);
+                  const DataSink& sink) override;
+    bool Upload(const std::string& path, bool ascii, const DataSource& source) override;
 
-    // After a failed request: its code; the code 0 means the data callbacks stopped it.
-    int ErrorCode() const { return m_errorCode; }
-    std::string ErrorText() const;
-    const std::string& LastReply() const { return m_lastReply; }
-    // The reply code of the last reply line.
-    int LastReplyCode() const;
-    // After a failed List: the server refused the listing command itself (the folder exists).
-    bool ListingRefused() const { return m_listingRefused; }
+    int ErrorCode() const override { return m_errorCode; }
+    std::string ErrorText() const override;
+    const std::string& LastReply() const override { return m_lastReply; }
+    int LastReplyCode() const override;
+    bool ListingRefused() const override { return m_listingRefused; }
+    const PeerIdentity* RefusedPeer() const override;
 
-    const std::string& EntryPath() const { return m_entryPath; }
-    bool OffersUtf8() const { return m_utf8; }
-    bool OffersMlsd() const { return m_mlsd; }
-    // After a failure with the code kFtpUntrustedCertificate: the certificate refused.
-    const PeerIdentity* RefusedPeer() const;
+    const std::string& EntryPath() const override { return m_entryPath; }
+    bool OffersUtf8() const override { return m_utf8; }
+    bool OffersMlsd() const override { return m_mlsd; }
 
   private:
     class Request;

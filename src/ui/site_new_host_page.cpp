@@ -32,6 +32,7 @@ const char* const kTransportNames[] = {
     "FTP (暗号化なし)",
     "FTPS 明示的 (AUTH TLS、ﾎﾟｰﾄ21)",
     "FTPS 暗黙的 (ﾎﾟｰﾄ990)",
+    "SFTP (SSH、ﾎﾟｰﾄ22)",
 };
 
 constexpr int kProbeTimeoutMs = 5000;
@@ -76,6 +77,11 @@ CSiteNewHost::CSiteNewHost(CSiteNew& sheet)
     layout->addWidget(
         Label(QStringLiteral("ﾛｸﾞｲﾝするときのﾊﾟｽﾜｰﾄﾞ(&P)は？ 例えば pass1234"), m_password));
     layout->addWidget(m_password);
+    m_logonNote = new QLabel;
+    m_logonNote->setWordWrap(true);
+    layout->addWidget(m_logonNote);
+    connect(m_transport, &QComboBox::currentIndexChanged, this, &CSiteNewHost::ShowLogonNote);
+    connect(m_password, &QLineEdit::textChanged, this, &CSiteNewHost::ShowLogonNote);
     layout->addStretch();
 }
 
@@ -87,12 +93,24 @@ void CSiteNewHost::Fill() {
     m_host->setText(ToQ(scheme.address));
     m_user->setText(ToQ(Data().user));
     m_password->setText(ToQ(Data().password));
+    ShowLogonNote();
 }
 
 bool CSiteNewHost::Refuse(QLineEdit* field, const QString& message) {
     ShowInputError(this, message);
     field->setFocus();
     return false;
+}
+
+// Over SSH an empty password means keys; the page says which way the logon goes.
+void CSiteNewHost::ShowLogonNote() {
+    const bool ssh = Chosen() == Transport::Sftp;
+    m_logonNote->setVisible(ssh);
+    m_logonNote->setText(
+        m_password->text().isEmpty()
+            ? QStringLiteral("SFTP: ﾊﾟｽﾜｰﾄﾞが空なので、ssh-agent と ~/.ssh の鍵 (ed25519, ECDSA, "
+                             "RSA) でﾛｸﾞｲﾝします。鍵が使えないときはﾊﾟｽﾜｰﾄﾞを尋ねます。")
+            : QStringLiteral("SFTP: このﾊﾟｽﾜｰﾄﾞでﾛｸﾞｲﾝします (鍵は使いません)。"));
 }
 
 Transport CSiteNewHost::Chosen() const {

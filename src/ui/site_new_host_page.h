@@ -27,11 +27,13 @@ class CSiteNewHost : public CSiteNewPage {
   private:
     bool Refuse(QLineEdit* field, const QString& message);
     Transport Chosen() const;
+    void ShowLogonNote();
     // False when the server refuses TLS and the person does not want plain FTP instead.
     bool SettleTls(const std::string& address, std::uint16_t port);
 
     QLineEdit* m_host;
     QComboBox* m_transport;
+    QLabel* m_logonNote;
     // Whether the person has left the page once: until then a new site offers explicit FTPS.
     bool m_transportChosen = false;
     // The address and port last asked about, so that the question comes once.

@@ -4,6 +4,7 @@
 #include "site/site_document.h"
 #include "site/sync_ftp_site.h"
 #include "support/ftp_server.h"
+#include "support/ssh_server.h"
 #include "support/temp_dir.h"
 #include "support/tls_ftp_server.h"
 
@@ -232,6 +233,45 @@ TEST(RunCommandTls, UntrustedCertificateEndsWithStatusThreeUntilItsFingerprintIs
     EXPECT_EQ(run({"--show", document}), 0);
     EXPECT_NE(out.str().find("\"transport\": \"FTPS (explicit TLS)\""), std::string::npos)
         << out.str();
+}
+
+} // namespace
+
+namespace {
+
+TEST(RunCommandSftp, UnknownHostKeyEndsWithStatusThreeUntilItIsAccepted) {
+    ScopedSettingsFile settings;
+    SettingsStore().WriteInt("SyncProp", "EnableLoging", 0);
+    SshTestServer server;
+    if (!server.Started())
+        GTEST_SKIP() << server.Error();
+    TempDir work;
+    CSyncFtpSite site;
+    server.Configure(site);
+    site.m_strLocalFolder = work / "local";
+    site.m_strHostFolder = server.Root();
+    site.m_strTimeDifference = "+0.0";
+    WriteFile(work / "local/index.htm", "home");
+    SiteDocumentFields fields;
+    std::vector<std::string> messages;
+    const std::string document = work / "sftp.vlt";
+    ASSERT_TRUE(SaveSiteDocument(document, site, fields, messages));
+
+    std::istringstream in;
+    std::ostringstream out, err;
+    const auto run = [&](std::vector<std::string> args) {
+        out.str("");
+        err.str("");
+        TerminalStreams streams{in, out, err, false, false};
+        return RunSyncProgram(args, streams);
+    };
+    const std::string key = server.HostKeyFingerprint();
+    EXPECT_EQ(run({"--yes", document}), 3) << err.str();
+    EXPECT_NE(err.str().find("--accept-host-key " + key), std::string::npos) << err.str();
+    EXPECT_EQ(run({"--trust-fingerprint", key, document}), 3);
+    EXPECT_EQ(run({"--accept-host-key", key, document}), 0) << err.str() << out.str();
+    EXPECT_EQ(ReadFile(server.Root() + "/index.htm"), "home");
+    EXPECT_EQ(run({document}), 0) << err.str();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -236,6 +237,13 @@ class SiteNewTest : public QObject {
         ShowTab(sheet, 2);
         QCOMPARE(sheet.Data().host, std::string("ftp.example.jp"));
         QCOMPARE(sheet.Data().port, 21);
+        ShowTab(sheet, 1);
+        Choose(transport, 3);
+        QLabel* note = sheet.Pages()[1]->findChildren<QLabel*>().last();
+        QVERIFY(note->text().contains("ssh-agent"));
+        ShowTab(sheet, 2);
+        QCOMPARE(sheet.Data().host, std::string("sftp://ftp.example.jp"));
+        QCOMPARE(sheet.Data().port, 22);
     }
 
     void directoriesPage() {

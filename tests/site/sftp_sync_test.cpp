@@ -1,0 +1,75 @@
+#include "site/sync_ftp_site.h"
+
+#include "support/ftp_server.h"
+#include "support/ssh_server.h"
+#include "support/temp_dir.h"
+
+#include <chrono>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SftpSync : public ::testing::Test {
+  protected:
+    struct Trusting : ScriptedPrompter {
+        bool TrustPeer(const PeerIdentity&) override { return true; }
+    };
+
+    void SetUp() override {
+        if (!server.Started())
+            GTEST_SKIP() << server.Error();
+        server.Configure(site);
+        site.m_strLocalFolder = local.Path();
+        site.m_strHostFolder = server.Root() + "/www";
+    }
+
+    std::int32_t RunOnce() {
+        output.lines.clear();
+        SyncEnvironment environment{&prompter, &output, {}, false};
+        if (!site.Start(environment))
+            return -100;
+        while (!site.WorkerEnded())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return site.ExitCode();
+    }
+
+    ScopedSettingsFile settings;
+    SshTestServer server;
+    TempDir local;
+    Trusting prompter;
+    RecordingOutput output;
+    CSyncFtpSite site;
+};
+
+// The whole run over SFTP: the probe measures the time difference, the second run comes from
+// the cache and sends nothing, a changed file goes up alone.
+TEST_F(SftpSync, MirrorsThenReRunsFromTheCacheThenSendsOneChange) {
+    fs::create_directory(server.Root() + "/www");
+    WriteFile(local / "index.htm", "home");
+    WriteFile(local / "img/logo.png", std::string(100000, 'p'));
+    WriteFile(local / "img/deep/x.htm", "x");
+    ASSERT_NE(RunOnce(), 0) << ::testing::PrintToString(output.lines);
+    EXPECT_EQ(ReadFile(server.Root() + "/www/index.htm"), "home");
+    EXPECT_EQ(ReadFile(server.Root() + "/www/img/logo.png"), std::string(100000, 'p'));
+    EXPECT_EQ(ReadFile(server.Root() + "/www/img/deep/x.htm"), "x");
+    EXPECT_EQ(site.Counters().filesToHost, 3);
+
+    ASSERT_NE(RunOnce(), 0) << ::testing::PrintToString(output.lines);
+    EXPECT_EQ(site.Counters().filesToHost, 0);
+
+    WriteFile(local / "index.htm", "new home");
+    fs::last_write_time(local / "index.htm",
+                        fs::file_time_type::clock::now() + std::chrono::minutes(5));
+    ASSERT_NE(RunOnce(), 0) << ::testing::PrintToString(output.lines);
+    EXPECT_EQ(site.Counters().filesToHost, 1);
+    EXPECT_EQ(ReadFile(server.Root() + "/www/index.htm"), "new home");
+    for (const auto& entry : fs::recursive_directory_iterator(server.Root() + "/www"))
+        EXPECT_EQ(entry.path().filename().string().find(".veltrane"), std::string::npos)
+            << entry.path();
+}
+
+} // namespace

@@ -1,0 +1,154 @@
+#include "support/ssh_server.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <netinet/in.h>
+#include <pwd.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* kSshd = "/usr/sbin/sshd";
+
+bool Shell(const std::string& command) {
+    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+int FreePort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    if (fd >= 0)
+        close(fd);
+    return port;
+}
+
+bool Accepts(int port) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    const bool connected =
+        fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (fd >= 0)
+        close(fd);
+    return connected;
+}
+
+std::string AccountName() {
+    const passwd* account = getpwuid(geteuid());
+    return account ? account->pw_name : "root";
+}
+
+} // namespace
+
+SshTestServer::SshTestServer() {
+    if (access(kSshd, X_OK) != 0 || geteuid() != 0) {
+        m_error = "sshd (package openssh-server) and root are needed for the SFTP server";
+        return;
+    }
+    if (const char* home = std::getenv("HOME"))
+        m_previousHome = home;
+    setenv("HOME", m_home.Path().c_str(), 1);
+    const std::string ssh = m_home / ".ssh";
+    mkdir(ssh.c_str(), 0700);
+    mkdir("/run/sshd", 0755); // sshd's privilege separation folder
+    if (!Shell("ssh-keygen -q -t ed25519 -N '' -f " + ssh + "/id_ed25519") ||
+        !Shell("cp " + ssh + "/id_ed25519.pub " + (m_work / "authorized_keys"))) {
+        m_error = "ssh-keygen could not make the test keys";
+        return;
+    }
+    for (int attempt = 0; attempt < 5 && !Started(); ++attempt) {
+        m_port = FreePort();
+        if (ChangeHostKey())
+            return;
+    }
+    m_error = "sshd did not start";
+}
+
+SshTestServer::~SshTestServer() {
+    Stop();
+    if (!m_previousHome.empty())
+        setenv("HOME", m_previousHome.c_str(), 1);
+}
+
+bool SshTestServer::ChangeHostKey() {
+    Stop();
+    const std::string key = m_work / "host_key";
+    std::remove(key.c_str());
+    std::remove((key + ".pub").c_str());
+    return Shell("ssh-keygen -q -t ed25519 -N '' -f " + key) && Start();
+}
+
+std::string SshTestServer::HostKeyFingerprint() const {
+    const std::string out = m_work / "fingerprint";
+    const std::string command =
+        "ssh-keygen -l -E sha256 -f " + (m_work / "host_key.pub") + " > " + out + " 2>/dev/null";
+    if (std::system(command.c_str()) != 0)
+        return {};
+    std::ifstream in(out);
+    std::string bits, fingerprint;
+    in >> bits >> fingerprint;
+    return fingerprint;
+}
+
+bool SshTestServer::Start() {
+    const std::string config = m_work / "sshd_config";
+    std::ofstream(config) << "Port " << m_port << "\nListenAddress 127.0.0.1\nHostKey "
+                          << (m_work / "host_key") << "\nPidFile " << (m_work / "sshd.pid")
+                          << "\nAuthorizedKeysFile " << (m_work / "authorized_keys")
+                          << "\nStrictModes no\nPermitRootLogin prohibit-password\n"
+                             "PasswordAuthentication no\nKbdInteractiveAuthentication no\n"
+                             "UsePAM no\nSubsystem sftp internal-sftp\nLogLevel QUIET\n";
+    m_pid = fork();
+    if (m_pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        execl(kSshd, kSshd, "-D", "-e", "-f", config.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    for (int waited = 0; m_pid > 0 && waited < 5000; waited += 20) {
+        if (Accepts(m_port))
+            return true;
+        if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
+            m_pid = -1;
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    Stop();
+    return false;
+}
+
+void SshTestServer::Stop() {
+    if (m_pid <= 0)
+        return;
+    kill(m_pid, SIGTERM);
+    waitpid(m_pid, nullptr, 0);
+    m_pid = -1;
+}
+
+void SshTestServer::Configure(CFtp& ftp) const {
+    ftp.m_strHost = "sftp://127.0.0.1";
+    ftp.m_nPort = static_cast<std::uint16_t>(m_port);
+    ftp.m_strUser = AccountName();
+    ftp.m_strPassword.clear();
+    ftp.m_bPassive = 1;
+    ftp.m_nConnectTimeout = 5000;
+    ftp.m_nConnectRetries = 0;
+    ftp.m_nControlTimeout = 10000;
+    ftp.m_nDataTimeout = 10000;
+}
