@@ -9,6 +9,9 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 export HOME=$work/home XDG_DATA_HOME=$work/home/.local/share XDG_CONFIG_HOME=$work/home/.config
 unset VELTRANE_SETTINGS XDG_STATE_HOME XDG_CACHE_HOME
+# uninstal's temporary copy goes here, where no other run's copy can be mistaken for it.
+export TMPDIR=$work/tmp
+mkdir -p "$TMPDIR"
 mkdir -p "$HOME/.local/share/applications/Other"
 snapshot() { (cd "$HOME" && find . | LC_ALL=C sort); }
 snapshot >"$work/before"
@@ -56,7 +59,7 @@ rm "$folder/MySite/mine.vlt"
 rmdir "$folder/MySite" "$folder" "$HOME/My \"Apps\""
 snapshot >"$work/after"
 diff "$work/before" "$work/after" || fail "uninstal left something behind"
-left=$(find "${TMPDIR:-/tmp}" -maxdepth 1 -name '~*' -newer "$work/before")
+left=$(find "$TMPDIR" -maxdepth 1 -name '~*')
 [ -z "$left" ] || fail "the temporary copy stayed: $left"
 
 # Nothing is recorded any more: a second uninstallation says so and fails.
