@@ -4,6 +4,7 @@
 #include "ftp/prompter.h"
 #include "platform/text_utils.h"
 #include "site/exclusion_file.h"
+#include "site/folder_scope.h"
 #include "site/transfer_confirmation.h"
 
 #include <cstdio>
@@ -57,6 +58,14 @@ CDirectoryCompare::CDirectoryCompare(const SyncRules& rules, SyncActions& action
                                      const std::atomic<int>& stop)
     : m_rules(rules), m_actions(actions), m_confirmation(confirmation), m_prompter(prompter),
       m_stop(stop) {}
+
+bool CDirectoryCompare::Covered() const {
+    return !m_scope || m_scope->Covers(m_path);
+}
+
+bool CDirectoryCompare::Leads(const std::string& name) const {
+    return !m_scope || m_scope->Leads(m_path.empty() ? name : m_path + "/" + name);
+}
 
 bool CDirectoryCompare::ListSides(CFileEntryList& local, bool listLocal, CFileEntryList& host,
                                   bool listHost) {
@@ -171,12 +180,19 @@ bool CDirectoryCompare::KindMismatch(const CFileEntry& local, const CFileEntry& 
 
 bool CDirectoryCompare::EnterBoth(const CFileEntry& local, const CFileEntry& host,
                                   bool hostReference) {
+    if (!Leads(local.m_strName)) {
+        m_actions.CountEntry(host);
+        return true;
+    }
     if (!m_actions.ChangeHostDir(host.m_strName, false))
         return false;
     m_actions.CountEntry(host);
     if (!m_actions.ChangeLocalDir(local.m_strName))
         return false;
+    const std::string parent = m_path;
+    m_path = m_path.empty() ? local.m_strName : m_path + "/" + local.m_strName;
     const bool ok = hostReference ? HostReference(true, true) : LocalReference(true, true);
+    m_path = parent;
     return ok && m_actions.ChangeHostDir("..", false) && m_actions.ChangeLocalDir("..");
 }
 
@@ -187,6 +203,8 @@ bool CDirectoryCompare::LocalReference(bool listLocal, bool listHost) {
     if (!ListSides(local, listLocal, host, listHost))
         return false;
     const bool mayDelete = MayDeleteIn(host);
+    if (!Covered())
+        return ReferencePass(local, host, false);
     if (m_rules.delHostFirst)
         return DeletionPass(local, host, mayDelete) && ReferencePass(local, host, false);
     return ReferencePass(local, host, false) && DeletionPass(local, host, mayDelete);
@@ -208,7 +226,10 @@ bool CDirectoryCompare::ReferencePass(CFileEntryList& local, CFileEntryList& hos
                                       bool hostReference) {
     CFileEntryList& reference = hostReference ? host : local;
     CFileEntryList& other = hostReference ? local : host;
+    const bool covered = Covered();
     for (int i = 0; i < reference.GetCount(); ++i) {
+        if (!covered && !(reference[i].IsDirectory() && Leads(reference[i].m_strName)))
+            continue;
         const Take take = TakeReferenceEntry(reference, i, hostReference);
         if (take == Take::Skip)
             continue;
@@ -265,7 +286,10 @@ bool CDirectoryCompare::ComparePair(const CFileEntry& entry, const CFileEntry& h
         return EnterBoth(entry, hostEntry, hostReference);
     if (KindMismatch(entry, hostEntry))
         return false;
-    const int order = CompareFiles(entry, hostEntry, m_rules, std::time(nullptr));
+    int order = CompareFiles(entry, hostEntry, m_rules, std::time(nullptr));
+    // A file saved again within the time tolerance of its last upload is still newer.
+    if (order == 0 && !hostReference && m_scope && m_scope->Written(m_path, entry.m_strName))
+        order = 1;
     if (order < 0 && !m_rules.noCopyToLocal)
         return OfferDownload(&entry, hostEntry);
     if (order > 0 && !m_rules.noCopyToHost)

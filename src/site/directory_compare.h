@@ -11,6 +11,7 @@
 class CFileEntry;
 class CFileEntryList;
 class CTransferConfirmation;
+class FolderScope;
 class Prompter;
 
 // A name passes unless it holds a byte at or below 0x20 or at or above 0x80; every name passes
@@ -36,6 +37,12 @@ class CDirectoryCompare {
                       CTransferConfirmation& confirmation, Prompter* prompter,
                       const std::atomic<int>& stop);
 
+    // Limits the local-reference comparison to the scope's folders (paths from the current
+    // local folder): outside them only folders on the way down are entered, and a file the scope
+    // names as written counts as newer than its host copy even within the time tolerance.
+    // None: everything.
+    void LimitTo(const FolderScope* scope) { m_scope = scope; }
+
     // The host follows the PC.
     bool LocalReference(bool listLocal, bool listHost);
     // The PC follows the host.
@@ -51,6 +58,10 @@ class CDirectoryCompare {
     enum class Decision { Do, Skip, Abort };
 
     bool Stopped() const { return m_stop.load() != 0; }
+    // The current folder's entries are compared.
+    bool Covered() const;
+    // The folder `name` in the current folder is to be entered.
+    bool Leads(const std::string& name) const;
     bool ListSides(CFileEntryList& local, bool listLocal, CFileEntryList& host, bool listHost);
     // False, with the folder noted, when the host listing may lack names.
     bool MayDeleteIn(const CFileEntryList& host);
@@ -87,4 +98,8 @@ class CDirectoryCompare {
     Prompter* m_prompter;
     const std::atomic<int>& m_stop;
     std::vector<std::string> m_incompleteFolders;
+    const FolderScope* m_scope = nullptr;
+    // The current folder of pairs entered, from where the comparison began. A new folder's
+    // copy keeps its parent's path: all of it is copied.
+    std::string m_path;
 };

@@ -55,6 +55,12 @@ void RunLock::MarkRunning() {
     const std::string mark = "running " + std::to_string(::getpid()) + "\n";
     if (::ftruncate(m_fd, 0) == 0 && ::pwrite(m_fd, mark.data(), mark.size(), 0) > 0)
         ::fdatasync(m_fd);
+    m_untrusted = true;
+}
+
+void RunLock::ClearMark() {
+    if (m_fd >= 0 && ::ftruncate(m_fd, 0) == 0)
+        m_untrusted = false;
 }
 
 void RunLock::CacheSaved() {

@@ -20,12 +20,16 @@ class RunLock {
     // when there is none and `create` is not set.
     Result Acquire(const std::string& path, bool create);
     void Release();
+    bool Held() const { return m_fd >= 0; }
 
     // A run before this one left the mark: the cache file is not to be trusted.
     bool CacheUntrusted() const { return m_untrusted; }
+    // Until the mark is cleared, the next run under the same hold trusts no cache either.
     void MarkRunning();
     // The cache file is in step again: the file goes (while it is still held).
     void CacheSaved();
+    // The same, keeping the (now empty) file for runs that follow under the same hold.
+    void ClearMark();
 
   private:
     std::string m_path;

@@ -8,6 +8,7 @@
 #include "site/virtual_ftp_site.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -15,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+class FolderScope;
 class Prompter;
 class SessionOutput;
 
@@ -52,6 +54,16 @@ class CSyncFtpSite : public VirtualFTPSite {
     // Starts a transfer on a worker thread of its own. False while a worker is registered (or
     // a forcibly ended one is still winding down), or when beforeTransfer says no.
     bool Start(const SyncEnvironment& environment);
+    // Starts a watch on the worker instead: one transfer, then a transfer over the folders that
+    // changed each time the local tree has been quiet for `settle`, until a stop request. The
+    // site stays locked for all of it. False as for Start, and for a site whose reference is
+    // the host. The exit code is non-zero when the host was in step at the end.
+    bool StartWatch(const SyncEnvironment& environment, std::chrono::milliseconds settle);
+    enum class WatchState { Off, Waiting, Passing, HostAway };
+    WatchState Watch() const { return m_watchState; }
+    // Ends the pass under way (a question nobody can answer) but not the watch; a plain stop
+    // request outside a watch.
+    void StopPass();
     // Never waits: true when there is no worker or it has ended (its exit code is then kept and
     // the worker forgotten).
     bool WorkerEnded();
@@ -142,9 +154,25 @@ class CSyncFtpSite : public VirtualFTPSite {
     friend class ElementOperations;
     struct Run;
 
+    // How a watch's passes differ from a run; all off outside a watch.
+    struct PassLimits {
+        bool watching = false;                // the lock is held across passes, the stop flag kept
+        const FolderScope* folders = nullptr; // none: the whole tree
+        bool keepTimeDifference = false;      // measured once, by the first pass that could
+    };
+
+    bool Launch(const SyncEnvironment& environment, std::function<std::int32_t()> body);
+    std::int32_t WatchMain(SyncEnvironment environment, std::chrono::milliseconds settle);
+    // One pass of a watch; false when it did not complete.
+    bool WatchPass(const SyncEnvironment& environment, const FolderScope* folders);
+    // Logs on and off again with nothing shown: whether the host takes a logon now.
+    bool HostAnswers(const std::string& password) const;
+    void EndWatch(SessionOutput* previousOutput);
     // The fifteen steps; `plan` set makes it a preview. Returns the run's result.
     std::int32_t RunSteps(const SyncEnvironment& environment, std::vector<std::string>* plan);
     std::int32_t Transfer(Run& run);
+    // The local folder setting as an absolute path; false when it is no folder.
+    bool LocalRoot(std::string& root) const;
     bool EnterHostRoot(Run& run);
     bool Compare(Run& run);
     // True, with a note in the log and the plan, when a preview takes the difference as 0
@@ -159,7 +187,7 @@ class CSyncFtpSite : public VirtualFTPSite {
     void TrustCacheOrNot(bool preview);
     // After the logoff: the mark goes when the cache file is in step with the host.
     void SettleRunLock(const std::string& localRoot, bool preview);
-    void WorkerMain(SyncEnvironment environment);
+    std::int32_t WorkerMain(SyncEnvironment environment);
     void ClearRunState();
     void SetCurrentLocalFolder(const std::string& folder);
     void SetCurrentHostFolder(const std::string& folder);
@@ -189,6 +217,9 @@ class CSyncFtpSite : public VirtualFTPSite {
     CTransferLog m_transferLog;
     CTransferConfirmation m_confirmation;
     RunGate m_gate;
+
+    PassLimits m_pass;
+    std::atomic<WatchState> m_watchState{WatchState::Off};
 
     std::thread m_worker;
     bool m_bWorkerRegistered = false;

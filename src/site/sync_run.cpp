@@ -67,6 +67,10 @@ void CSyncFtpSite::ClearRunState() {
 }
 
 bool CSyncFtpSite::Start(const SyncEnvironment& environment) {
+    return Launch(environment, [this, environment] { return WorkerMain(environment); });
+}
+
+bool CSyncFtpSite::Launch(const SyncEnvironment& environment, std::function<std::int32_t()> body) {
     if (m_bWorkerRegistered)
         return false;
     if (m_worker.joinable()) {
@@ -80,7 +84,12 @@ bool CSyncFtpSite::Start(const SyncEnvironment& environment) {
     m_bForcedEnd = false;
     m_nExitCode = kPending;
     try {
-        m_worker = std::thread(&CSyncFtpSite::WorkerMain, this, environment);
+        m_worker = std::thread([this, body = std::move(body)] {
+            const std::int32_t result = body();
+            std::int32_t pending = kPending;
+            m_nExitCode.compare_exchange_strong(pending, result);
+            m_bWorkerDone = true;
+        });
     } catch (const std::system_error&) {
         m_nExitCode = 0;
         return false;
@@ -89,14 +98,12 @@ bool CSyncFtpSite::Start(const SyncEnvironment& environment) {
     return true;
 }
 
-void CSyncFtpSite::WorkerMain(SyncEnvironment environment) {
+std::int32_t CSyncFtpSite::WorkerMain(SyncEnvironment environment) {
     const std::int32_t result = RunSteps(environment, nullptr);
     if (m_confirmation.ReportAfterTransfer())
         ShowMessage(result ? "転送を完了しました。" : "転送を中断しました。",
                     Prompter::Information);
-    std::int32_t pending = kPending;
-    m_nExitCode.compare_exchange_strong(pending, result);
-    m_bWorkerDone = true;
+    return result;
 }
 
 bool CSyncFtpSite::WorkerEnded() {
@@ -224,6 +231,15 @@ std::int32_t CSyncFtpSite::RunSteps(const SyncEnvironment& environment,
     return result;
 }
 
+bool CSyncFtpSite::LocalRoot(std::string& root) const {
+    std::error_code error;
+    root = ToLocalSlashes(m_strLocalFolder);
+    root = std::filesystem::absolute(root.empty() ? "." : root, error).lexically_normal().string();
+    if (root.size() > 1 && root.back() == '/')
+        root.pop_back();
+    return !error && IsFolder(root);
+}
+
 std::int32_t CSyncFtpSite::Transfer(Run& run) {
     bool logOpened = true;
     if (!run.plan && !m_strTransferLogPath.empty()) {
@@ -234,8 +250,11 @@ std::int32_t CSyncFtpSite::Transfer(Run& run) {
                                   Prompter::Error, Prompter::YesNo) != Prompter::AnswerYes)
         return 0;
 
-    m_bStop = 0;
-    m_bAbort = 0;
+    // A watch keeps a stop that arrives between its passes.
+    if (!m_pass.watching) {
+        m_bStop = 0;
+        m_bAbort = 0;
+    }
     m_bSiteBusy = false;
     m_bRunning = true;
     Record([](CTransferLog& log) { log.ClearIgnoredErrors(); });
@@ -244,14 +263,8 @@ std::int32_t CSyncFtpSite::Transfer(Run& run) {
         m_counters = SyncCounters();
     }
 
-    std::error_code error;
-    std::string localRoot = ToLocalSlashes(m_strLocalFolder);
-    localRoot = std::filesystem::absolute(localRoot.empty() ? "." : localRoot, error)
-                    .lexically_normal()
-                    .string();
-    if (localRoot.size() > 1 && localRoot.back() == '/')
-        localRoot.pop_back();
-    if (error || !IsFolder(localRoot)) {
+    std::string localRoot;
+    if (!LocalRoot(localRoot)) {
         ShowMessage("ﾛｰｶﾙ側の指定された初期ﾃﾞｨﾚｸﾄﾘに移動できませんでした。ﾛｸﾞｲﾝに失敗しました。\n"
                     "ﾃﾞｨﾚｸﾄﾘを確認してください。",
                     Prompter::Error);
@@ -328,9 +341,12 @@ bool CSyncFtpSite::Compare(Run& run) {
     std::int32_t difference = 0;
     const bool plannedRoot = run.plan && !run.actions->HostSideExists();
     const bool unmeasured = plannedRoot || (run.plan && PreviewTimeDifference(run));
-    if (!unmeasured && !DetermineTimeDifference(*this, m_strTimeDifference, m_bSetPcClock != 0,
-                                                Clock(), difference))
+    if (m_pass.keepTimeDifference)
+        difference = m_nTimeDifference;
+    else if (!unmeasured && !DetermineTimeDifference(*this, m_strTimeDifference, m_bSetPcClock != 0,
+                                                     Clock(), difference))
         return false;
+    m_pass.keepTimeDifference = m_pass.watching;
     m_nTimeDifference = difference;
     run.rules.timeDifference = difference;
     const std::string localRoot = CurrentLocalFolder();
@@ -340,6 +356,7 @@ bool CSyncFtpSite::Compare(Run& run) {
     m_confirmation.BeginRun(difference);
 
     CDirectoryCompare compare(run.rules, *run.actions, m_confirmation, &m_gate, m_bStop);
+    compare.LimitTo(m_pass.folders);
     bool result;
     switch (m_nReferenceSide) {
     case 1:
@@ -376,6 +393,7 @@ void CSyncFtpSite::FinishRun(bool showIgnoredErrors) {
     }
     if (showIgnoredErrors && !ignored.empty())
         m_gate.ShowIgnoredErrors(ignored);
-    m_runLock.Release();
+    if (!m_pass.watching)
+        m_runLock.Release();
     m_bRunning = false;
 }

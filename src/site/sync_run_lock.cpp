@@ -3,6 +3,8 @@
 #include "site/host_cache_file.h"
 
 bool CSyncFtpSite::TakeRunLock(const std::string& localRoot, bool preview) {
+    if (m_pass.watching && m_runLock.Held())
+        return true;
     const std::string folder = localRoot.back() == '/' ? localRoot : localRoot + "/";
     const std::string path = folder + RunLockFileName(m_strHost, m_strUser);
     // A preview writes nothing, and without a file there is no run to keep out.
@@ -37,6 +39,7 @@ void CSyncFtpSite::SettleRunLock(const std::string& localRoot, bool preview) {
     // Without the cache only a cache file left from earlier runs can be out of step.
     const bool inStep =
         CacheOn() ? !CacheSaveFailed() : !HostCacheFileExists(CacheFilePath(localRoot));
+    // A watch keeps its file, so that no other run can take a new one between passes.
     if (!preview && inStep)
-        m_runLock.CacheSaved();
+        m_pass.watching ? m_runLock.ClearMark() : m_runLock.CacheSaved();
 }

@@ -1,0 +1,195 @@
+#include "site/sync_ftp_site.h"
+
+#include "site/folder_watch.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+
+namespace {
+
+constexpr int kPollMs = 100;
+constexpr auto kFirstRetry = std::chrono::seconds(1);
+constexpr auto kLongestRetry = std::chrono::seconds(60);
+// The host may be down for long: a probe must not hold up a stop for the site's whole time-out.
+constexpr std::int32_t kProbeTimeoutMs = 10000;
+
+// Passes every question on, and remembers the password a person gave, so that the passes that
+// follow (and the probes between them) do not ask again.
+class RememberingPrompter : public Prompter {
+  public:
+    explicit RememberingPrompter(Prompter& next) : m_next(next) {}
+
+    Answer Message(const std::string& text, Icon icon, Buttons buttons) override {
+        return m_next.Message(text, icon, buttons);
+    }
+    bool AskPassword(const std::string& title, const std::string& prompt,
+                     std::string& password) override {
+        if (!m_password.empty()) {
+            password = m_password;
+            return true;
+        }
+        if (!m_next.AskPassword(title, prompt, password))
+            return false;
+        m_password = password;
+        return true;
+    }
+    Answer ConfirmTransfer(const TransferQuestion& question, bool& yesToAll) override {
+        return m_next.ConfirmTransfer(question, yesToAll);
+    }
+    bool TrustPeer(const PeerIdentity& peer) override { return m_next.TrustPeer(peer); }
+    void ShowIgnoredErrors(const std::vector<std::string>& lines) override {
+        m_next.ShowIgnoredErrors(lines);
+    }
+    const std::string& Password() const { return m_password; }
+
+  private:
+    Prompter& m_next;
+    std::string m_password;
+};
+
+// When a failed pass is tried again: after 1 s, then twice as long each time, up to a minute.
+class Backoff {
+  public:
+    using Clock = std::chrono::steady_clock;
+    void Reset() { m_delay = Clock::duration::zero(); }
+    void Fail() {
+        m_delay = m_delay == Clock::duration::zero()
+                      ? Clock::duration(kFirstRetry)
+                      : std::min<Clock::duration>(m_delay * 2, kLongestRetry);
+        m_next = Clock::now() + m_delay;
+    }
+    bool Failing() const { return m_delay != Clock::duration::zero(); }
+    bool Ready() const { return !Failing() || Clock::now() >= m_next; }
+
+  private:
+    Clock::duration m_delay = Clock::duration::zero();
+    Clock::time_point m_next{};
+};
+
+std::string FolderList(const FolderScope& folders) {
+    std::string text;
+    for (const std::string& folder : folders.Folders())
+        text += (text.empty() ? "/" : ", /") + folder;
+    return text;
+}
+
+} // namespace
+
+bool CSyncFtpSite::StartWatch(const SyncEnvironment& environment,
+                              std::chrono::milliseconds settle) {
+    // Edits are made locally: a site that follows the host has nothing to watch.
+    if (m_nReferenceSide == 1)
+        return false;
+    return Launch(environment,
+                  [this, environment, settle] { return WatchMain(environment, settle); });
+}
+
+void CSyncFtpSite::StopPass() {
+    int running = 0;
+    m_bStop.compare_exchange_strong(running, m_pass.watching ? 2 : 1);
+}
+
+std::int32_t CSyncFtpSite::WatchMain(SyncEnvironment environment,
+                                     std::chrono::milliseconds settle) {
+    std::optional<RememberingPrompter> remembering;
+    if (environment.prompter)
+        environment.prompter = &remembering.emplace(*environment.prompter);
+    m_bStop = 0;
+    m_bAbort = 0;
+    m_pass = PassLimits();
+    m_pass.watching = true;
+    m_watchState = WatchState::Waiting;
+    SessionOutput* const previousOutput = Output();
+    m_gate.Open(environment.output, environment.prompter);
+    SetOutput(&m_gate, m_nMaxLogLines);
+
+    std::string root, error;
+    const bool rooted = LocalRoot(root);
+    FolderWatch watch(root, settle, std::filesystem::path(CacheFilePath(root)).filename());
+    if (!rooted || !watch.Start(error)) {
+        ShowMessage("ﾛｰｶﾙ側のﾌｫﾙﾀﾞ " + root + " を監視できません。\n" + error, Prompter::Error);
+        EndWatch(previousOutput);
+        return 0;
+    }
+    Log(root + " を監視して、変更を自動で転送します。");
+    FolderWatch::Pass pass;
+    pass.whole = true;
+    Backoff backoff;
+    bool inStep = false, hostAway = false;
+    while (!m_bStop) {
+        if (!pass.Empty()) {
+            m_watchState = WatchState::Passing;
+            inStep = WatchPass(environment, pass.whole ? nullptr : &pass.folders);
+            int passStopped = 2;
+            if (m_bStop.compare_exchange_strong(passStopped, 0))
+                Log("ERR>"
+                    "答える人のいない問い合わせで今回の転送を終えました。次の変更で再び転送します"
+                    "。");
+            else if (inStep)
+                backoff.Reset();
+            else if (m_bSiteBusy)
+                break; // another run holds the site: it is not ours to watch
+            else {
+                watch.Restore(pass);
+                backoff.Fail();
+            }
+            pass = FolderWatch::Pass();
+            m_watchState = hostAway ? WatchState::HostAway : WatchState::Waiting;
+        }
+        watch.Poll(kPollMs);
+        if (m_bStop || !watch.Due() || !backoff.Ready())
+            continue;
+        if (backoff.Failing() && !HostAnswers(remembering ? remembering->Password() : "")) {
+            if (!hostAway)
+                Log("ERR>ﾎｽﾄに接続できません。つながるまで間隔を空けて試します。");
+            hostAway = true;
+            m_watchState = WatchState::HostAway;
+            backoff.Fail();
+            continue;
+        }
+        if (hostAway)
+            Log("ﾎｽﾄに再びつながりました。");
+        hostAway = false;
+        pass = watch.Take();
+        if (pass.whole)
+            Log("変更を追いきれなかったので、全体を転送します。");
+    }
+    const bool allSent = inStep && !watch.Pending();
+    Log(allSent ? "監視を終えました。" : "監視を終えました。転送していない変更があります。");
+    EndWatch(previousOutput);
+    return allSent;
+}
+
+bool CSyncFtpSite::WatchPass(const SyncEnvironment& environment, const FolderScope* folders) {
+    if (folders)
+        Log("変更を転送します: " + FolderList(*folders));
+    m_pass.folders = folders;
+    const bool ok = RunSteps(environment, nullptr) != 0;
+    m_pass.folders = nullptr;
+    return ok;
+}
+
+bool CSyncFtpSite::HostAnswers(const std::string& password) const {
+    CFtp probe;
+    probe.CopyConnectionSettings(*this);
+    if (probe.m_strPassword.empty())
+        probe.m_strPassword = password;
+    probe.m_nConnectTimeout = std::min(probe.m_nConnectTimeout, kProbeTimeoutMs);
+    probe.m_nControlTimeout = std::min(probe.m_nControlTimeout, kProbeTimeoutMs);
+    probe.m_nConnectRetries = 0;
+    const bool answers = probe.Logon() != 0;
+    probe.Logoff();
+    return answers;
+}
+
+void CSyncFtpSite::EndWatch(SessionOutput* previousOutput) {
+    // The last pass left the cache in step: the lock file goes as after a run.
+    if (m_runLock.Held() && !m_runLock.CacheUntrusted())
+        m_runLock.CacheSaved();
+    m_runLock.Release();
+    m_pass = PassLimits();
+    m_watchState = WatchState::Off;
+    if (!m_bForcedEnd)
+        SetOutput(previousOutput, m_nMaxLogLines);
+}
