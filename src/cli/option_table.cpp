@@ -36,6 +36,11 @@ constexpr OptionSpec kOptions[] = {
     {"convert", nullptr,
      "with --katakana, convert every file found to full-width katakana; with --local-links, "
      "rewrite every link found as a relative path"},
+    {"watch", nullptr,
+     "transfer the site, then keep the host up to date: each time saved changes have been "
+     "quiet for the settle delay, transfer the folders they are in; SIGTERM, SIGHUP or Ctrl+C "
+     "ends it (exit 0 when the host is in step then)"},
+    {"settle", "SECONDS", "with --watch, the quiet time before a transfer (default 1)"},
     {"h,help", nullptr, "show this help and exit"},
     {"version", nullptr, "show the version and exit"},
 };

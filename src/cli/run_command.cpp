@@ -44,28 +44,12 @@ Options TakeOptions(const ParsedOptions& parsed) {
     return options;
 }
 
-std::string TransferLogPathFor(const std::string& document) {
-    SettingsStore store;
-    if (!store.ReadInt("SyncProp", "EnableLoging", 1))
-        return std::string();
-    const std::string folder = LogFolder();
-    std::error_code ignored;
-    fs::create_directories(folder, ignored);
-    return TransferLogPath(folder, store.ReadString("SyncProp", "LogFileFormat", "%%s%m%d.txt"),
-                           fs::path(document).filename().string(), std::time(nullptr));
-}
-
 bool RunSite(CSyncFtpSite& site, const std::string& document, const Options& options,
              TerminalStreams& streams) {
     TerminalOutput output(streams.out, streams.errIsTerminal ? &streams.err : nullptr,
                           options.quiet);
-    TerminalPrompter::Options asking;
-    asking.interactive = streams.inputIsTerminal;
-    asking.yesToAll = options.yes;
-    asking.environmentPassword = std::getenv("VELTRANE_PASSWORD");
-    if (streams.inputIsTerminal)
-        asking.readSecret = ReadSecretFromTerminal;
-    asking.onUnanswered = [&site] { site.StopRequest(); };
+    TerminalPrompter::Options asking =
+        TransferAsking(streams, options.yes, [&site] { site.StopRequest(); });
     asking.trustedFingerprint = options.trustedFingerprint;
     asking.acceptedHostKey = options.acceptedHostKey;
     asking.onPeerRefused = [] { g_peerRefused = true; };
@@ -81,11 +65,7 @@ bool RunSite(CSyncFtpSite& site, const std::string& document, const Options& opt
         streams.out << std::flush;
         return ok && !prompter.Unanswered();
     }
-    environment.beforeTransfer = [&] {
-        SettingsStore store;
-        return AdjustBeforeTransfer(prompter, RealSystemClock(), store,
-                                    [&](const std::string& line) { output.AppendLine(line); });
-    };
+    environment.beforeTransfer = ClockRuleBeforeTransfer(prompter, output);
     site.SetTransferLogPath(TransferLogPathFor(document));
     if (!site.Start(environment))
         return false;
@@ -101,13 +81,8 @@ bool RunChain(const std::string& first, const Options& options, TerminalStreams&
     for (std::string document = first; !document.empty();) {
         CSyncFtpSite site;
         SiteDocumentFields fields;
-        std::vector<std::string> messages;
-        if (!LoadSiteDocument(document, site, fields, messages)) {
-            for (const std::string& message : messages)
-                streams.err << EscapeControls(message) << "\n";
-            streams.err << "veltrane-sync: " << EscapeControls(document) << ": cannot be opened\n";
+        if (!LoadSiteForRun(document, site, fields, streams.err))
             return false;
-        }
         const bool ok = RunSite(site, document, options, streams);
         streams.err << "veltrane-sync: " << EscapeControls(document)
                     << (ok ? ": done\n" : ": failed\n");
@@ -124,6 +99,49 @@ bool RunChain(const std::string& first, const Options& options, TerminalStreams&
 }
 
 } // namespace
+
+TerminalPrompter::Options TransferAsking(const TerminalStreams& streams, bool yes,
+                                         std::function<void()> onUnanswered) {
+    TerminalPrompter::Options asking;
+    asking.interactive = streams.inputIsTerminal;
+    asking.yesToAll = yes;
+    asking.environmentPassword = std::getenv("VELTRANE_PASSWORD");
+    if (streams.inputIsTerminal)
+        asking.readSecret = ReadSecretFromTerminal;
+    asking.onUnanswered = std::move(onUnanswered);
+    return asking;
+}
+
+std::function<bool()> ClockRuleBeforeTransfer(Prompter& prompter, SessionOutput& output) {
+    return [&prompter, &output] {
+        SettingsStore store;
+        return AdjustBeforeTransfer(
+            prompter, RealSystemClock(), store,
+            [&output](const std::string& line) { output.AppendLine(line); });
+    };
+}
+
+bool LoadSiteForRun(const std::string& document, CSyncFtpSite& site, SiteDocumentFields& fields,
+                    std::ostream& err) {
+    std::vector<std::string> messages;
+    if (LoadSiteDocument(document, site, fields, messages))
+        return true;
+    for (const std::string& message : messages)
+        err << EscapeControls(message) << "\n";
+    err << "veltrane-sync: " << EscapeControls(document) << ": cannot be opened\n";
+    return false;
+}
+
+std::string TransferLogPathFor(const std::string& document) {
+    SettingsStore store;
+    if (!store.ReadInt("SyncProp", "EnableLoging", 1))
+        return std::string();
+    const std::string folder = LogFolder();
+    std::error_code ignored;
+    fs::create_directories(folder, ignored);
+    return TransferLogPath(folder, store.ReadString("SyncProp", "LogFileFormat", "%%s%m%d.txt"),
+                           fs::path(document).filename().string(), std::time(nullptr));
+}
 
 int RunTransferCommand(const ParsedOptions& parsed, TerminalStreams& streams) {
     const Options options = TakeOptions(parsed);

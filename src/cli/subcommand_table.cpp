@@ -4,6 +4,7 @@
 #include "cli/run_command.h"
 #include "cli/show_command.h"
 #include "cli/tools_command.h"
+#include "cli/watch_command.h"
 
 #include <limits>
 
@@ -19,6 +20,7 @@ constexpr Subcommand kSubcommands[] = {
     {"unused-files", "--unused-files SITE.vlt", 1, 1, RunUnusedFilesCommand},
     {"katakana", "--katakana SITE.vlt [--convert]", 1, 1, RunKatakanaCommand},
     {"local-links", "--local-links SITE.vlt [--convert]", 1, 1, RunLocalLinksCommand},
+    {"watch", "--watch SITE.vlt [--settle SECONDS]", 1, 1, RunWatchCommand},
 };
 
 } // namespace

@@ -34,48 +34,10 @@ std::string Bytes(std::size_t size, unsigned seed) {
     return bytes;
 }
 
-// veltrane-sync started in the background, its output thrown away.
-class Child {
+// veltrane-sync started in the background.
+class Child : public ChildProgram {
   public:
-    explicit Child(const std::vector<std::string>& args) {
-        const std::string program = std::string(VELTRANE_PROGRAM_DIR) + "/veltrane-sync";
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (const std::string& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        for (const int fd : {0, 1, 2})
-            posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd ? O_WRONLY : O_RDONLY,
-                                             0);
-        if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0)
-            m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~Child() {
-        if (m_pid > 0 && !m_reaped) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-    }
-
-    void Signal(int number) const { ::kill(m_pid, number); }
-    // The exit status, or -1 when it has not ended within `limit` (or ended by a signal).
-    int Wait(std::chrono::milliseconds limit) {
-        for (const auto end = Clock::now() + limit; Clock::now() < end;) {
-            int status = 0;
-            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                m_reaped = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return -1;
-    }
-
-  private:
-    pid_t m_pid = -1;
-    bool m_reaped = false;
+    explicit Child(const std::vector<std::string>& args) : ChildProgram("veltrane-sync", args) {}
 };
 
 class StopSignalsTest : public ::testing::Test {

@@ -8,6 +8,7 @@ occurrences only):
   stall:VERB:N:S    after N bytes of data the whole server stops for S seconds (time-outs)
   throttle:STOR:B   uploads arrive at about B bytes a second (the whole server waits)
   reply:VERB:CODE   VERB is answered CODE and not carried out; 421 also closes the connection
+                    (USER as well, otherwise only commands after the logon)
   refuse:rename-over  RNTO onto an existing file is answered 553
   refuse:rename     RNFR is answered 502
   no:VERB           VERB (SIZE, MLST) is unknown and missing from FEAT
@@ -132,7 +133,8 @@ def make_fault_handler(base, faults):
         abstracted_fs = FaultFS
 
         def process_command(self, cmd, *args, **kwargs):
-            fault = find(faults, "reply", cmd) if self.authenticated else None
+            # USER too: a server that turns logons away for a while.
+            fault = find(faults, "reply", cmd) if self.authenticated or cmd == "USER" else None
             if fault is not None and fault.take():
                 code = fault.number(2)
                 self.respond("%d Fault injected." % code)

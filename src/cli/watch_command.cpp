@@ -1,0 +1,78 @@
+#include "cli/watch_command.h"
+
+#include "cli/exit_status.h"
+#include "cli/run_command.h"
+#include "cli/stop_signals.h"
+#include "cli/terminal_io.h"
+#include "platform/settings_store.h"
+#include "platform/text_utils.h"
+#include "site/site_document.h"
+#include "site/sync_ftp_site.h"
+
+#include <cmath>
+#include <ostream>
+
+namespace {
+
+constexpr double kLongestSettle = 3600;
+
+// The settle delay in milliseconds; false for anything but a number of seconds in range.
+bool SettleDelay(const ParsedOptions& options, std::chrono::milliseconds& delay) {
+    const std::string text = options.Value("settle", "1");
+    char* end = nullptr;
+    const double seconds = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !std::isfinite(seconds) || seconds < 0 ||
+        seconds > kLongestSettle)
+        return false;
+    delay = std::chrono::milliseconds(std::llround(seconds * 1000));
+    return true;
+}
+
+int Watch(CSyncFtpSite& site, const std::string& document, const ParsedOptions& options,
+          std::chrono::milliseconds settle, TerminalStreams& streams) {
+    TerminalOutput output(streams.out, streams.errIsTerminal ? &streams.err : nullptr,
+                          options.IsSet("quiet"));
+    // A question nobody answers ends that pass; the watch goes on.
+    TerminalPrompter prompter(
+        streams.in, streams.err,
+        TransferAsking(streams, options.IsSet("yes"), [&site] { site.StopPass(); }));
+    SyncEnvironment environment{&prompter, &output, {}, false};
+    environment.delHostFirst = SettingsStore().ReadInt("SyncProp", "DelHostFirst", 0) != 0;
+    environment.beforeTransfer = ClockRuleBeforeTransfer(prompter, output);
+    site.SetTransferLogPath(TransferLogPathFor(document));
+    const StopSignals signals(streams.inputIsTerminal);
+    if (!site.StartWatch(environment, settle))
+        return kExitSomeFailed;
+    const std::int32_t code = WaitForRun(site);
+    const std::string name = "veltrane-sync: " + EscapeControls(document);
+    if (site.SiteWasBusy()) {
+        streams.err << name << ": another run holds the site\n";
+        return kExitSiteBusy;
+    }
+    streams.err << name
+                << (code > 0 ? ": watch ended, the host is in step\n"
+                             : ": watch ended with changes not transferred\n");
+    return code > 0 ? kExitDone : signals.Received() ? kExitStopped : kExitSomeFailed;
+}
+
+} // namespace
+
+int RunWatchCommand(const ParsedOptions& options, TerminalStreams& streams) {
+    std::chrono::milliseconds settle{};
+    if (!SettleDelay(options, settle)) {
+        streams.err << "veltrane-sync: --settle takes a number of seconds from 0 to 3600\n";
+        return kExitUsage;
+    }
+    const std::string document = options.Positional().front();
+    CSyncFtpSite site;
+    SiteDocumentFields fields;
+    if (!LoadSiteForRun(document, site, fields, streams.err))
+        return kExitSomeFailed;
+    if (site.m_nReferenceSide == 1) {
+        streams.err << "veltrane-sync: " << EscapeControls(document)
+                    << ": the host is this site's reference; only a site whose reference is "
+                       "this computer (mirror or upload only) can be watched\n";
+        return kExitUsage;
+    }
+    return Watch(site, document, options, settle, streams);
+}
