@@ -9,9 +9,9 @@
 CSiteRun::CSiteRun(CVeltraneDoc& doc, SettingsStore& store, std::function<bool()> delHostFirst)
     : m_doc(doc), m_store(store), m_delHostFirst(std::move(delHostFirst)) {}
 
-bool CSiteRun::Start(const std::string& logPath, Prompter& prompter, SessionOutput& output) {
-    CSyncFtpSite& site = m_doc.Site();
-    site.SetTransferLogPath(logPath);
+SyncEnvironment CSiteRun::Environment(const std::string& logPath, Prompter& prompter,
+                                      SessionOutput& output) {
+    m_doc.Site().SetTransferLogPath(logPath);
     SyncEnvironment environment;
     environment.prompter = &prompter;
     environment.output = &output;
@@ -21,7 +21,24 @@ bool CSiteRun::Start(const std::string& logPath, Prompter& prompter, SessionOutp
             prompter, RealSystemClock(), m_store,
             [&output](const std::string& line) { output.AppendLine(line); });
     };
-    return site.Start(environment);
+    return environment;
+}
+
+bool CSiteRun::Start(const std::string& logPath, Prompter& prompter, SessionOutput& output) {
+    return m_doc.Site().Start(Environment(logPath, prompter, output));
+}
+
+bool CSiteRun::StartWatch(const std::string& logPath, Prompter& prompter, SessionOutput& output,
+                          std::chrono::milliseconds settle) {
+    return m_doc.Site().StartWatch(Environment(logPath, prompter, output), settle);
+}
+
+bool CSiteRun::CanWatch() const {
+    return m_doc.Site().m_nReferenceSide != 1;
+}
+
+CSyncFtpSite::WatchState CSiteRun::Watch() const {
+    return m_doc.Site().Watch();
 }
 
 bool CSiteRun::WorkerEnded() {

@@ -15,6 +15,10 @@ class CSiteRun : public SyncRun {
     CSiteRun(CVeltraneDoc& doc, SettingsStore& store, std::function<bool()> delHostFirst);
 
     bool Start(const std::string& logPath, Prompter& prompter, SessionOutput& output) override;
+    bool StartWatch(const std::string& logPath, Prompter& prompter, SessionOutput& output,
+                    std::chrono::milliseconds settle) override;
+    bool CanWatch() const override;
+    CSyncFtpSite::WatchState Watch() const override;
     bool WorkerEnded() override;
     std::int32_t ExitCode() const override;
     int StopRequest() override;
@@ -22,6 +26,9 @@ class CSiteRun : public SyncRun {
     SyncRunStatus Status() const override;
 
   private:
+    SyncEnvironment Environment(const std::string& logPath, Prompter& prompter,
+                                SessionOutput& output);
+
     CVeltraneDoc& m_doc;
     SettingsStore& m_store;
     std::function<bool()> m_delHostFirst;

@@ -274,6 +274,12 @@ void CSyncFrame::showEvent(QShowEvent* event) {
 
 void CSyncFrame::closeEvent(QCloseEvent* event) {
     (m_currentView == CmdAutoView ? m_autoRect : m_manualRect) = WindowRect();
+    // Closing ends a watch; the window closes once it has wound down.
+    if (m_syncView->Watching()) {
+        m_syncView->EndWatch([this] { close(); });
+        event->ignore();
+        return;
+    }
     if (TransferBusy()) {
         m_syncView->Asker().Message("現在転送中です。中止してから終了させてください。",
                                     Prompter::Error, Prompter::Ok);

@@ -2,6 +2,7 @@
 
 #include "site/sync_ftp_site.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -25,6 +26,13 @@ class SyncRun {
     // Starts the worker with the transfer log at `logPath` (empty: no log). False when no run
     // started (one is registered, or the clock rule said no).
     virtual bool Start(const std::string& logPath, Prompter& prompter, SessionOutput& output) = 0;
+    // Starts a watch instead: the transfer, then one over the folders that change each time
+    // the local tree has been quiet for `settle`, until a stop request.
+    virtual bool StartWatch(const std::string& logPath, Prompter& prompter, SessionOutput& output,
+                            std::chrono::milliseconds settle) = 0;
+    // The site's reference is the local side: its edits can be watched.
+    virtual bool CanWatch() const = 0;
+    virtual CSyncFtpSite::WatchState Watch() const = 0;
     // True when no worker runs (any more).
     virtual bool WorkerEnded() = 0;
     // The ended run's result: non-zero success, -1 after a forced end.

@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -29,6 +30,21 @@ namespace {
 
 constexpr int kPollMs = 1000;
 constexpr int kBusyFrameMs = 200;
+constexpr std::chrono::milliseconds kSettle{1000};
+
+QString WatchStateText(CSyncFtpSite::WatchState state) {
+    switch (state) {
+    case CSyncFtpSite::WatchState::Waiting:
+        return "監視中";
+    case CSyncFtpSite::WatchState::Passing:
+        return "監視中: 転送中";
+    case CSyncFtpSite::WatchState::HostAway:
+        return "監視中: ﾎｽﾄに再接続待ち";
+    case CSyncFtpSite::WatchState::Off:
+        break;
+    }
+    return {};
+}
 
 QLabel* ValueLabel(QWidget* parent, const QString& text = {}) {
     auto* label = new QLabel(text, parent);
@@ -65,6 +81,7 @@ CSyncView::CSyncView(SyncViewContext& context, QWidget* parent)
       m_filesProcessed(ValueLabel(this)), m_localFolder(ValueLabel(this)),
       m_hostFolder(ValueLabel(this)), m_caption(new QLabel("ﾌｧｲﾙ名", this)),
       m_progress(new QProgressBar(this)), m_rate(new QLabel("000.00 KB/秒", this)),
+      m_watchButton(new QPushButton("監視して自動転送", this)), m_watchState(new QLabel(this)),
       m_tabs(new QTabWidget(this)), m_logTab(new CSyncLogTab(m_tabs)),
       m_progressTab(new CSyncProgressTab(m_tabs)), m_volumeTab(new CSyncVolumeTab(m_tabs)),
       m_output(new QtSessionOutput(m_logTab->List(), m_progress, m_rate, m_caption, this)),
@@ -76,6 +93,8 @@ CSyncView::CSyncView(SyncViewContext& context, QWidget* parent)
     connect(&m_pollTimer, &QTimer::timeout, this, &CSyncView::Poll);
     connect(m_logTab->ClearButton(), &QPushButton::clicked, this, [this] { m_output->Clear(); });
     connect(m_logTab->CopyButton(), &QPushButton::clicked, this, &CSyncView::CopyLogToClipboard);
+    m_watchButton->setCheckable(true);
+    connect(m_watchButton, &QPushButton::toggled, this, &CSyncView::WatchToggled);
 
     BuildTabs();
     auto* layout = new QHBoxLayout(this);
@@ -131,8 +150,19 @@ QWidget* CSyncView::BuildStatusColumn() {
     layout->addWidget(processed);
     layout->addWidget(current);
     layout->addWidget(status);
+    layout->addWidget(BuildWatchRow(column));
     layout->addStretch();
     return column;
+}
+
+QWidget* CSyncView::BuildWatchRow(QWidget* parent) {
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_watchButton);
+    layout->addWidget(m_watchState, 1);
+    m_watchState->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    return row;
 }
 
 void CSyncView::BuildTabs() {
@@ -149,8 +179,18 @@ void CSyncView::BuildTabs() {
 }
 
 void CSyncView::StartTransfer() {
-    if (m_running || !m_context.Fields().loaded)
+    Begin(false);
+}
+
+void CSyncView::StartWatch() {
+    Begin(true);
+}
+
+void CSyncView::Begin(bool watch) {
+    if (m_running || !m_context.Fields().loaded || (watch && !m_context.Run().CanWatch())) {
+        UpdateWatchControls();
         return;
+    }
     if (!m_chaining)
         m_chain.Start(m_context.DocumentPath());
     m_chaining = false;
@@ -159,7 +199,8 @@ void CSyncView::StartTransfer() {
     m_pollTimer.start();
     m_busy->Start(kBusyFrameMs);
     m_light->SetFrame(1);
-    if (settings.iconicInTransfer) {
+    // A watch lasts: its window stays where the person can see its state.
+    if (settings.iconicInTransfer && !watch) {
         m_minimized = true;
         m_context.SetMinimized(true);
     }
@@ -167,16 +208,45 @@ void CSyncView::StartTransfer() {
                                     ? TransferLogPath(settings.logFolder, settings.logFileFormat,
                                                       m_context.Title(), std::time(nullptr))
                                     : std::string();
-    if (!m_context.Run().Start(logPath, *m_prompter, *m_output)) {
+    SyncRun& run = m_context.Run();
+    m_watching = watch;
+    if (!(watch ? run.StartWatch(logPath, *m_prompter, *m_output, kSettle)
+                : run.Start(logPath, *m_prompter, *m_output))) {
         SetIdle();
         m_context.TransferEnded();
     }
+    UpdateWatchControls();
+}
+
+void CSyncView::WatchToggled(bool on) {
+    if (on)
+        StartWatch();
+    else if (m_watching)
+        StopTransfer();
+    UpdateWatchControls();
+}
+
+void CSyncView::EndWatch(std::function<void()> then) {
+    m_afterWatch = std::move(then);
+    if (!m_watchStopping)
+        StopTransfer();
+    UpdateWatchControls();
+}
+
+void CSyncView::UpdateWatchControls() {
+    const QSignalBlocker blocker(m_watchButton);
+    m_watchButton->setChecked(m_watching && !m_watchStopping);
+    // Stopping a watch is one click: it stays off until the watch has wound down.
+    m_watchButton->setEnabled(m_context.Fields().loaded && m_context.Run().CanWatch() &&
+                              (!m_running || (m_watching && !m_watchStopping)));
+    m_watchState->setText(m_watching ? WatchStateText(m_context.Run().Watch()) : QString());
 }
 
 void CSyncView::StopTransfer() {
     if (!m_running)
         return;
     SyncRun& run = m_context.Run();
+    m_watchStopping = m_watching;
     if (run.StopRequest() == 0) {
         m_light->SetFrame(0);
         return;
@@ -195,14 +265,21 @@ void CSyncView::Poll() {
         Refresh();
         return;
     }
+    const bool watched = m_watching;
     SetIdle();
     Refresh();
     m_context.TransferEnded();
-    RunEnded(run.ExitCode());
+    if (!watched) {
+        RunEnded(run.ExitCode());
+        return;
+    }
+    if (auto then = std::exchange(m_afterWatch, nullptr))
+        QTimer::singleShot(0, this, std::move(then));
 }
 
 void CSyncView::SetIdle() {
     m_running = false;
+    m_watching = m_watchStopping = false;
     m_pollTimer.stop();
     m_busy->Stop();
     m_busy->Reset();
@@ -247,6 +324,7 @@ void CSyncView::Refresh() {
     m_filesProcessed->setText(Text(CountText(counters.filesProcessed)));
     m_progressTab->Show(counters);
     m_volumeTab->ShowUsed(counters.usedVolume);
+    UpdateWatchControls();
 }
 
 void CSyncView::DocumentChanged() {
@@ -255,6 +333,7 @@ void CSyncView::DocumentChanged() {
     m_purpose->setText(PurposeText(fields.purposeIndex));
     m_progressTab->Show(SyncCounters{});
     m_volumeTab->Reset(m_context.ClusterSize(), fields.capacity);
+    UpdateWatchControls();
 }
 
 void CSyncView::CopyLogToClipboard() {

@@ -5,12 +5,15 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
+
 class CPictureStrip;
 class CSyncLogTab;
 class CSyncProgressTab;
 class CSyncVolumeTab;
 class QLabel;
 class QProgressBar;
+class QPushButton;
 class QTabWidget;
 class QtPrompter;
 class QtSessionOutput;
@@ -30,6 +33,11 @@ class CSyncView : public QWidget {
 
     // Command 3004.
     void StartTransfer();
+    // The toggle "監視して自動転送": a transfer, then one after each saved change, until stopped.
+    void StartWatch();
+    bool Watching() const { return m_watching; }
+    // Stops the watch; `then` runs once it has wound down (closing the window waits for it).
+    void EndWatch(std::function<void()> then);
     // Command 3006: the first request lets the run wind down; a second one offers to end it
     // by force.
     void StopTransfer();
@@ -49,12 +57,18 @@ class CSyncView : public QWidget {
     CPictureStrip* BusyAnimation() const { return m_busy; }
     CPictureStrip* StatusLight() const { return m_light; }
     QTabWidget* Tabs() const { return m_tabs; }
+    QPushButton* WatchButton() const { return m_watchButton; }
+    QLabel* WatchStateLabel() const { return m_watchState; }
     // Name, purpose, directories and files processed, local and host folder as shown.
     QStringList FormTexts() const;
 
   private:
     QWidget* BuildStatusColumn();
     void BuildTabs();
+    QWidget* BuildWatchRow(QWidget* parent);
+    void Begin(bool watch);
+    void WatchToggled(bool on);
+    void UpdateWatchControls();
     void Refresh();
     void SetIdle();
     void RunEnded(int exitCode);
@@ -72,6 +86,8 @@ class CSyncView : public QWidget {
     QLabel* m_caption;
     QProgressBar* m_progress;
     QLabel* m_rate;
+    QPushButton* m_watchButton;
+    QLabel* m_watchState;
     QTabWidget* m_tabs;
     CSyncLogTab* m_logTab;
     CSyncProgressTab* m_progressTab;
@@ -81,6 +97,9 @@ class CSyncView : public QWidget {
     QTimer m_pollTimer;
     bool m_running = false;
     bool m_minimized = false;
+    bool m_watching = false;
+    bool m_watchStopping = false;
+    std::function<void()> m_afterWatch;
     // The documents the current chain of runs went through; set while a run starts as the
     // next site of the one before.
     SiteChain m_chain;

@@ -12,6 +12,7 @@
 #include "ui/sync_volume_tab.h"
 
 #include <QClipboard>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -27,6 +28,15 @@ class ScriptedRun : public SyncRun {
         running = accept;
         return accept;
     }
+    bool StartWatch(const std::string& logPath, Prompter&, SessionOutput&,
+                    std::chrono::milliseconds settle) override {
+        watchStarts.push_back(settle);
+        starts.push_back(logPath);
+        running = accept;
+        return accept;
+    }
+    bool CanWatch() const override { return canWatch; }
+    CSyncFtpSite::WatchState Watch() const override { return watchState; }
     bool WorkerEnded() override { return !running; }
     std::int32_t ExitCode() const override { return exitCode; }
     int StopRequest() override { return stopFlag++; }
@@ -44,6 +54,9 @@ class ScriptedRun : public SyncRun {
     int forcedEnds = 0;
     SyncRunStatus status;
     std::vector<std::string> starts;
+    std::vector<std::chrono::milliseconds> watchStarts;
+    bool canWatch = true;
+    CSyncFtpSite::WatchState watchState = CSyncFtpSite::WatchState::Off;
 };
 
 class ScriptedContext : public SyncViewContext {
@@ -306,6 +319,48 @@ class SyncViewTest : public QObject {
         QCOMPARE(list->item(0)->text(), QString("line %1").arg(kLines - kLimit));
         QCOMPARE(list->item(kLimit - 1)->text(), QString("line %1").arg(kLines - 1));
         QCOMPARE(list->currentRow(), kLimit - 1);
+    }
+
+    // The toggle starts a watch and shows its state; off is one stop request, and the view goes
+    // idle without chaining when the watch has ended; closing waits for that end.
+    void watchToggleStartsStopsAndEndsTheWatch() {
+        ScriptedContext context;
+        context.fields = LoadedSite("next.vlt", true);
+        CSyncView view(context);
+        view.DocumentChanged();
+        QVERIFY(view.WatchButton()->isEnabled());
+        view.WatchButton()->click();
+        QCOMPARE(context.run.watchStarts.size(), std::size_t(1));
+        QVERIFY(view.Watching() && view.TransferRunning());
+        context.run.watchState = CSyncFtpSite::WatchState::HostAway;
+        view.Poll();
+        QCOMPARE(view.WatchStateLabel()->text(), QString("監視中: ﾎｽﾄに再接続待ち"));
+
+        view.WatchButton()->click();
+        QCOMPARE(context.run.stopFlag, 1);
+        QVERIFY(!view.WatchButton()->isChecked() && !view.WatchButton()->isEnabled());
+        bool closed = false;
+        view.EndWatch([&closed] { closed = true; });
+        QCOMPARE(context.run.stopFlag, 1); // no second request, no forced-end question
+        context.run.running = false;
+        view.Poll();
+        QVERIFY(!view.Watching() && !view.TransferRunning());
+        QVERIFY(view.WatchButton()->isEnabled() && !view.WatchButton()->isChecked());
+        QVERIFY(view.WatchStateLabel()->text().isEmpty());
+        QTRY_VERIFY(closed);
+        QVERIFY(context.opened.empty());
+        QCOMPARE(context.exits, 0);
+    }
+
+    void hostReferenceSiteCannotBeWatched() {
+        ScriptedContext context;
+        context.fields = LoadedSite();
+        context.run.canWatch = false;
+        CSyncView view(context);
+        view.DocumentChanged();
+        QVERIFY(!view.WatchButton()->isEnabled());
+        view.StartWatch();
+        QVERIFY(context.run.starts.empty());
     }
 
     void clearAndCopyTheLog() {
