@@ -4,6 +4,7 @@
 #include "cli/run_command.h"
 #include "cli/stop_signals.h"
 #include "cli/terminal_io.h"
+#include "ftp/peer_identity.h"
 #include "platform/settings_store.h"
 #include "platform/text_utils.h"
 #include "site/site_document.h"
@@ -32,10 +33,17 @@ int Watch(CSyncFtpSite& site, const std::string& document, const ParsedOptions& 
           std::chrono::milliseconds settle, TerminalStreams& streams) {
     TerminalOutput output(streams.out, streams.errIsTerminal ? &streams.err : nullptr,
                           options.IsSet("quiet"));
-    // A question nobody answers ends that pass; the watch goes on.
-    TerminalPrompter prompter(
-        streams.in, streams.err,
-        TransferAsking(streams, options.IsSet("yes"), [&site] { site.StopPass(); }));
+    // A question nobody answers ends that pass; a server that did not prove who it is ends the
+    // watch, since every later pass would meet it again.
+    bool peerRefused = false;
+    TerminalPrompter::Options asking =
+        TransferAsking(streams, options.IsSet("yes"), [&site] { site.StopPass(); });
+    asking.trustedFingerprint = NormalizedFingerprint(options.Value("trust-fingerprint"));
+    asking.onPeerRefused = [&] {
+        peerRefused = true;
+        site.StopRequest();
+    };
+    TerminalPrompter prompter(streams.in, streams.err, asking);
     SyncEnvironment environment{&prompter, &output, {}, false};
     environment.delHostFirst = SettingsStore().ReadInt("SyncProp", "DelHostFirst", 0) != 0;
     environment.beforeTransfer = ClockRuleBeforeTransfer(prompter, output);
@@ -45,6 +53,8 @@ int Watch(CSyncFtpSite& site, const std::string& document, const ParsedOptions& 
         return kExitSomeFailed;
     const std::int32_t code = WaitForRun(site);
     const std::string name = "veltrane-sync: " + EscapeControls(document);
+    if (peerRefused)
+        return kExitConnection;
     if (site.SiteWasBusy()) {
         streams.err << name << ": another run holds the site\n";
         return kExitSiteBusy;
@@ -61,6 +71,11 @@ int RunWatchCommand(const ParsedOptions& options, TerminalStreams& streams) {
     std::chrono::milliseconds settle{};
     if (!SettleDelay(options, settle)) {
         streams.err << "veltrane-sync: --settle takes a number of seconds from 0 to 3600\n";
+        return kExitUsage;
+    }
+    if (options.IsSet("trust-fingerprint") &&
+        NormalizedFingerprint(options.Value("trust-fingerprint")).empty()) {
+        streams.err << "veltrane-sync: --trust-fingerprint: not a SHA-256 fingerprint\n";
         return kExitUsage;
     }
     const std::string document = options.Positional().front();
