@@ -123,6 +123,10 @@ std::vector<LocalLinkValue> FindLocalLinks(const std::string& bytes, const std::
 std::string RelativeLink(const std::string& link, const std::string& pagePath,
                          const std::string& root, const std::string& pageEncoding,
                          std::string& reason) {
+    if (!IsLocalLink(link)) {
+        reason = kOutsideSite;
+        return {};
+    }
     std::string rest = link.substr(5);
     for (char& c : rest)
         if (c == '\\')

@@ -128,7 +128,9 @@ std::string EncodingForLabel(std::string_view label) {
             return "EUC-JP-MS";
     if (name == "iso-2022-jp" || name == "csiso2022jp" || name == "jis")
         return "ISO-2022-JP-3";
-    if (name == "utf-8" || name == "utf8" || name == "unicode-1-1-utf-8")
+    // A declaration read as ASCII cannot be right about UTF-16; browsers take UTF-8 then.
+    if (name == "utf-8" || name == "utf8" || name == "unicode-1-1-utf-8" ||
+        name.starts_with("utf-16"))
         return "UTF-8";
     if (name.empty() || !OpenIconv("UTF-8", name))
         return {};

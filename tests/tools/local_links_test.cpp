@@ -53,6 +53,7 @@ TEST(LocalLinkSearch, RelativeFormsFromThePage) {
         {"file:///s/other/a.htm", ""},
         {"file:///s/site/../other/a.htm", ""},
         {"file://server/s/site/a.htm", ""},
+        {"http://h.invalid/a.htm", ""},
     };
     for (const Case& c : cases) {
         std::string reason;

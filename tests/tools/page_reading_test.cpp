@@ -27,6 +27,7 @@ TEST(PageEncoding, IsTakenFromTheMarkTheDeclarationOrTheContent) {
         // A template that claims UTF-8 over Shift_JIS text is read by its content.
         {Encoded(Page(kJapanese, "utf-8"), "CP932"), "CP932"},
         {Page("abc", "no-such-charset"), "UTF-8"},
+        {Page(kJapanese, "UTF-16"), "UTF-8"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DetectPageEncoding(c.bytes), c.expected) << c.bytes;
