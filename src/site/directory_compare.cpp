@@ -53,6 +53,11 @@ int CompareFiles(const CFileEntry& local, const CFileEntry& host, const SyncRule
     return 1;
 }
 
+bool SizesTellAnEdit(const CFileEntry& local, const CFileEntry& host, const SyncRules& rules) {
+    return rules.changeDetection == 0 && local.m_nSize != host.m_nSize &&
+           !MatchesTypeList(local.m_strName, rules.asciiTypes);
+}
+
 CDirectoryCompare::CDirectoryCompare(const SyncRules& rules, SyncActions& actions,
                                      CTransferConfirmation& confirmation, Prompter* prompter,
                                      const std::atomic<int>& stop)
@@ -290,6 +295,8 @@ bool CDirectoryCompare::ComparePair(const CFileEntry& entry, const CFileEntry& h
     // A file saved again within the time tolerance of its last upload is still newer.
     if (order == 0 && !hostReference && m_scope && m_scope->Written(m_path, entry.m_strName))
         order = 1;
+    if (order == 0 && SizesTellAnEdit(entry, hostEntry, m_rules))
+        order = hostReference ? -1 : 1;
     if (order < 0 && !m_rules.noCopyToLocal)
         return OfferDownload(&entry, hostEntry);
     if (order > 0 && !m_rules.noCopyToHost)

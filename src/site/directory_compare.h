@@ -26,6 +26,9 @@ bool NeedsCaseConversion(const std::string& name, const SyncRules& rules);
 // -1 the host's file is newer, 0 equal, 1 the local file is newer. `now` is the PC's time.
 int CompareFiles(const CFileEntry& local, const CFileEntry& host, const SyncRules& rules,
                  std::time_t now);
+// Times that compare equal hide an edit made within the tolerance of the last transfer; the
+// size still shows it. ASCII files are left out: their sizes differ with the line ends.
+bool SizesTellAnEdit(const CFileEntry& local, const CFileEntry& host, const SyncRules& rules);
 
 // Folder by folder from the current folders: lists both sides, leaves out what is excluded,
 // pairs entries by name and calls the actions, asking the transfer confirmation first. Each

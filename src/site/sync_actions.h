@@ -16,6 +16,7 @@ struct SyncRules {
     bool noDeleteFiles = false, noDeleteDirs = false, noTimeAdjust = false;
     std::int32_t timeDifference = 0; // host clock minus PC clock, seconds
     std::int32_t timeTolerance = 1;  // minutes
+    std::string asciiTypes;          // sent in ASCII mode; their sizes differ between sides
     bool ignoreTransferErrors = false;
     bool includeDoubleByteNames = false;
     std::string exclusionFileName;

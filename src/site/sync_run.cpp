@@ -192,6 +192,7 @@ SyncRules CSyncFtpSite::Rules(bool delHostFirst) const {
     rules.noTimeAdjust = m_bNoTimeAdjust != 0;
     rules.timeDifference = m_nTimeDifference;
     rules.timeTolerance = m_nTimeTolerance;
+    rules.asciiTypes = m_strAsciiTypes;
     rules.ignoreTransferErrors = m_bIgnoreTransferErrors != 0;
     rules.includeDoubleByteNames = m_bIncludeDoubleByteNames != 0;
     rules.exclusionFileName = m_strExclusionFileName;
