@@ -181,6 +181,7 @@ int CFtp::Logon() {
     m_unreadableLogged.clear();
     m_bRenamesRefused = false;
     m_pConnection = std::move(connection);
+    m_bKeepsTimes = SplitHostScheme(m_strHost).transport == Transport::Sftp;
     Log("ﾛｸﾞｵﾝ成功");
     return 1;
 }

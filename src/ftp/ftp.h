@@ -45,6 +45,9 @@ class CFtp {
     // Closes the connection (if any), then Disconnect. Always 1.
     virtual int Logoff();
     bool IsLoggedOn() const;
+    // Logged on over SFTP: uploads keep the local modification time on the host, and listings
+    // carry exact times, so no time difference needs measuring.
+    bool KeepsModificationTimes() const { return IsLoggedOn() && m_bKeepsTimes; }
 
     // The current directory, as PWD would answer it (absolute).
     virtual int GetCurDir(std::string& dir);
@@ -202,7 +205,11 @@ class CFtp {
     bool SizeMatches(const std::string& hostPath, const std::string& name, std::int64_t localSize);
     bool ListedSize(const std::string& hostPath, std::int64_t& size);
 
+    int CopyToHostChecked(const std::string& hostPath, const std::string& localPath);
+    void KeepModificationTime(const std::string& hostPath, std::int64_t utc);
+
     std::unique_ptr<HostConnection> m_pConnection;
+    bool m_bKeepsTimes = false;
     bool m_bSessionOpen = false;
     SessionOutput* m_pOutput = nullptr;
     Prompter* m_pPrompter = nullptr;

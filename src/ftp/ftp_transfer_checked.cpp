@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <sys/stat.h>
 
@@ -31,6 +32,27 @@ std::string Sibling(const std::string& hostPath, const std::string& name, char s
 } // namespace
 
 int CFtp::CopyToHost(const std::string& hostPath, const std::string& localPath) {
+    if (!CopyToHostChecked(hostPath, localPath))
+        return 0;
+    struct stat st;
+    if (m_bKeepsTimes && ::stat(localPath.c_str(), &st) == 0)
+        KeepModificationTime(hostPath, st.st_mtime);
+    return 1;
+}
+
+// The host file gets the local file's time, so that the two compare equal without a probe.
+void CFtp::KeepModificationTime(const std::string& hostPath, std::int64_t utc) {
+    const std::time_t when = static_cast<std::time_t>(utc);
+    std::tm fields{};
+    char stamp[16];
+    std::string wire;
+    if (!gmtime_r(&when, &fields) ||
+        std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", &fields) == 0 ||
+        !WirePath(hostPath, wire) || !RunCommands({"MFMT " + std::string(stamp) + " " + wire}))
+        Log("ERR>", hostPath, " の更新時刻を設定できません。");
+}
+
+int CFtp::CopyToHostChecked(const std::string& hostPath, const std::string& localPath) {
     if (!IsLoggedOn())
         return 0;
     Log(localPath, " をﾎｽﾄへｺﾋﾟｰ");

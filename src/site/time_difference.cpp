@@ -72,6 +72,11 @@ int DetermineTimeDifference(VirtualFTPSite& site, const std::string& setting, bo
     case TimeDifferenceKind::Probe:
         break;
     }
+    if (site.KeepsModificationTimes() && !setPcClock) {
+        site.Log("SFTP ではﾎｽﾄのﾌｧｲﾙがﾛｰｶﾙの更新時刻を保つので、時間差は測らずに 0 とします。");
+        site.SetKnownTimeDifference(0);
+        return 1;
+    }
     if (!MeasureWithProbe(site, setting, clock, difference))
         return 0;
     if (setPcClock)

@@ -229,8 +229,11 @@ void VirtualFTPSite::SetKnownTimeDifference(std::int32_t seconds) {
 }
 
 std::string VirtualFTPSite::CacheFilePath(const std::string& folder) const {
-    // Plain FTP and FTPS list the same host: switching to TLS keeps the cache.
-    const std::string name = HostCacheFileName(HostAddressOf(m_strHost), m_strUser);
+    // Plain FTP and FTPS list the same host: switching to TLS keeps the cache. SFTP's exact
+    // times are not those of an FTP listing, so it keeps a cache of its own.
+    const HostScheme scheme = SplitHostScheme(m_strHost);
+    const std::string prefix = scheme.transport == Transport::Sftp ? "sftp." : "";
+    const std::string name = HostCacheFileName(prefix + scheme.address, m_strUser);
     if (!folder.empty() && folder.back() == '/')
         return folder + name;
     return folder + "/" + name;
@@ -308,7 +311,9 @@ void VirtualFTPSite::PutUploadIntoCache(const std::string& path, const std::stri
         RereadFolder(parts.folder);
         return;
     }
-    entry.m_tCreation = entry.m_tLastAccess = entry.m_tLastWrite =
-        m_pClock->NowSeconds() + m_nKnownTimeDifference;
+    // Over SFTP the host keeps the local file's time; elsewhere it stamps the upload itself.
+    if (!KeepsModificationTimes())
+        entry.m_tCreation = entry.m_tLastAccess = entry.m_tLastWrite =
+            m_pClock->NowSeconds() + m_nKnownTimeDifference;
     m_cache.Store(parts.folder, listing, Now());
 }

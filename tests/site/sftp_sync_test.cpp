@@ -57,6 +57,15 @@ TEST_F(SftpSync, MirrorsThenReRunsFromTheCacheThenSendsOneChange) {
     EXPECT_EQ(ReadFile(server.Root() + "/www/img/logo.png"), std::string(100000, 'p'));
     EXPECT_EQ(ReadFile(server.Root() + "/www/img/deep/x.htm"), "x");
     EXPECT_EQ(site.Counters().filesToHost, 3);
+    // The host keeps the local times, so no probe is needed.
+    EXPECT_TRUE(output.HasLine("SFTP ではﾎｽﾄのﾌｧｲﾙがﾛｰｶﾙの更新時刻を保つので、時間差は測らずに 0 "
+                               "とします。"))
+        << ::testing::PrintToString(output.lines);
+    EXPECT_FALSE(fs::exists(server.Root() + "/www/veltrtdf.htm"));
+    const auto seconds = [](const std::string& path) {
+        return std::chrono::floor<std::chrono::seconds>(fs::last_write_time(path));
+    };
+    EXPECT_EQ(seconds(server.Root() + "/www/img/logo.png"), seconds(local / "img/logo.png"));
 
     ASSERT_NE(RunOnce(), 0) << ::testing::PrintToString(output.lines);
     EXPECT_EQ(site.Counters().filesToHost, 0);
