@@ -172,6 +172,9 @@ class CFtp {
     static std::string FormatError(const char* format, int code, const std::string& text);
     bool WirePath(const std::string& hostPath, std::string& wire);
     bool RunCommands(const std::vector<std::string>& commands);
+    // The plain absolute path `hostPath` names from the current folder; empty when it has none
+    // (links, ".", a backslash host), so that PWD must tell.
+    std::string PlainTarget(const std::string& hostPath) const;
     // Logs `before`, sends verb + path, logs "ERR>" + path + `failure` when refused.
     int PathCommand(const std::string& verb, const std::string& hostPath, const std::string& before,
                     const std::string& failure);

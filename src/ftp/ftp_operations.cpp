@@ -4,6 +4,7 @@
 #include "ftp/ftp_error.h"
 #include "ftp/host_names.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -53,17 +54,18 @@ int CFtp::ChangeDir(const std::string& hostPath) {
         return 0;
     Log(hostPath, " にﾃﾞｨﾚｸﾄﾘ変更");
     std::string wire;
-    // After a plain absolute path the folder is known: PWD could only give the server's own
-    // name for it (a link resolved), and the paths built from ours reach the same folder.
-    const bool known = m_chSeparator == '/' && IsPlainAbsolutePath(hostPath);
-    if (WirePath(hostPath, wire) &&
+    // Where the folder is a plain absolute path it is known: PWD could only give the server's
+    // own name for it (a link resolved), and the paths built from ours reach the same folder.
+    const std::string target = PlainTarget(hostPath);
+    const bool known = !target.empty();
+    if (WirePath(known ? target : hostPath, wire) &&
         RunCommands(known ? std::vector<std::string>{"CWD " + wire}
                           : std::vector<std::string>{"CWD " + wire, "PWD"})) {
         std::string folder;
         if (known ||
             !FromWireName(FolderOfPwdReply(m_strLastReply), m_pConnection->OffersUtf8(), folder) ||
             folder.empty())
-            folder = AbsoluteHostPath(m_strCurDir, hostPath, m_chSeparator);
+            folder = known ? target : AbsoluteHostPath(m_strCurDir, hostPath, m_chSeparator);
         m_strCurDir = folder;
         return 1;
     }
@@ -73,6 +75,22 @@ int CFtp::ChangeDir(const std::string& hostPath) {
         Logoff();
     }
     return 0;
+}
+
+// A name in the current folder, or "..", from a plain absolute current folder, is a plain
+// absolute path too: a walk down and back up then sends one CWD per step and no PWD.
+std::string CFtp::PlainTarget(const std::string& hostPath) const {
+    if (m_chSeparator != '/')
+        return {};
+    std::string target = hostPath;
+    if (!hostPath.empty() && hostPath[0] != '/') {
+        if (!IsPlainAbsolutePath(m_strCurDir) || (hostPath == ".." && m_strCurDir == "/"))
+            return {};
+        target = hostPath == ".."
+                     ? m_strCurDir.substr(0, std::max<std::size_t>(m_strCurDir.rfind('/'), 1))
+                     : AbsoluteHostPath(m_strCurDir, hostPath, '/');
+    }
+    return IsPlainAbsolutePath(target) ? target : std::string();
 }
 
 int CFtp::PathCommand(const std::string& verb, const std::string& hostPath,

@@ -137,7 +137,7 @@ int VirtualFTPSite::PutFile(const std::string& name, std::istream& source) {
     if (!CacheOn())
         return CFtp::PutFile(name, source);
     const std::string path = Resolve(name);
-    return CFtp::PutFile(path, source) && RefreshEntry(path, true);
+    return CFtp::PutFile(path, source) && RefreshEntry(path);
 }
 
 int VirtualFTPSite::CopyToLocal(const std::string& name, const std::string& localPath,
@@ -162,7 +162,7 @@ int VirtualFTPSite::CopyToHost(const std::string& name, const std::string& local
     if (update && m_bTimeDifferenceKnown)
         PutUploadIntoCache(path, localPath);
     else if (update)
-        RefreshEntry(path, true);
+        RefreshEntry(path);
     return 1;
 }
 
@@ -185,7 +185,7 @@ int VirtualFTPSite::MakeDir(const std::string& name) {
     const std::string path = Resolve(name);
     // A refused creation may mean a stale listing: the whole folder is read again then.
     const int result = CFtp::MakeDir(path);
-    if (!result || !RefreshEntry(path, false))
+    if (!result || !PutNewFolderIntoCache(path))
         RereadFolderOf(path);
     // A folder just made holds nothing: what goes into it need not list it first.
     if (result && !m_cache.Holds(path))
@@ -274,11 +274,11 @@ int VirtualFTPSite::RereadFolderOf(const std::string& path) {
     return RereadFolder(Split(path).folder);
 }
 
-int VirtualFTPSite::RefreshEntry(const std::string& path, bool knownFile) {
+int VirtualFTPSite::RefreshEntry(const std::string& path) {
     const HostPathParts parts = Split(path);
     const CFileEntryList* cached = m_cache.Find(parts.folder);
     CFileEntry entry;
-    if (!cached || !CFtp::ListEntry(path, entry, knownFile))
+    if (!cached || !CFtp::ListEntry(path, entry, true))
         return RereadFolder(parts.folder);
     CFileEntryList listing = *cached;
     // By the exact name: a listing that ignores case may hold another file of another case.
@@ -291,6 +291,29 @@ int VirtualFTPSite::RefreshEntry(const std::string& path, bool knownFile) {
         listing.Add(entry);
     m_cache.Store(parts.folder, listing, Now());
     return 1;
+}
+
+// A folder just made holds nothing: its own listing and its entry in its parent's are known
+// without asking the host, so that entering and filling it costs no round trip.
+bool VirtualFTPSite::PutNewFolderIntoCache(const std::string& path) {
+    const HostPathParts parts = Split(path);
+    const CFileEntryList* cached = m_cache.Find(parts.folder);
+    if (!cached)
+        return false;
+    CFileEntryList listing = *cached;
+    // By the exact name, as for an upload's entry.
+    int index = listing.FindNameExact(parts.leaf);
+    if (index < 0)
+        index = listing.Add(CFileEntry());
+    CFileEntry folder;
+    folder.m_strName = parts.leaf;
+    folder.m_dwAttributes = kAttrDirectory;
+    folder.m_tCreation = folder.m_tLastAccess = folder.m_tLastWrite =
+        m_pClock->NowSeconds() + m_nKnownTimeDifference;
+    listing[index] = folder;
+    m_cache.Store(parts.folder, listing, Now());
+    m_cache.Store(path, CFileEntryList(true), Now());
+    return true;
 }
 
 void VirtualFTPSite::ForgetEntry(const std::string& path) {

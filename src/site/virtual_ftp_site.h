@@ -55,8 +55,8 @@ class VirtualFTPSite : public CFtp {
     int CopyToHost(const std::string& name, const std::string& localPath, bool update);
     int CopyToHost(const std::string& name, const std::string& localPath) override;
     int RenameFile(const std::string& oldName, const std::string& newName) override;
-    // The new folder's entry goes into the cached listing; a refused creation reads the whole
-    // folder again.
+    // The new folder goes into the cached listing, and its own listing is cached empty, without
+    // asking the host; a refused creation reads the whole folder again.
     int MakeDir(const std::string& name) override;
     // The entry leaves its folder's cached listing; the host is not listed again.
     int DeleteFile(const std::string& name) override;
@@ -103,9 +103,12 @@ class VirtualFTPSite : public CFtp {
     // Lists `folder` on the host and, when that succeeds, stores it as its cached listing.
     int RereadFolder(const std::string& folder);
     int RereadFolderOf(const std::string& path);
-    // Puts the host's entry of `path` into its folder's cached listing, asking for that entry
-    // alone; lists the folder when it is not cached or the host cannot answer for one entry.
-    int RefreshEntry(const std::string& path, bool knownFile);
+    // Puts the host's entry of the file `path` into its folder's cached listing, asking for that
+    // entry alone; lists the folder when it is not cached or the host cannot answer for one entry.
+    int RefreshEntry(const std::string& path);
+    // Caches the folder `path` just made, as an empty folder in its folder's cached listing;
+    // false when that folder is not cached.
+    bool PutNewFolderIntoCache(const std::string& path);
     // Drops the entry of `path` from its folder's cached listing.
     void ForgetEntry(const std::string& path);
     void PutUploadIntoCache(const std::string& path, const std::string& localPath);

@@ -118,7 +118,8 @@ TEST_F(FtpSession, CurrentDirectoryFollowsChangeDirAsPwdAnswers) {
     EXPECT_EQ(list[0].m_strName, "c#%?");
 }
 
-// A plain absolute path names the folder already; every other form asks the server where it is.
+// A plain absolute path names the folder already, and so does a name or ".." from a plain
+// folder; every other form asks the server where it is.
 TEST_F(FtpSession, OnlyAPathThatNamesTheFolderItselfSkipsPwd) {
     mkdir((server.Root() + "/a b").c_str(), 0755);
     mkdir((server.Root() + "/a b/c").c_str(), 0755);
@@ -128,8 +129,8 @@ TEST_F(FtpSession, OnlyAPathThatNamesTheFolderItselfSkipsPwd) {
         int pwds;
         const char* dir;
     } cases[] = {
-        {"/a b/c", 0, "/a b/c"}, {"..", 1, "/a b"},         {"c", 1, "/a b/c"},
-        {"/a b/", 1, "/a b"},    {"/a b/./c", 1, "/a b/c"}, {"/", 0, "/"},
+        {"/a b/c", 0, "/a b/c"},   {"..", 0, "/a b"},     {"c", 0, "/a b/c"}, {"/a b/", 1, "/a b"},
+        {"/a b/./c", 1, "/a b/c"}, {"../c", 1, "/a b/c"}, {"/", 0, "/"},      {"..", 1, "/"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);

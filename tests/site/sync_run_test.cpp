@@ -6,6 +6,7 @@
 #include <functional>
 #include <future>
 #include <gtest/gtest.h>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <utime.h>
@@ -66,6 +67,32 @@ TEST_F(SyncRunTest, UploadMirrorThenNothingThenOneEditThenOneDeletion) {
     ASSERT_NE(RunOnce(), 0);
     EXPECT_EQ(ReadFile(Host("draft.htm")), "temporary exclusion");
     EXPECT_FALSE(fs::exists(Host("kept")));
+}
+
+// The commands of a first upload of a nested tree: with the cache, a folder just made is not
+// asked about again; without it, a folder is entered and left with one CWD each and no PWD.
+TEST_F(SyncRunTest, AFirstUploadSendsNoCommandItDoesNotNeed) {
+    for (const bool cached : {true, false}) {
+        SCOPED_TRACE(cached ? "cache on" : "cache off");
+        fs::remove_all(Host(""));
+        fs::create_directory(Host(""));
+        fs::remove_all(m_local.Path());
+        WriteFile(Local("z.htm"), "z");
+        WriteFile(Local("a/y.htm"), "y");
+        WriteFile(Local("a/b/x.htm"), "x");
+        m_site.m_bCacheHostListings = cached;
+        m_site.DiscardCache();
+        ASSERT_NE(RunOnce(), 0) << ::testing::PrintToString(m_output.lines);
+        EXPECT_EQ(ReadFile(Host("a/b/x.htm")), "x");
+        std::map<std::string, int> verbs;
+        for (const std::string& command : m_server.Commands())
+            ++verbs[command.substr(0, command.find(' '))];
+        EXPECT_EQ(verbs["MKD"], 2);
+        EXPECT_EQ(verbs["MLST"], cached ? 0 : 3) << "the uploads' times, without the cache";
+        EXPECT_EQ(verbs["PWD"], 1) << "only at logon";
+        EXPECT_EQ(verbs["MLSD"], 1) << "only the folder that was there";
+        EXPECT_EQ(verbs["CWD"], cached ? 1 : 5);
+    }
 }
 
 TEST_F(SyncRunTest, WithoutCaseConversionNamesDifferingInCaseAreTwoFiles) {

@@ -186,9 +186,8 @@ void ExpectSameEntry(const CFileEntry& cached, const CFileEntry& listed) {
 }
 
 // With a measured time difference every upload updates its own entry from the host (MLST, or a
-// LIST of the name) instead of listing the whole folder again; a name a LIST cannot carry, and
-// a new folder on a server without MLST, still list the folder. Either way the cache ends up
-// exactly as a fresh listing of the folder.
+// LIST of the name) instead of listing the whole folder again; a name a LIST cannot carry still
+// lists the folder. Either way the cache ends up as a fresh listing of the folder.
 TEST(VirtualFtpSiteRefresh, AnUploadAsksTheHostForItsOwnEntryOnly) {
     const struct {
         bool mlst;
@@ -222,17 +221,26 @@ TEST(VirtualFtpSiteRefresh, AnUploadAsksTheHostForItsOwnEntryOnly) {
         server.ClearCommands();
         ASSERT_TRUE(site.CopyToHost(c.name, local / "up.htm", true));
         EXPECT_EQ(sent(), std::make_pair(c.folderListings, c.entryQueries));
+        // A new folder is known to be empty: making, entering and listing it asks nothing more.
         server.ClearCommands();
         ASSERT_TRUE(site.MakeDir("made"));
-        EXPECT_EQ(sent(), c.mlst ? std::make_pair(0, 1) : std::make_pair(1, 0));
+        ASSERT_TRUE(site.ChangeDir("made"));
+        CFileEntryList inside;
+        ASSERT_TRUE(site.ListDir("", inside));
+        EXPECT_EQ(inside.GetCount(), 0);
+        ASSERT_TRUE(site.ChangeDir(".."));
+        EXPECT_EQ(sent(), std::make_pair(0, 0));
+        std::vector<std::string> aboutMade;
+        for (const std::string& command : server.Commands())
+            if (command.find("made") != std::string::npos)
+                aboutMade.push_back(command);
+        EXPECT_EQ(aboutMade, std::vector<std::string>{"MKD /made"});
         CFileEntryList cached, fresh;
         ASSERT_TRUE(site.ListDir("", cached, false));
         ASSERT_TRUE(site.ListDir("", fresh, true));
         ASSERT_EQ(Names(cached), Names(fresh));
-        for (const char* name : {c.name, "made"}) {
-            SCOPED_TRACE(name);
-            ExpectSameEntry(cached[cached.FindName(name)], fresh[fresh.FindName(name)]);
-        }
+        ExpectSameEntry(cached[cached.FindName(c.name)], fresh[fresh.FindName(c.name)]);
+        EXPECT_TRUE(cached[cached.FindName("made")].IsDirectory());
     }
 }
 
@@ -246,10 +254,10 @@ TEST_F(VirtualFtpSiteTest, ChangesReReadTheirFolderFromTheHost) {
     ASSERT_TRUE(site->RenameFile("b.htm", "B2.htm"));
     std::istringstream bytes("put");
     ASSERT_TRUE(site->PutFile("put.htm", bytes));
-    // The upload lists the folder it does not hold yet and the rename reads it again; the new
-    // folder and the stream upload are asked for alone.
+    // The upload lists the folder it does not hold yet and the rename reads it again; the stream
+    // upload is asked for alone and the new folder not at all.
     EXPECT_EQ(Listings(), 2);
-    EXPECT_EQ(server.CountCommands("MLST"), 2);
+    EXPECT_EQ(server.CountCommands("MLST"), 1);
     server.ClearCommands();
     CFileEntryList list;
     ASSERT_TRUE(site->ListDir("", list));
@@ -358,6 +366,9 @@ TEST_F(VirtualFtpSiteTest, WithTheCacheOffEverythingGoesToTheHost) {
     WalkTree(site);
     WalkTree(site);
     EXPECT_EQ(Listings(), 6);
+    // Each folder is one CWD in and one out, the listing by full path; PWD is never needed.
+    EXPECT_EQ(server.CountCommands("CWD"), 8);
+    EXPECT_EQ(server.CountCommands("PWD"), 1);
     site.Logoff();
     EXPECT_FALSE(fs::exists(CachePath()));
     EXPECT_EQ(site.Cache().FolderCount(), 0u);
