@@ -6,6 +6,7 @@
 #include "site/site_document.h"
 #include "site/sync_ftp_site.h"
 #include "support/ftp_server.h"
+#include "support/random_bytes.h"
 #include "support/temp_dir.h"
 
 #include <chrono>
@@ -25,14 +26,6 @@ namespace {
 // Larger than what the loopback's socket buffers take in at once, so that a signal finds the
 // upload still reading the file.
 constexpr std::size_t kBig = 16000000;
-
-std::string Bytes(std::size_t size, unsigned seed) {
-    std::mt19937 random(seed);
-    std::string bytes(size, '\0');
-    for (char& c : bytes)
-        c = static_cast<char>(random());
-    return bytes;
-}
 
 // veltrane-sync started in the background.
 class Child : public ChildProgram {
@@ -106,7 +99,7 @@ class StopSignalsTest : public ::testing::Test {
     ScopedSettingsFile m_settings;
     FtpTestServer m_server;
     TempDir m_work;
-    const std::string m_old = Bytes(kBig - 1000, 1), m_master = Bytes(kBig, 2);
+    const std::string m_old = RandomBytes(kBig - 1000, 1), m_master = RandomBytes(kBig, 2);
 };
 
 // The first two uploads arrive at 4 MB/s: the first run puts the old version up at once.

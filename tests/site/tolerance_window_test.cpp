@@ -1,5 +1,6 @@
 #include "site/sync_ftp_site.h"
 
+#include "run_to_end.h"
 #include "support/ftp_server.h"
 #include "support/temp_dir.h"
 
@@ -23,12 +24,7 @@ class EditInTheToleranceWindow : public ::testing::TestWithParam<EditCase> {
   protected:
     std::int32_t Run() {
         prompter.answers.assign(4, Prompter::AnswerYes); // the confirmations of a download
-        SyncEnvironment environment{&prompter, &output, {}, false};
-        if (!site.Start(environment))
-            return -100;
-        while (!site.WorkerEnded())
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return site.ExitCode();
+        return RunToEnd(site, prompter, output);
     }
 
     ScopedSettingsFile settings;

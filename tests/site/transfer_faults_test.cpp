@@ -2,7 +2,9 @@
 
 #include "ftp/transfer_temp_name.h"
 #include "platform/settings_store.h"
+#include "run_to_end.h"
 #include "support/ftp_server.h"
+#include "support/random_bytes.h"
 #include "support/temp_dir.h"
 
 #include <chrono>
@@ -17,14 +19,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Bytes(std::size_t size, unsigned seed) {
-    std::mt19937 random(seed);
-    std::string bytes(size, '\0');
-    for (char& c : bytes)
-        c = static_cast<char>(random());
-    return bytes;
-}
 
 void Age(const std::string& path, int seconds) {
     fs::last_write_time(path, fs::last_write_time(path) - std::chrono::seconds(seconds));
@@ -96,8 +90,8 @@ class Mirror {
         site.m_strTimeDifference = "+0.0";
         site.m_nReferenceSide = referenceSide;
         const bool upload = referenceSide == 0;
-        master = Bytes(upload ? kNew : kOld, 1);
-        copy = Bytes(upload ? kOld : kNew, 2);
+        master = RandomBytes(upload ? kNew : kOld, 1);
+        copy = RandomBytes(upload ? kOld : kNew, 2);
         WriteFile(Local(), master);
         WriteFile(Host(), copy);
         Age(upload ? Host() : Local(), 3600);
@@ -109,14 +103,7 @@ class Mirror {
     std::string Local() const { return local / "big.bin"; }
     std::string HostFolder() const { return server.Root() + "/www"; }
 
-    std::int32_t Run() {
-        SyncEnvironment environment{&answers, &output, {}, false};
-        if (!site.Start(environment))
-            return -100;
-        while (!site.WorkerEnded())
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return site.ExitCode();
-    }
+    std::int32_t Run() { return RunToEnd(site, answers, output); }
 
     ScopedSettingsFile settings;
     FtpTestServer server;
