@@ -121,6 +121,17 @@ std::function<bool()> ClockRuleBeforeTransfer(Prompter& prompter, SessionOutput&
     };
 }
 
+bool PeerOptionsValid(const ParsedOptions& parsed, std::ostream& err) {
+    for (const char* name : {"trust-fingerprint", "accept-host-key"}) {
+        if (parsed.IsSet(name) && NormalizedFingerprint(parsed.Value(name)).empty()) {
+            err << "veltrane-sync: --" << name
+                << ": not a SHA-256 fingerprint (SHA256:<base64>, as the refusal prints it)\n";
+            return false;
+        }
+    }
+    return true;
+}
+
 bool LoadSiteForRun(const std::string& document, CSyncFtpSite& site, SiteDocumentFields& fields,
                     std::ostream& err) {
     std::vector<std::string> messages;
@@ -145,14 +156,8 @@ std::string TransferLogPathFor(const std::string& document) {
 
 int RunTransferCommand(const ParsedOptions& parsed, TerminalStreams& streams) {
     const Options options = TakeOptions(parsed);
-    for (const char* name : {"trust-fingerprint", "accept-host-key"}) {
-        if (parsed.IsSet(name) && NormalizedFingerprint(parsed.Value(name)).empty()) {
-            streams.err << "veltrane-sync: --" << name
-                        << ": not a SHA-256 fingerprint (SHA256:<base64>, as the refusal "
-                           "prints it)\n";
-            return kExitUsage;
-        }
-    }
+    if (!PeerOptionsValid(parsed, streams.err))
+        return kExitUsage;
     g_peerRefused = false;
     const StopSignals signals(streams.inputIsTerminal);
     bool allOk = true;

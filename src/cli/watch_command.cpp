@@ -39,6 +39,7 @@ int Watch(CSyncFtpSite& site, const std::string& document, const ParsedOptions& 
     TerminalPrompter::Options asking =
         TransferAsking(streams, options.IsSet("yes"), [&site] { site.StopPass(); });
     asking.trustedFingerprint = NormalizedFingerprint(options.Value("trust-fingerprint"));
+    asking.acceptedHostKey = NormalizedFingerprint(options.Value("accept-host-key"));
     asking.onPeerRefused = [&] {
         peerRefused = true;
         site.StopRequest();
@@ -73,11 +74,8 @@ int RunWatchCommand(const ParsedOptions& options, TerminalStreams& streams) {
         streams.err << "veltrane-sync: --settle takes a number of seconds from 0 to 3600\n";
         return kExitUsage;
     }
-    if (options.IsSet("trust-fingerprint") &&
-        NormalizedFingerprint(options.Value("trust-fingerprint")).empty()) {
-        streams.err << "veltrane-sync: --trust-fingerprint: not a SHA-256 fingerprint\n";
+    if (!PeerOptionsValid(options, streams.err))
         return kExitUsage;
-    }
     const std::string document = options.Positional().front();
     CSyncFtpSite site;
     SiteDocumentFields fields;
