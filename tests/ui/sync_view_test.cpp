@@ -352,6 +352,30 @@ class SyncViewTest : public QObject {
         QCOMPARE(context.exits, 0);
     }
 
+    // The picture of a watch for the documentation, when VELTRANE_SCREENSHOT_DIR names a folder.
+    void watchScreenshot() {
+        const QString folder = qEnvironmentVariable("VELTRANE_SCREENSHOT_DIR");
+        if (folder.isEmpty())
+            QSKIP("VELTRANE_SCREENSHOT_DIR is not set");
+        ScriptedContext context;
+        context.fields = LoadedSite();
+        context.run.status.localFolder = "/home/user/site/news";
+        context.run.status.hostFolder = "/www/news";
+        context.run.watchState = CSyncFtpSite::WatchState::Waiting;
+        CSyncView view(context);
+        view.DocumentChanged();
+        view.WatchButton()->click();
+        view.Output().AppendLine("/home/user/site を監視して、変更を自動で転送します。");
+        view.Output().AppendLine("変更を転送します: /news");
+        view.Output().AppendLine("index.htm をｺﾋﾟｰ");
+        view.Output().AppendLine("ﾛｸﾞｵﾌ");
+        view.Poll();
+        view.resize(680, 360);
+        view.show();
+        QTest::qWait(300);
+        QVERIFY(view.grab().save(folder + "/sync-view-watch.png"));
+    }
+
     void hostReferenceSiteCannotBeWatched() {
         ScriptedContext context;
         context.fields = LoadedSite();
