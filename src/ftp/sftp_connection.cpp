@@ -10,6 +10,8 @@
 #include <fcntl.h>
 #include <libssh2.h>
 #include <libssh2_sftp.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <thread>
 #include <unistd.h>
@@ -79,6 +81,9 @@ bool SftpConnection::Connect() {
     if (m_socket < 0)
         return Fail(kFtpCannotConnect, "SSH ｻｰﾊﾞ " + m_settings.host + " に接続できません。");
     fcntl(m_socket, F_SETFL, fcntl(m_socket, F_GETFL) & ~O_NONBLOCK);
+    // SFTP's small read requests must not wait for Nagle's algorithm.
+    const int on = 1;
+    setsockopt(m_socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     m_session = libssh2_session_init();
     if (!m_session)
         return Fail(kFtpInternalError, "");
