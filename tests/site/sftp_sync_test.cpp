@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -17,6 +18,13 @@ class SftpSync : public ::testing::Test {
   protected:
     struct Trusting : ScriptedPrompter {
         bool TrustPeer(const PeerIdentity&) override { return true; }
+    };
+    struct ProgressOutput : RecordingOutput {
+        void SetProgress(int percent) override {
+            if (onProgress)
+                onProgress(percent);
+        }
+        std::function<void(int)> onProgress;
     };
 
     void SetUp() override {
@@ -41,7 +49,7 @@ class SftpSync : public ::testing::Test {
     SshTestServer server;
     TempDir local;
     Trusting prompter;
-    RecordingOutput output;
+    ProgressOutput output;
     CSyncFtpSite site;
 };
 
@@ -77,6 +85,33 @@ TEST_F(SftpSync, MirrorsThenReRunsFromTheCacheThenSendsOneChange) {
     EXPECT_EQ(site.Counters().filesToHost, 1);
     EXPECT_EQ(ReadFile(server.Root() + "/www/index.htm"), "new home");
     for (const auto& entry : fs::recursive_directory_iterator(server.Root() + "/www"))
+        EXPECT_EQ(entry.path().filename().string().find(".veltrane"), std::string::npos)
+            << entry.path();
+}
+
+// A connection that dies in the middle of an upload leaves the host's old copy whole; the next
+// run replaces it and leaves no part behind.
+TEST_F(SftpSync, KilledUploadLeavesTheOldFileAndTheNextRunConverges) {
+    fs::create_directory(server.Root() + "/www");
+    WriteFile(server.Root() + "/www/big.bin", "old");
+    WriteFile(local / "big.bin", std::string(30 * 1024 * 1024, 'b'));
+    fs::last_write_time(local / "big.bin",
+                        fs::file_time_type::clock::now() + std::chrono::minutes(5));
+    bool killed = false;
+    output.onProgress = [&](int percent) {
+        if (percent > 10 && !killed) {
+            killed = true;
+            server.KillSessions();
+        }
+    };
+    EXPECT_EQ(RunOnce(), 0);
+    EXPECT_TRUE(killed);
+    EXPECT_EQ(ReadFile(server.Root() + "/www/big.bin"), "old");
+
+    output.onProgress = nullptr;
+    ASSERT_NE(RunOnce(), 0) << ::testing::PrintToString(output.lines);
+    EXPECT_EQ(fs::file_size(server.Root() + "/www/big.bin"), 30u * 1024 * 1024);
+    for (const auto& entry : fs::directory_iterator(server.Root() + "/www"))
         EXPECT_EQ(entry.path().filename().string().find(".veltrane"), std::string::npos)
             << entry.path();
 }

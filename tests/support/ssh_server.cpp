@@ -3,6 +3,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <netinet/in.h>
 #include <pwd.h>
@@ -139,6 +140,23 @@ void SshTestServer::Stop() {
     kill(m_pid, SIGTERM);
     waitpid(m_pid, nullptr, 0);
     m_pid = -1;
+}
+
+void SshTestServer::KillSessions() const {
+    // sshd serves each session in a child of the listener, and its SFTP in a grandchild.
+    const auto parentOf = [](const std::string& pid) {
+        std::ifstream stat("/proc/" + pid + "/stat");
+        std::string field;
+        for (int i = 0; i < 4 && stat >> field; ++i) {
+        }
+        return field;
+    };
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string pid = entry.path().filename().string();
+        if (pid.find_first_not_of("0123456789") == std::string::npos &&
+            parentOf(pid) == std::to_string(m_pid))
+            kill(std::stoi(pid), SIGKILL);
+    }
 }
 
 void SshTestServer::Configure(CFtp& ftp) const {

@@ -28,6 +28,8 @@ class SshTestServer {
     std::string HostKeyFingerprint() const;
     // A new host key, the server restarted with it on the same port.
     bool ChangeHostKey();
+    // Kills the processes that serve open sessions, as a dropped connection would end them.
+    void KillSessions() const;
 
     // The session pointed here: "sftp://127.0.0.1", the account's name, no password.
     void Configure(CFtp& ftp) const;
