@@ -3,6 +3,7 @@
 #include "ftp/file_entry.h"
 #include "ftp/listing_parser_parts.h"
 #include "platform/text_codec.h"
+#include "platform/text_utils.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -35,17 +36,6 @@ bool IsTotalLine(const std::vector<Word>& words) {
            std::isdigit(static_cast<unsigned char>(words[1].text[0]));
 }
 
-// What no format reads and no server means as an entry: the reply's own status lines
-// ("226 Transfer complete", "250-..."), and headings and rulers, which hold no digit while
-// every entry has a size or a date.
-bool ListsNothing(std::string_view line) {
-    const bool status = line.size() >= 4 && std::isdigit(static_cast<unsigned char>(line[0])) &&
-                        std::isdigit(static_cast<unsigned char>(line[1])) &&
-                        std::isdigit(static_cast<unsigned char>(line[2])) &&
-                        (line[3] == ' ' || line[3] == '-') && line[0] >= '1' && line[0] <= '5';
-    return status || !HasDigit(line);
-}
-
 using Reader = LineResult (*)(const ListLine&, CFileEntry&);
 // Each reader refuses quickly what does not begin like its format.
 constexpr Reader kReaders[] = {ParseUnixLine,  ParseDosLine,    ParseOs2Line,   ParseVmsLine,
@@ -53,6 +43,42 @@ constexpr Reader kReaders[] = {ParseUnixLine,  ParseDosLine,    ParseOs2Line,   
                                ParseOs9Line,   ParseTandemLine, ParseNortelLine};
 
 } // namespace
+
+namespace {
+
+bool IsStatusLine(std::string_view line) {
+    return line.size() >= 4 && line[0] >= '1' && line[0] <= '5' &&
+           std::isdigit(static_cast<unsigned char>(line[1])) &&
+           std::isdigit(static_cast<unsigned char>(line[2])) && (line[3] == ' ' || line[3] == '-');
+}
+
+// "--------  ------", "=====".
+bool IsRuler(std::string_view line) {
+    return line.find_first_not_of("-=_* \t") == std::string_view::npos &&
+           line.find_first_of("-=_*") != std::string_view::npos;
+}
+
+// The column headings that VxWorks, OS-9, Tandem, MVS and others print above their entries.
+bool IsHeading(const std::vector<Word>& words) {
+    static constexpr std::string_view kHeadings[] = {
+        "name",   "size",      "date",     "time",         "owner", "volume", "unit",  "referred",
+        "dsorg",  "dsname",    "created",  "changed",      "file",  "code",   "eof",   "attributes",
+        "sector", "bytecount", "modified", "modification", "rwep",  "recfm",  "lrecl", "blksz"};
+    int known = 0;
+    for (const Word& word : words)
+        for (const std::string_view heading : kHeadings)
+            if (EqualsIgnoreAsciiCase(word.text, heading))
+                ++known;
+    return known >= 3;
+}
+
+} // namespace
+
+bool ListsNothing(std::string_view line) {
+    const std::vector<Word> words = SplitWords(line);
+    return words.empty() || IsStatusLine(line) || IsRuler(line) ||
+           (!HasDigit(line) && IsHeading(words));
+}
 
 std::string_view WithoutCr(std::string_view line) {
     if (!line.empty() && line.back() == '\r')

@@ -72,8 +72,7 @@ LineResult ParseMlsdLine(std::string_view line, CFileEntry& entry, bool cp932Nam
     const std::size_t gap = line.find_first_of(" \t");
     const std::size_t start = line.find_first_not_of(" \t", gap);
     if (start == std::string_view::npos || line.substr(0, gap).find('=') == std::string_view::npos)
-        return HasDigit(line) && line.find('=') != std::string_view::npos ? LineResult::Unreadable
-                                                                          : LineResult::NotAnEntry;
+        return ListsNothing(line) ? LineResult::NotAnEntry : LineResult::Unreadable;
     MlsdFacts facts;
     std::string_view list = line.substr(0, gap);
     while (!list.empty()) {

@@ -32,6 +32,11 @@ bool ParseNumber(std::string_view text, std::uint64_t& value);
 bool ParseSmallNumber(std::string_view text, int& value);
 bool HasDigit(std::string_view text);
 
+// What no format reads and no server means as an entry: blank lines, the reply's own status
+// lines ("226 Transfer complete", "250-..."), rulers and column headings. A line of no known
+// form that is none of these may stand for a file (a bare name) and stays unreadable.
+bool ListsNothing(std::string_view line);
+
 // Words separated by blanks, each with its offset in the line.
 struct Word {
     std::string_view text;

@@ -43,7 +43,8 @@ TEST(MlsdListing, Facts) {
         {"type=cdir;modify=20190304000000; /home/site", N},
         {"type=pdir;modify=20190304000000; ..", N},
         {"type=file;size=1; ../escape", B, "../escape"},
-        {"no facts or name", N},
+        {"no facts or name", U},
+        {"226 Transfer complete", N},
         {"", N},
         {"type=file;size=1;", U},
     };

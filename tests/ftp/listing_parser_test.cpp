@@ -11,8 +11,11 @@ TEST(ListingParser, EplfAndLinesThatListNothing) {
         // The reply's own words, headings and rulers.
         {"226 Transfer complete.", N},
         {"150-Here comes the directory listing", N},
-        {"not a listing line", N},
         {"=====================", N},
+        {"  size          date       time       name", N},
+        // A bare name may stand for a file.
+        {"index.html", U},
+        {"not a listing line", U},
         {"a line of 12 no format knows", U},
     };
     ExpectListLines(cases);
