@@ -246,6 +246,25 @@ class SiteNewTest : public QObject {
         QCOMPARE(sheet.Data().port, 22);
     }
 
+    // The host page with its transport list, for the documentation (VELTRANE_SCREENSHOT_DIR).
+    void hostPageScreenshots() {
+        const QString dir = qEnvironmentVariable("VELTRANE_SCREENSHOT_DIR");
+        if (dir.isEmpty()) {
+            QSKIP("VELTRANE_SCREENSHOT_DIR is not set");
+        }
+        CSiteNew sheet(CSiteNew::Mode::Edit, nullptr, m_dir / "none.txt");
+        ShowEditTab(sheet, 0);
+        sheet.Data().host = "sftp://www.example.jp";
+        sheet.Data().user = "user01";
+        sheet.Window()->resize(640, 480);
+        ShowTab(sheet, 1);
+        QTest::qWait(200);
+        QVERIFY(sheet.Window()->grab().save(dir + "/site-host-sftp.png"));
+        Controls<QComboBox>(sheet)[0]->setCurrentIndex(1);
+        QTest::qWait(100);
+        QVERIFY(sheet.Window()->grab().save(dir + "/site-host-ftps.png"));
+    }
+
     void directoriesPage() {
         CSiteNew sheet(CSiteNew::Mode::Edit, nullptr, m_dir / "none.txt");
         ShowEditTab(sheet, 2);
