@@ -73,6 +73,20 @@ TEST_F(SftpTest, ChangedHostKeyIsRefusedWithoutAQuestion) {
         << ::testing::PrintToString(output.lines);
 }
 
+TEST_F(SftpTest, ProtectedKeyAsksForItsPassphrase) {
+    ASSERT_TRUE(server.UsePassphraseKey("open sesame"));
+    prompter.password = "open sesame";
+    ASSERT_TRUE(ftp.Logon()) << ::testing::PrintToString(output.lines);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_NE(prompter.asked[0].find("id_ed25519 のﾊﾟｽﾌﾚｰｽﾞ"), std::string::npos)
+        << prompter.asked[0];
+    ftp.Logoff();
+
+    prompter.password = "wrong";
+    EXPECT_FALSE(ftp.Logon());
+    EXPECT_TRUE(LoggedLine("ERR(12003)>530 SSH の認証")) << ::testing::PrintToString(output.lines);
+}
+
 // Every operation the session offers, with listings that carry the exact time to the second.
 TEST_F(SftpTest, OperationsOnOneSessionWithExactTimes) {
     WriteFile(server.Root() + "/old.htm", "old");

@@ -142,6 +142,14 @@ void SshTestServer::Stop() {
     m_pid = -1;
 }
 
+bool SshTestServer::UsePassphraseKey(const std::string& passphrase) {
+    const std::string key = m_home / ".ssh/id_ed25519";
+    std::remove(key.c_str());
+    std::remove((key + ".pub").c_str());
+    return Shell("ssh-keygen -q -t ed25519 -N '" + passphrase + "' -f " + key) &&
+           Shell("cp " + key + ".pub " + (m_work / "authorized_keys"));
+}
+
 void SshTestServer::KillSessions() const {
     // sshd serves each session in a child of the listener, and its SFTP in a grandchild.
     const auto parentOf = [](const std::string& pid) {

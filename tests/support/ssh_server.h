@@ -28,6 +28,8 @@ class SshTestServer {
     std::string HostKeyFingerprint() const;
     // A new host key, the server restarted with it on the same port.
     bool ChangeHostKey();
+    // Replaces the client's key with a new one that `passphrase` protects, and authorizes it.
+    bool UsePassphraseKey(const std::string& passphrase);
     // Kills the processes that serve open sessions, as a dropped connection would end them.
     void KillSessions() const;
 
