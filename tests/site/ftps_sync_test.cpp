@@ -1,5 +1,6 @@
 #include "site/sync_ftp_site.h"
 
+#include "run_to_end.h"
 #include "support/ftp_server.h"
 #include "support/temp_dir.h"
 #include "support/tls_ftp_server.h"
@@ -30,14 +31,7 @@ class FtpsSync : public ::testing::TestWithParam<bool> {
     }
     void TearDown() override { unsetenv("SSL_CERT_FILE"); }
 
-    std::int32_t RunOnce() {
-        SyncEnvironment environment{&prompter, &output, {}, false};
-        if (!site.Start(environment))
-            return -100;
-        while (!site.WorkerEnded())
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return site.ExitCode();
-    }
+    std::int32_t RunOnce() { return RunToEnd(site, prompter, output); }
 
     ScopedSettingsFile settings;
     TlsFtpTestServer server;
@@ -80,11 +74,7 @@ TEST_P(FtpsSync, RunAsksWhetherToTrustAnUnverifiedCertificate) {
     unsetenv("SSL_CERT_FILE");
     site.m_strTimeDifference = "+0.0";
     WriteFile(local / "index.htm", "home");
-    SyncEnvironment environment{&trusting, &output, {}, false};
-    ASSERT_TRUE(site.Start(environment));
-    while (!site.WorkerEnded())
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_NE(site.ExitCode(), 0) << ::testing::PrintToString(output.lines);
+    EXPECT_NE(RunToEnd(site, trusting, output), 0) << ::testing::PrintToString(output.lines);
     EXPECT_EQ(trusting.asked, 1);
     EXPECT_EQ(ReadFile(server.Root() + "/index.htm"), "home");
 }

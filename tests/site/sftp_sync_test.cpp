@@ -1,5 +1,6 @@
 #include "site/sync_ftp_site.h"
 
+#include "run_to_end.h"
 #include "support/ftp_server.h"
 #include "support/ssh_server.h"
 #include "support/temp_dir.h"
@@ -37,12 +38,7 @@ class SftpSync : public ::testing::Test {
 
     std::int32_t RunOnce() {
         output.lines.clear();
-        SyncEnvironment environment{&prompter, &output, {}, false};
-        if (!site.Start(environment))
-            return -100;
-        while (!site.WorkerEnded())
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return site.ExitCode();
+        return RunToEnd(site, prompter, output);
     }
 
     ScopedSettingsFile settings;

@@ -1,14 +1,14 @@
 #include "support/ssh_server.h"
 
+#include "support/loopback_port.h"
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <netinet/in.h>
 #include <pwd.h>
 #include <sys/prctl.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -20,34 +20,6 @@ constexpr const char* kSshd = "/usr/sbin/sshd";
 
 bool Shell(const std::string& command) {
     return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-int FreePort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    if (fd >= 0)
-        close(fd);
-    return port;
-}
-
-bool Accepts(int port) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    const bool connected =
-        fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    if (fd >= 0)
-        close(fd);
-    return connected;
 }
 
 std::string AccountName() {
@@ -74,7 +46,7 @@ SshTestServer::SshTestServer() {
         return;
     }
     for (int attempt = 0; attempt < 5 && !Started(); ++attempt) {
-        m_port = FreePort();
+        m_port = FreeLoopbackPort();
         if (ChangeHostKey())
             return;
     }
@@ -122,7 +94,7 @@ bool SshTestServer::Start() {
         _exit(127);
     }
     for (int waited = 0; m_pid > 0 && waited < 5000; waited += 20) {
-        if (Accepts(m_port))
+        if (LoopbackAccepts(m_port))
             return true;
         if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
             m_pid = -1;

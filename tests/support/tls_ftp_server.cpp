@@ -1,5 +1,7 @@
 #include "support/tls_ftp_server.h"
 
+#include "support/loopback_port.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -8,9 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
-#include <netinet/in.h>
 #include <sys/prctl.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -34,34 +34,6 @@ std::string Run(const std::string& command, bool& ok) {
         output += buffer.data();
     ok = pclose(pipe.release()) == 0;
     return output;
-}
-
-int FreePort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    if (fd >= 0)
-        close(fd);
-    return port;
-}
-
-bool Accepts(int port) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    const bool connected =
-        fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    if (fd >= 0)
-        close(fd);
-    return connected;
 }
 
 std::string Verb(const std::string& command) {
@@ -126,7 +98,7 @@ TlsFtpTestServer::TlsFtpTestServer(const Options& options) : m_options(options) 
     mkdir(Root().c_str(), 0777);
     chmod(Root().c_str(), 0777);
     for (int attempt = 0; attempt < 5 && !Started(); ++attempt) {
-        m_port = FreePort();
+        m_port = FreeLoopbackPort();
         if (ChangeCertificate())
             return;
     }
@@ -180,7 +152,7 @@ bool TlsFtpTestServer::Start() {
         _exit(127);
     }
     for (int waited = 0; m_pid > 0 && waited < 5000; waited += 20) {
-        if (Accepts(m_port))
+        if (LoopbackAccepts(m_port))
             return true;
         if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
             m_pid = -1;
