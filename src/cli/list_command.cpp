@@ -1,6 +1,8 @@
 #include "cli/list_command.h"
 
 #include "cli/json_writer.h"
+#include "cli/open_site.h"
+#include "cli/site_password.h"
 #include "cli/terminal_io.h"
 #include "ftp/file_entry.h"
 #include "ftp/ftp.h"
@@ -8,7 +10,6 @@
 #include "site/site_document.h"
 #include "site/sync_ftp_site.h"
 
-#include <cstdlib>
 #include <ctime>
 
 namespace {
@@ -59,7 +60,7 @@ int Fail(std::ostream& err, const std::string& what, const ListOutput& output) {
     if (!output.lastError.empty())
         err << ": " << output.lastError;
     err << '\n';
-    return 1;
+    return kExitSomeFailed;
 }
 
 TerminalPrompter::Options PrompterOptions(const ParsedOptions& parsed,
@@ -68,7 +69,6 @@ TerminalPrompter::Options PrompterOptions(const ParsedOptions& parsed,
     options.trustedFingerprint = NormalizedFingerprint(parsed.Value("trust-fingerprint"));
     options.acceptedHostKey = NormalizedFingerprint(parsed.Value("accept-host-key"));
     options.interactive = streams.inputIsTerminal;
-    options.environmentPassword = std::getenv("VELTRANE_PASSWORD");
     if (options.interactive)
         options.readSecret = ReadSecretFromTerminal;
     return options;
@@ -84,7 +84,7 @@ int ListFolder(CFtp& ftp, const std::string& folder, std::ostream& out, std::ost
     list.Sort();
     for (int i = 0; i < list.GetCount(); ++i)
         out << EntryLine(list[i]);
-    return 0;
+    return kExitDone;
 }
 
 } // namespace
@@ -95,11 +95,13 @@ int RunListCommand(const ParsedOptions& options, TerminalStreams& streams) {
     std::ostream& err = streams.err;
     CSyncFtpSite site;
     SiteDocumentFields doc;
-    std::vector<std::string> messages;
-    if (!LoadSiteDocument(arguments[0], site, doc, messages)) {
-        for (const std::string& message : messages)
-            err << message << '\n';
-        return 1;
+    if (const ExitStatus status = OpenSiteDocument(arguments[0], site, doc, err);
+        status != kExitDone)
+        return status;
+    if (std::string error;
+        !ChooseRunPassword(site, arguments[0], options.Value("password-file"), error)) {
+        err << "veltrane-sync: " << error << '\n';
+        return kExitLocalFileSystem;
     }
     ListOutput output(err, options.IsSet("verbose"));
     TerminalPrompter prompter(streams.in, err, PrompterOptions(options, streams));
@@ -107,8 +109,10 @@ int RunListCommand(const ParsedOptions& options, TerminalStreams& streams) {
     ftp.CopyConnectionSettings(site);
     ftp.SetOutput(&output);
     ftp.SetPrompter(&prompter);
-    if (!ftp.Logon())
-        return Fail(err, "cannot log on to " + site.m_strHost, output);
+    if (!ftp.Logon()) {
+        Fail(err, "cannot log on to " + site.m_strHost, output);
+        return kExitConnection;
+    }
     const int status = ListFolder(ftp, arguments.size() == 2 ? arguments[1] : site.m_strHostFolder,
                                   out, err, output);
     ftp.Logoff();

@@ -6,6 +6,6 @@
 // veltrane-sync --list SITE.vlt [HOSTPATH] [-v]: logs on with the site's settings, lists
 // HOSTPATH (default: the site's host folder, else the login folder) and writes one JSON object
 // per entry to `out`: name, size, lastWrite (as listed, "YYYY-MM-DDTHH:MM:SS"), attributes,
-// isDirectory. `-v` writes the FTP command log to `err`. An empty stored password comes from
-// VELTRANE_PASSWORD or is asked on the terminal. Returns 0 listed, 1 with the reason on `err`.
+// isDirectory. `-v` writes the FTP command log to `err`. The password is found as for a run
+// (ChooseRunPassword). Returns the exit status, with the reason on `err`.
 int RunListCommand(const ParsedOptions& options, TerminalStreams& streams);

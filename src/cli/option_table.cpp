@@ -3,11 +3,12 @@
 namespace {
 
 constexpr OptionSpec kOptions[] = {
-    {"dry-run", nullptr,
+    {"n,dry-run", nullptr,
      "log on and compare, then print what the run would do (plan: lines); nothing changes on "
      "either side, no transfer log or cache file is written, and a time difference that needs "
      "the probe file is taken as 0"},
-    {"q,quiet", nullptr, "print only the error lines of the FTP command log"},
+    {"q,quiet", nullptr, "print nothing when the run succeeds; errors still go to standard error"},
+    {"v,verbose", nullptr, "print the FTP command log on standard error"},
     {"y,yes", nullptr,
      "answer yes to every question; without it, and without a terminal, a question that needs "
      "a person ends the run"},
@@ -17,7 +18,19 @@ constexpr OptionSpec kOptions[] = {
     {"accept-host-key", "SHA256:BASE64",
      "accept an SFTP host that ~/.ssh/known_hosts does not know when its host key has this "
      "SHA-256 fingerprint (as ssh-keygen -l prints it); the key is added to known_hosts"},
-    {"v,verbose", nullptr, "with --list, also print the FTP command log on standard error"},
+    {"json", nullptr,
+     "print the plan of --dry-run and the result of each site as JSON lines on standard "
+     "output, instead of the summary (also with -q)"},
+    {"log-file", "FILE", "also append the run's transfer log to FILE"},
+    {"password-file", "FILE",
+     "take the password from the first line of FILE, for every site of this run"},
+    {"no-delete", nullptr, "delete nothing on either side in this run"},
+    {"exclude", "PATTERN",
+     "leave names that match PATTERN (a name or a wildcard such as *.bak, letter case "
+     "ignored) out of this run, beside the site's own exclusions; may be repeated"},
+    {"max-delete", "N",
+     "end the run with status 1 before it changes anything when it would delete more than N "
+     "files or folders (a folder counts once)"},
     {"list", nullptr,
      "list HOSTPATH (default: the site's host folder) as JSON lines, one per entry"},
     {"show", nullptr, "print every setting of the site document as JSON and exit"},

@@ -1,6 +1,7 @@
 #include "cli/show_command.h"
 
 #include "cli/json_writer.h"
+#include "cli/open_site.h"
 #include "ftp/transport_scheme.h"
 #include "site/site_document.h"
 #include "site/site_document_layout.h"
@@ -29,23 +30,18 @@ class JsonFields {
 } // namespace
 
 int RunShowCommand(const ParsedOptions& options, TerminalStreams& streams) {
-    const std::string& path = options.Positional().front();
-    std::ostream& out = streams.out;
-    std::ostream& err = streams.err;
     CSyncFtpSite site;
     SiteDocumentFields doc;
-    std::vector<std::string> messages;
-    if (!LoadSiteDocument(path, site, doc, messages)) {
-        for (const std::string& message : messages)
-            err << message << '\n';
-        return 1;
-    }
+    if (const ExitStatus status =
+            OpenSiteDocument(options.Positional().front(), site, doc, streams.err);
+        status != kExitDone)
+        return status;
     JsonObjectWriter json;
     JsonFields fields(json);
     VisitSiteDocument(static_cast<const CSyncFtpSite&>(site),
                       static_cast<const SiteDocumentFields&>(doc), fields);
     // The host field's scheme, spelt out.
     json.String("transport", TransportName(SplitHostScheme(site.m_strHost).transport));
-    out << json.Finish();
-    return 0;
+    streams.out << json.Finish();
+    return kExitDone;
 }

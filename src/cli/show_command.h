@@ -5,5 +5,5 @@
 
 // veltrane-sync --show SITE.vlt: writes every setting of the site document to `out` as one
 // JSON object, the password masked. A document that cannot be read writes its messages to
-// `err`. Returns the exit status: 0 shown, 1 not readable.
+// `err`. Returns the exit status: 0 shown, 5 not readable, 1 not a site document.
 int RunShowCommand(const ParsedOptions& options, TerminalStreams& streams);

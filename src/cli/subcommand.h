@@ -4,7 +4,9 @@
 #include "cli/terminal_streams.h"
 
 #include <cstddef>
+#include <iosfwd>
 #include <span>
+#include <string>
 
 // One thing veltrane-sync does, chosen by an option of its own (--list) or, for the transfer,
 // by none. Adding a subcommand is a file with its run function and one line in the table.
@@ -18,3 +20,6 @@ struct Subcommand {
 };
 
 std::span<const Subcommand> SubcommandTable();
+
+// Writes a bad command line's reason with a pointer to --help; returns kExitUsage.
+int ReportUsageError(std::ostream& err, const std::string& message);

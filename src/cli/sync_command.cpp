@@ -13,26 +13,34 @@ constexpr const char* kDescription =
     "Mirror the sites described by Veltrane site documents, without a display.\n"
     "\n"
     "Each site document is transferred as its settings say; after a success the next site\n"
-    "document it names is run too. The FTP command log goes to standard output, questions and\n"
-    "a progress line per file to the terminal. The transfer log is written to the Log folder\n"
-    "when EnableLoging is set (file name from LogFileFormat). Ctrl+C stops the run; a second\n"
-    "Ctrl+C ends it at once.\n";
+    "document it names is run too. Each site ends with a summary line on standard output\n"
+    "(files up, down and deleted, bytes, seconds); errors go to standard error. On a terminal\n"
+    "a progress line shows the run's totals, rate and time left. The transfer log is written\n"
+    "to the Log folder when EnableLoging is set (file name from LogFileFormat). Ctrl+C stops\n"
+    "the run; a second Ctrl+C ends it at once.\n";
 
 constexpr const char* kEnvironment =
+    "Passwords, for a site document that stores none, are taken from (in this order)\n"
+    "--password-file, VELTRANE_PASSWORD_<NAME> (NAME: the document's file name without .vlt,\n"
+    "in capitals, other characters than letters and digits as _), VELTRANE_PASSWORD, the\n"
+    "desktop keyring, ~/.netrc, and else asked on the terminal.\n"
+    "\n"
     "Environment:\n"
-    "  VELTRANE_PASSWORD  the password for a site document that stores none (otherwise it is\n"
-    "                     asked on the terminal)\n"
+    "  VELTRANE_PASSWORD_<NAME>, VELTRANE_PASSWORD  passwords, as above\n"
     "  VELTRANE_SETTINGS  the settings file to use instead of ~/.config/Brackenby/Veltrane.conf\n";
 
 constexpr const char* kExitStatuses =
-    "Exit status:\n"
+    "Exit status (with several sites, the highest of them):\n"
     "  0  every run succeeded\n"
-    "  1  a run failed, was stopped or could not log on\n"
+    "  1  some files or operations failed, or --max-delete refused the run\n"
     "  2  bad command line\n"
-    "  3  a server's certificate or SSH host key could not be verified and was not trusted\n"
+    "  3  connecting or logging on failed, or a server's certificate or SSH host key could not\n"
+    "     be verified and was not trusted\n"
+    "  4  stopped by the user or a signal\n"
+    "  5  local file system error (a document, folder or file that cannot be read or written)\n"
+    "  6  another run holds the site\n"
     "With --broken-links, --unused-files, --katakana and --local-links:\n"
-    "  0  nothing found, 1  something found, 5  the site "
-    "document, its folder\n"
+    "  0  nothing found, 1  something found, 5  the site document, its folder\n"
     "     or a file cannot be read or written\n";
 
 std::string HelpText() {
@@ -42,11 +50,6 @@ std::string HelpText() {
                 command.usage + "\n";
     return text + "\n" + kDescription + "\nOptions:\n" + OptionHelp(OptionTable()) + "\n" +
            kEnvironment + "\n" + kExitStatuses;
-}
-
-int UsageError(std::ostream& err, const std::string& message) {
-    err << "veltrane-sync: " << message << "\nTry 'veltrane-sync --help' for more information.\n";
-    return kExitUsage;
 }
 
 // The subcommand the options choose, or nullptr with `error` when they choose two.
@@ -69,11 +72,16 @@ const Subcommand* Chosen(const ParsedOptions& options, std::string& error) {
 
 } // namespace
 
+int ReportUsageError(std::ostream& err, const std::string& message) {
+    err << "veltrane-sync: " << message << "\nTry 'veltrane-sync --help' for more information.\n";
+    return kExitUsage;
+}
+
 int RunSyncProgram(const std::vector<std::string>& args, TerminalStreams& streams) {
     ParsedOptions options;
     std::string error;
     if (!ParseOptions(args, OptionTable(), options, error))
-        return UsageError(streams.err, error);
+        return ReportUsageError(streams.err, error);
     if (options.IsSet("help")) {
         streams.out << HelpText();
         return kExitDone;
@@ -84,12 +92,12 @@ int RunSyncProgram(const std::vector<std::string>& args, TerminalStreams& stream
     }
     const Subcommand* command = Chosen(options, error);
     if (!command)
-        return UsageError(streams.err, error);
+        return ReportUsageError(streams.err, error);
     const std::size_t count = options.Positional().size();
     if (count < command->minArguments)
-        return UsageError(streams.err, "no site document given");
+        return ReportUsageError(streams.err, "no site document given");
     if (count > command->maxArguments)
-        return UsageError(streams.err, "too many arguments: " + options.Positional().back());
+        return ReportUsageError(streams.err, "too many arguments: " + options.Positional().back());
     return command->run(options, streams);
 }
 

@@ -10,53 +10,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-TerminalOutput::TerminalOutput(std::ostream& log, std::ostream* progress, bool errorsOnly)
-    : m_log(log), m_progress(progress), m_errorsOnly(errorsOnly) {}
-
-void TerminalOutput::AppendLine(const std::string& line) {
-    std::lock_guard lock(m_mutex);
-    if (m_errorsOnly && line.rfind("ERR", 0) != 0)
-        return;
-    ClearProgress();
-    m_log << line << '\n' << std::flush;
-    DrawProgress();
-}
-
-void TerminalOutput::SetProgress(int percent) {
-    std::lock_guard lock(m_mutex);
-    if (percent == m_percent)
-        return;
-    m_percent = percent;
-    DrawProgress();
-}
-
-void TerminalOutput::SetRateText(const std::string& text) {
-    std::lock_guard lock(m_mutex);
-    m_rate = text;
-}
-
-void TerminalOutput::SetCaption(const std::string& caption) {
-    std::lock_guard lock(m_mutex);
-    ClearProgress();
-    m_caption = caption;
-    m_percent = 0;
-    DrawProgress();
-}
-
-void TerminalOutput::DrawProgress() {
-    if (!m_progress || m_caption.empty())
-        return;
-    *m_progress << "\r\033[K" << m_caption << "  " << m_percent << "%  " << m_rate << std::flush;
-    m_progressShown = true;
-}
-
-void TerminalOutput::ClearProgress() {
-    if (!m_progress || !m_progressShown)
-        return;
-    *m_progress << "\r\033[K" << std::flush;
-    m_progressShown = false;
-}
-
 namespace {
 
 // Every line of a text from the run, with its control characters escaped: names in it come
@@ -127,10 +80,11 @@ void TerminalPrompter::NoPerson(const std::string& text) {
         m_options.onUnanswered();
 }
 
-Prompter::Answer TerminalPrompter::Message(const std::string& message, Icon, Buttons buttons) {
+Prompter::Answer TerminalPrompter::Message(const std::string& message, Icon icon, Buttons buttons) {
     const std::string text = Printable(message);
     if (buttons == Ok) {
-        m_out << text << '\n' << std::flush;
+        if (!m_options.quiet || icon != Information)
+            m_out << text << '\n' << std::flush;
         return AnswerOk;
     }
     const bool hasYes = buttons == YesNo || buttons == YesNoCancel;
@@ -155,17 +109,21 @@ Prompter::Answer TerminalPrompter::Message(const std::string& message, Icon, But
 
 bool TerminalPrompter::AskPassword(const std::string& title, const std::string& prompt,
                                    std::string& password) {
-    if (m_options.environmentPassword) {
-        password = m_options.environmentPassword;
+    if (m_typedPassword) {
+        password = *m_typedPassword;
         return true;
     }
     if (!m_options.interactive) {
-        NoPerson(title + ": " + prompt + " (or set VELTRANE_PASSWORD)");
+        m_passwordUnanswered = true;
+        NoPerson(title + ": " + prompt +
+                 " (give it with --password-file, VELTRANE_PASSWORD, ~/.netrc or the keyring)");
         return false;
     }
     m_out << prompt << ": " << std::flush;
     const bool ok = m_options.readSecret(password);
     m_out << '\n' << std::flush;
+    if (ok)
+        m_typedPassword = password;
     return ok;
 }
 
@@ -212,6 +170,14 @@ Prompter::Answer TerminalPrompter::ConfirmTransfer(const TransferQuestion& quest
     default:
         return AnswerCancel;
     }
+}
+
+void TerminalPrompter::ShowIgnoredErrors(const std::vector<std::string>& lines) {
+    m_reportedFailures = true;
+    m_out << "veltrane-sync: these operations failed:\n";
+    for (const std::string& line : lines)
+        m_out << "  " << EscapeControls(line) << '\n';
+    m_out << std::flush;
 }
 
 bool ReadSecretFromTerminal(std::string& secret) {

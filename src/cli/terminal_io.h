@@ -1,53 +1,26 @@
 #pragma once
 
 #include "ftp/prompter.h"
-#include "ftp/session_output.h"
 
 #include <atomic>
 #include <functional>
 #include <iosfwd>
-#include <mutex>
+#include <optional>
 #include <string>
-
-// The FTP command log of an unattended run: every line to `log` (with `errorsOnly`, only the
-// "ERR" lines), and, when `progress` is a terminal, one progress line per file that log lines
-// clear before they are written.
-class TerminalOutput : public SessionOutput {
-  public:
-    TerminalOutput(std::ostream& log, std::ostream* progress, bool errorsOnly);
-
-    // The terminal keeps no list, so the session never has to drop a line.
-    int LineCount() const override { return 0; }
-    void RemoveFirstLine() override {}
-    void AppendLine(const std::string& line) override;
-    void SetProgress(int percent) override;
-    void SetRateText(const std::string& text) override;
-    void SetCaption(const std::string& caption) override;
-
-  private:
-    void DrawProgress();
-    void ClearProgress();
-
-    std::mutex m_mutex;
-    std::ostream& m_log;
-    std::ostream* m_progress;
-    bool m_errorsOnly;
-    std::string m_caption, m_rate;
-    int m_percent = 0;
-    bool m_progressShown = false;
-};
+#include <vector>
 
 // Questions of an unattended run. With a person at `in` (interactive) they are asked there;
 // `yesToAll` (--yes) answers every question yes without asking. Otherwise a question that needs
 // a person is answered no (abort, for a transfer confirmation), explained on `out`, and
-// `onUnanswered` is called so the run ends. A password comes from `environmentPassword` when
-// one is given, else from the person.
+// `onUnanswered` is called so the run ends. A password is asked once; the answer serves the
+// later logons of the same site (a preview, then the run).
 class TerminalPrompter : public Prompter {
   public:
     struct Options {
         bool interactive = false;
         bool yesToAll = false;
-        const char* environmentPassword = nullptr;
+        // -q: plain reports ("転送を完了しました。") are not shown.
+        bool quiet = false;
         // Reads a line without echo; the default reads from `in` (tests) and the command turns
         // echo off on a real terminal.
         std::function<bool(std::string&)> readSecret;
@@ -68,9 +41,14 @@ class TerminalPrompter : public Prompter {
     // Prints the peer; trusts it only for the fingerprint given on the command line (never for
     // --yes), else refuses it.
     bool TrustPeer(const PeerIdentity& peer) override;
+    void ShowIgnoredErrors(const std::vector<std::string>& lines) override;
 
-    // True once a question could not be answered.
+    // True once a question could not be answered; PasswordUnanswered when it asked for the
+    // password.
     bool Unanswered() const { return m_unanswered; }
+    bool PasswordUnanswered() const { return m_passwordUnanswered; }
+    // True once the run reported operations that failed.
+    bool ReportedFailures() const { return m_reportedFailures; }
 
   private:
     // The first letter of the person's answer among `letters`, or 0 at the end of the input.
@@ -80,7 +58,9 @@ class TerminalPrompter : public Prompter {
     std::istream& m_in;
     std::ostream& m_out;
     Options m_options;
-    std::atomic<bool> m_unanswered{false};
+    std::atomic<bool> m_unanswered{false}, m_passwordUnanswered{false};
+    std::atomic<bool> m_reportedFailures{false};
+    std::optional<std::string> m_typedPassword;
 };
 
 // Reads one line from the terminal with echo turned off.

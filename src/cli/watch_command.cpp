@@ -1,7 +1,9 @@
 #include "cli/watch_command.h"
 
 #include "cli/exit_status.h"
-#include "cli/run_command.h"
+#include "cli/run_output.h"
+#include "cli/site_password.h"
+#include "cli/site_run.h"
 #include "cli/stop_signals.h"
 #include "cli/terminal_io.h"
 #include "ftp/peer_identity.h"
@@ -31,8 +33,11 @@ bool SettleDelay(const ParsedOptions& options, std::chrono::milliseconds& delay)
 
 int Watch(CSyncFtpSite& site, const std::string& document, const ParsedOptions& options,
           std::chrono::milliseconds settle, TerminalStreams& streams) {
-    TerminalOutput output(streams.out, streams.errIsTerminal ? &streams.err : nullptr,
-                          options.IsSet("quiet"));
+    // A watch keeps its command log on standard output as it goes (-q: its error lines).
+    const bool quiet = options.IsSet("quiet");
+    RunOutput output({quiet ? nullptr : &streams.out, streams.out, false,
+                      streams.errIsTerminal ? &streams.err : nullptr},
+                     [&site] { return site.CurrentLocalFolder(); });
     // A question nobody answers ends that pass; a server that did not prove who it is ends the
     // watch, since every later pass would meet it again.
     bool peerRefused = false;
@@ -79,8 +84,14 @@ int RunWatchCommand(const ParsedOptions& options, TerminalStreams& streams) {
     const std::string document = options.Positional().front();
     CSyncFtpSite site;
     SiteDocumentFields fields;
-    if (!LoadSiteForRun(document, site, fields, streams.err))
-        return kExitSomeFailed;
+    if (const ExitStatus status = LoadSiteForRun(document, site, fields, streams.err);
+        status != kExitDone)
+        return status;
+    if (std::string error;
+        !ChooseRunPassword(site, document, options.Value("password-file"), error)) {
+        streams.err << "veltrane-sync: " << EscapeControls(error) << '\n';
+        return kExitLocalFileSystem;
+    }
     if (site.m_nReferenceSide == 1) {
         streams.err << "veltrane-sync: " << EscapeControls(document)
                     << ": the host is this site's reference; only a site whose reference is "

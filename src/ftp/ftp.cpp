@@ -64,6 +64,7 @@ void CFtp::CopyConnectionSettings(const CFtp& other) {
     m_strUser = other.m_strUser;
     m_strPassword = other.m_strPassword;
     m_bPassive = other.m_bPassive;
+    m_bUseNetrc = other.m_bUseNetrc;
 }
 
 int CFtp::Connect() {
@@ -85,7 +86,7 @@ int CFtp::Disconnect() {
 
 bool CFtp::LogonPassword(std::string& password) {
     password = m_strPassword;
-    if (!password.empty() || !m_pPrompter)
+    if (!password.empty() || m_bUseNetrc || !m_pPrompter)
         return true;
     return m_pPrompter->AskPassword("ﾊﾟｽﾜｰﾄﾞの入力", "FTPｻｲﾄにﾛｸﾞｲﾝするﾊﾟｽﾜｰﾄﾞを入力してください",
                                     password);
@@ -167,6 +168,7 @@ int CFtp::Logon() {
         Log("ERR>ﾊﾟｽﾜｰﾄﾞがないのでﾛｸﾞｵﾝしません。");
         return 0;
     }
+    settings.netrc = m_bUseNetrc && settings.password.empty();
     Log("ﾛｸﾞｵﾝ中...");
     auto connection = OpenConnection(std::move(settings));
     if (!connection) {

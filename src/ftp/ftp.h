@@ -139,6 +139,9 @@ class CFtp {
     std::string m_strUser;
     std::string m_strPassword;
     std::int32_t m_bPassive;
+    // Not persisted: an empty password is left to ~/.netrc (read by libcurl) instead of being
+    // asked for.
+    bool m_bUseNetrc = false;
 
     std::int32_t m_nTransferType;
     std::int32_t m_nMaxLogLines;

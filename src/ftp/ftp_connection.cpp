@@ -163,7 +163,15 @@ std::string FtpConnection::BaseUrl() const {
     if (host.find(':') != std::string::npos && host.front() != '[')
         host = "[" + host + "]";
     const char* scheme = m_settings.transport == Transport::ImplicitTls ? "ftps://" : "ftp://";
-    return scheme + host + ":" + std::to_string(m_settings.port) + "/";
+    // libcurl reads ~/.netrc only for a user it finds in the URL, not for CURLOPT_USERNAME.
+    std::string user;
+    if (m_settings.netrc && !m_settings.user.empty()) {
+        char* escaped = curl_easy_escape(static_cast<CURL*>(m_curl.get()), m_settings.user.data(),
+                                         static_cast<int>(m_settings.user.size()));
+        user = std::string(escaped ? escaped : "") + "@";
+        curl_free(escaped);
+    }
+    return scheme + user + host + ":" + std::to_string(m_settings.port) + "/";
 }
 
 std::string FtpConnection::Url(const std::string& path) const {
@@ -174,8 +182,12 @@ void FtpConnection::ApplySettings() {
     CURL* curl = static_cast<CURL*>(m_curl.get());
     curl_easy_reset(curl);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_USERNAME, m_settings.user.c_str());
-    curl_easy_setopt(curl, CURLOPT_PASSWORD, m_settings.password.c_str());
+    if (m_settings.netrc) {
+        curl_easy_setopt(curl, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_OPTIONAL));
+    } else {
+        curl_easy_setopt(curl, CURLOPT_USERNAME, m_settings.user.c_str());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, m_settings.password.c_str());
+    }
     ApplyTls();
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, m_errorBuffer);
     curl_easy_setopt(curl, CURLOPT_TCP_KEEPALIVE, 1L);

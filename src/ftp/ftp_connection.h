@@ -21,6 +21,8 @@ struct FtpConnectionSettings {
     std::string trustedFingerprint;
     std::string user;
     std::string password;
+    // The password (and, without a user, the user) from ~/.netrc.
+    bool netrc = false;
     bool passive = false;
     int accessType = 1; // 0 the environment's proxy, 1 direct, 2 the proxy below
     std::string proxyHost;

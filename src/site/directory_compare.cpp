@@ -7,7 +7,9 @@
 #include "site/folder_scope.h"
 #include "site/transfer_confirmation.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <fnmatch.h>
 
 bool PassesPlainNameTest(std::string_view name, bool includeDoubleByteNames) {
     if (includeDoubleByteNames)
@@ -80,6 +82,16 @@ bool CDirectoryCompare::ListSides(CFileEntryList& local, bool listLocal, CFileEn
     return true;
 }
 
+namespace {
+
+bool MatchesAnyPattern(const std::string& name, const std::vector<std::string>& patterns) {
+    return std::any_of(patterns.begin(), patterns.end(), [&](const std::string& pattern) {
+        return ::fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) == 0;
+    });
+}
+
+} // namespace
+
 bool CDirectoryCompare::MayDeleteIn(const CFileEntryList& host) {
     if (host.UnreadableLines() == 0)
         return true;
@@ -98,7 +110,8 @@ void CDirectoryCompare::ApplyExclusions(CFileEntryList& local, CFileEntryList& h
         if (const int i = list->FindNameNoCase(m_rules.exclusionFileName); i >= 0)
             list->SetMark(i);
         for (int i = list->GetCount() - 1; i >= 0; --i)
-            if (MatchesTypeList((*list)[i].m_strName, m_rules.excludedNames))
+            if (MatchesTypeList((*list)[i].m_strName, m_rules.excludedNames) ||
+                MatchesAnyPattern((*list)[i].m_strName, m_rules.excludePatterns))
                 list->RemoveAt(i);
     }
     const auto names = ReadExclusionFile(m_actions.LocalFolder(), m_rules.exclusionFileName,

@@ -6,7 +6,7 @@
 #include "site/sync_ftp_site.h"
 
 DryRunActions::DryRunActions(CSyncFtpSite& site, const SyncRules& rules,
-                             std::vector<std::string>& plan)
+                             std::vector<PlanStep>& plan)
     : ElementOperations(site, rules), m_plan(plan) {}
 
 std::string DryRunActions::HostPath(const std::string& name) const {
@@ -18,8 +18,8 @@ std::string DryRunActions::LocalPath(const std::string& name) const {
     return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
-bool DryRunActions::Plan(const std::string& line) {
-    m_plan.push_back(line);
+bool DryRunActions::Plan(PlanStep step) {
+    m_plan.push_back(std::move(step));
     return true;
 }
 
@@ -70,9 +70,10 @@ bool DryRunActions::ListHost(CFileEntryList& list) {
 
 bool DryRunActions::Upload(const CFileEntry& local) {
     const std::string name = CaseForm(local.m_strName, m_rules);
-    Plan("upload " + LocalPath(name) + " -> " + HostPath(name));
+    Plan({PlanStep::Upload, true, LocalPath(name), HostPath(name),
+          static_cast<std::int64_t>(local.m_nSize)});
     if (MatchesTypeList(name, m_site.m_strPermissionTypes))
-        Plan("chmod " + std::to_string(m_site.m_nPermissionNumber) + " " + HostPath(name));
+        Plan({PlanStep::Chmod, true, HostPath(name), std::to_string(m_site.m_nPermissionNumber)});
     CountEntry(local);
     return true;
 }
@@ -83,7 +84,8 @@ bool DryRunActions::Download(const CFileEntry& host) {
     const std::string name = CaseForm(host.m_strName, m_rules);
     if (!IsSafeLocalName(name))
         return ElementOperations::Download(host); // logs and refuses like the run
-    return Plan("download " + HostPath(host.m_strName) + " -> " + LocalPath(name));
+    return Plan({PlanStep::Download, false, HostPath(host.m_strName), LocalPath(name),
+                 static_cast<std::int64_t>(host.m_nSize)});
 }
 
 bool DryRunActions::DeletionAllowed(const CFileEntry& entry) const {
@@ -92,44 +94,43 @@ bool DryRunActions::DeletionAllowed(const CFileEntry& entry) const {
 }
 
 bool DryRunActions::DeleteHostFile(const CFileEntry& host) {
-    return !DeletionAllowed(host) || Plan("delete " + HostPath(host.m_strName));
+    return !DeletionAllowed(host) || Plan({PlanStep::DeleteFile, true, HostPath(host.m_strName)});
 }
 
 bool DryRunActions::DeleteHostDir(const CFileEntry& host) {
-    return !DeletionAllowed(host) ||
-           Plan("delete directory " + HostPath(host.m_strName) + " (with all it holds)");
+    return !DeletionAllowed(host) || Plan({PlanStep::DeleteDir, true, HostPath(host.m_strName)});
 }
 
 bool DryRunActions::DeleteLocalFile(const CFileEntry& local) {
     return !DeletionAllowed(local) ||
-           Plan("delete " + LocalPath(local.m_strName) + " (to the trash)");
+           Plan({PlanStep::DeleteFile, false, LocalPath(local.m_strName)});
 }
 
 bool DryRunActions::DeleteLocalDir(const CFileEntry& local) {
     return !DeletionAllowed(local) ||
-           Plan("delete directory " + LocalPath(local.m_strName) + " (its files to the trash)");
+           Plan({PlanStep::DeleteDir, false, LocalPath(local.m_strName)});
 }
 
 bool DryRunActions::MakeHostDir(const std::string& name) {
     m_plannedHost.insert(HostPath(name));
-    return Plan("mkdir " + HostPath(name));
+    return Plan({PlanStep::MakeDir, true, HostPath(name)});
 }
 
 bool DryRunActions::MakeLocalDir(const std::string& name) {
     if (!IsSafeLocalName(name))
         return ElementOperations::MakeLocalDir(name);
     m_plannedLocal.insert(LocalPath(name));
-    return Plan("mkdir " + LocalPath(name));
+    return Plan({PlanStep::MakeDir, false, LocalPath(name)});
 }
 
 bool DryRunActions::RenameLocal(const std::string& name, const std::string& newName) {
     m_renamedLocal.emplace_back(LocalPath(newName), name);
-    return Plan("rename " + LocalPath(name) + " -> " + LocalPath(newName));
+    return Plan({PlanStep::Rename, false, LocalPath(name), LocalPath(newName)});
 }
 
 bool DryRunActions::RenameHost(const std::string& name, const std::string& newName) {
     m_renamedHost.emplace_back(HostPath(newName), name);
-    return Plan("rename " + HostPath(name) + " -> " + HostPath(newName));
+    return Plan({PlanStep::Rename, true, HostPath(name), HostPath(newName)});
 }
 
 bool DryRunActions::NameTaken(const std::string& name, const std::string& newName, bool hostSide) {
@@ -140,5 +141,5 @@ bool DryRunActions::NameTaken(const std::string& name, const std::string& newNam
 }
 
 void DryRunActions::RemoveLeftover(const std::string& name, bool hostSide) {
-    Plan("remove leftover " + (hostSide ? HostPath(name) : LocalPath(name)));
+    Plan({PlanStep::RemoveLeftover, hostSide, hostSide ? HostPath(name) : LocalPath(name)});
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "site/element_operations.h"
+#include "site/plan_step.h"
 
 #include <set>
 #include <string>
@@ -11,7 +12,7 @@
 // creates are entered without touching either side and hold nothing.
 class DryRunActions : public ElementOperations {
   public:
-    DryRunActions(CSyncFtpSite& site, const SyncRules& rules, std::vector<std::string>& plan);
+    DryRunActions(CSyncFtpSite& site, const SyncRules& rules, std::vector<PlanStep>& plan);
 
     bool HostSideExists() const override { return m_hostDepth == 0; }
     bool ChangeLocalDir(const std::string& name) override;
@@ -37,13 +38,13 @@ class DryRunActions : public ElementOperations {
   private:
     std::string HostPath(const std::string& name) const;
     std::string LocalPath(const std::string& name) const;
-    bool Plan(const std::string& line);
+    bool Plan(PlanStep step);
     // The name a planned rename has not yet given: the real name to enter.
     static std::string RealName(const std::vector<std::pair<std::string, std::string>>& renamed,
                                 const std::string& path, const std::string& name);
     bool DeletionAllowed(const CFileEntry& entry) const;
 
-    std::vector<std::string>& m_plan;
+    std::vector<PlanStep>& m_plan;
     std::set<std::string> m_plannedLocal, m_plannedHost;
     // Planned renames: the new full path and the name it still has.
     std::vector<std::pair<std::string, std::string>> m_renamedLocal, m_renamedHost;

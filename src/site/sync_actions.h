@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CFileEntry;
 class CFileEntryList;
@@ -21,6 +22,8 @@ struct SyncRules {
     bool includeDoubleByteNames = false;
     std::string exclusionFileName;
     std::string excludedNames;
+    // Wildcard patterns of names kept out of this run only, matched ignoring letter case.
+    std::vector<std::string> excludePatterns;
     bool fullTraversal = false;
     bool delHostFirst = false;
 };

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "site/plan_step.h"
 #include "site/run_lock.h"
 #include "site/sync_actions.h"
+#include "site/sync_run_end.h"
 #include "site/sync_run_gate.h"
 #include "site/transfer_confirmation.h"
 #include "site/transfer_log.h"
@@ -71,6 +73,8 @@ class CSyncFtpSite : public VirtualFTPSite {
     bool WorkerDone() const { return m_bWorkerDone; }
     // Non-zero: the collected run succeeded; -1 after a forced end.
     std::int32_t ExitCode() const { return m_nExitCode; }
+    // Why the last run or preview ended.
+    SyncRunEnd RunEnd() const { return m_runEnd; }
     // Sets the stop flag; returns its previous value.
     int StopRequest() { return m_bStop.exchange(1); }
     // The run reports -1 at once and lets go of the transfer log and of the views' output and
@@ -85,6 +89,11 @@ class CSyncFtpSite : public VirtualFTPSite {
     SyncCounters Counters() const;
     // The transfer log of the next run; empty: none.
     void SetTransferLogPath(const std::string& path) { m_strTransferLogPath = path; }
+    // Wildcard patterns of names the next runs leave out beside the site's own exclusions;
+    // not stored in the document.
+    void SetExtraExclusions(std::vector<std::string> patterns) {
+        m_extraExclusions = std::move(patterns);
+    }
     // While set, the temporary exclusions of the exclusion files are passed over.
     void ToggleFullTraversal() { m_bFullTraversal = !m_bFullTraversal; }
     bool FullTraversal() const { return m_bFullTraversal; }
@@ -94,7 +103,7 @@ class CSyncFtpSite : public VirtualFTPSite {
     // file, and no time-difference probe (a difference that only a probe would give is taken as
     // 0, with a note in the plan). Non-zero when the comparison completed; 0 at once while a
     // worker is registered.
-    std::int32_t Preview(const SyncEnvironment& environment, std::vector<std::string>& plan);
+    std::int32_t Preview(const SyncEnvironment& environment, std::vector<PlanStep>& plan);
 
     // The run's view of the settings, with the time difference of the current run.
     SyncRules Rules(bool delHostFirst) const;
@@ -169,7 +178,7 @@ class CSyncFtpSite : public VirtualFTPSite {
     bool HostAnswers(const std::string& password) const;
     void EndWatch(SessionOutput* previousOutput);
     // The fifteen steps; `plan` set makes it a preview. Returns the run's result.
-    std::int32_t RunSteps(const SyncEnvironment& environment, std::vector<std::string>* plan);
+    std::int32_t RunSteps(const SyncEnvironment& environment, std::vector<PlanStep>* plan);
     std::int32_t Transfer(Run& run);
     // The local folder setting as an absolute path; false when it is no folder.
     bool LocalRoot(std::string& root) const;
@@ -205,10 +214,12 @@ class CSyncFtpSite : public VirtualFTPSite {
 
     std::atomic<bool> m_bRunning{false};
     std::atomic<std::int32_t> m_nExitCode{0};
+    std::atomic<SyncRunEnd> m_runEnd{SyncRunEnd::Done};
     std::int32_t m_nTimeDifference = 0;
     std::string m_strHostBaseFolder;
     bool m_bFullTraversal = false;
     std::string m_strTransferLogPath;
+    std::vector<std::string> m_extraExclusions;
 
     RunLock m_runLock;
     std::atomic<bool> m_bSiteBusy{false};

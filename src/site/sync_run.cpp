@@ -40,7 +40,7 @@ bool IsFolder(const std::string& path) {
 
 struct CSyncFtpSite::Run {
     const SyncEnvironment& environment;
-    std::vector<std::string>* plan;
+    std::vector<PlanStep>* plan;
     SyncRules rules;
     std::unique_ptr<ElementOperations> actions;
 };
@@ -123,6 +123,7 @@ void CSyncFtpSite::ForcedEnd() {
         return;
     m_bForcedEnd = true;
     m_nExitCode = -1;
+    m_runEnd = SyncRunEnd::Stopped;
     m_bStop = 1;
     m_gate.Close();
     std::lock_guard lock(m_logLock);
@@ -197,13 +198,14 @@ SyncRules CSyncFtpSite::Rules(bool delHostFirst) const {
     rules.includeDoubleByteNames = m_bIncludeDoubleByteNames != 0;
     rules.exclusionFileName = m_strExclusionFileName;
     rules.excludedNames = m_strExcludedNames;
+    rules.excludePatterns = m_extraExclusions;
     rules.fullTraversal = m_bFullTraversal;
     rules.delHostFirst = delHostFirst;
     return rules;
 }
 
 std::int32_t CSyncFtpSite::Preview(const SyncEnvironment& environment,
-                                   std::vector<std::string>& plan) {
+                                   std::vector<PlanStep>& plan) {
     // The session and the counters belong to a run that has not been collected.
     if (m_bWorkerRegistered)
         return 0;
@@ -211,7 +213,7 @@ std::int32_t CSyncFtpSite::Preview(const SyncEnvironment& environment,
 }
 
 std::int32_t CSyncFtpSite::RunSteps(const SyncEnvironment& environment,
-                                    std::vector<std::string>* plan) {
+                                    std::vector<PlanStep>* plan) {
     SessionOutput* const previousOutput = Output();
     Prompter* const previousPrompter = GetPrompter();
     m_gate.Open(environment.output, environment.prompter);
@@ -223,9 +225,14 @@ std::int32_t CSyncFtpSite::RunSteps(const SyncEnvironment& environment,
         run.actions = std::make_unique<DryRunActions>(*this, run.rules, *plan);
     else
         run.actions = std::make_unique<ElementOperations>(*this, run.rules);
+    m_runEnd = SyncRunEnd::Failed;
     const std::int32_t result = Transfer(run);
-
     if (!m_bForcedEnd) {
+        // A stop that made the logon fail is still a logon failure.
+        if (result)
+            m_runEnd = SyncRunEnd::Done;
+        else if (m_bStop && m_runEnd == SyncRunEnd::Failed)
+            m_runEnd = SyncRunEnd::Stopped;
         SetOutput(previousOutput, m_nMaxLogLines);
         SetPrompter(previousPrompter);
     }
@@ -248,8 +255,10 @@ std::int32_t CSyncFtpSite::Transfer(Run& run) {
         logOpened = m_transferLog.Open(m_strTransferLogPath);
     }
     if (!logOpened && ShowMessage("ﾛｸﾞﾌｧｲﾙの作成に失敗しました。ﾛｸﾞが取れませんが続けますか？",
-                                  Prompter::Error, Prompter::YesNo) != Prompter::AnswerYes)
+                                  Prompter::Error, Prompter::YesNo) != Prompter::AnswerYes) {
+        m_runEnd = SyncRunEnd::LocalFileSystem;
         return 0;
+    }
 
     // A watch keeps a stop that arrives between its passes.
     if (!m_pass.watching) {
@@ -269,6 +278,7 @@ std::int32_t CSyncFtpSite::Transfer(Run& run) {
         ShowMessage("ﾛｰｶﾙ側の指定された初期ﾃﾞｨﾚｸﾄﾘに移動できませんでした。ﾛｸﾞｲﾝに失敗しました。\n"
                     "ﾃﾞｨﾚｸﾄﾘを確認してください。",
                     Prompter::Error);
+        m_runEnd = SyncRunEnd::LocalFileSystem;
         FinishRun(false);
         return 0;
     }
@@ -285,6 +295,7 @@ std::int32_t CSyncFtpSite::Transfer(Run& run) {
         ShowMessage("ﾛｸﾞｲﾝに失敗しました。\nﾈｯﾄﾜｰｸが接続してない、ｲﾝﾀｰﾈｯﾄへの接続方法が合わない、\n"
                     "ﾕｰｻﾞ名とﾊﾟｽﾜｰﾄﾞが間違っていないか確認してください。",
                     Prompter::Error);
+        m_runEnd = SyncRunEnd::LogonFailed;
         FinishRun(false);
         return 0;
     }
@@ -333,7 +344,7 @@ bool CSyncFtpSite::PreviewTimeDifference(Run& run) {
                              "probe file " +
                              m_strTimeDifference + " on the host)";
     CFtp::Log(note);
-    run.plan->push_back(note);
+    run.plan->push_back({PlanStep::Note, false, note});
     return true;
 }
 
@@ -374,8 +385,9 @@ bool CSyncFtpSite::Compare(Run& run) {
         CFtp::Log("ERR>" + folder +
                   " の一覧に読めない行があったので、そこでは何も削除しませんでした。");
         if (run.plan)
-            run.plan->push_back("nothing deleted in " + folder +
-                                ": its listing has unreadable lines");
+            run.plan->push_back(
+                {PlanStep::Note, true,
+                 "nothing deleted in " + folder + ": its listing has unreadable lines"});
         result = false;
     }
     if (!plannedRoot && !CheckLockAtEnd(*this, m_bLockCheck != 0, m_strLockFileName, localRoot,

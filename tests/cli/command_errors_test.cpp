@@ -16,10 +16,10 @@ TEST(CommandErrors, ArgumentLinesAndTheirExitStatus) {
         {{"--list", "a.vlt", "--bogus"}, 2, "Unknown option 'bogus'"},
         {{"--list"}, 2, "no site document given"},
         {{"--list", "a.vlt", "/x", "/y"}, 2, "too many arguments: /y"},
-        {{"a.vlt", "--show"}, 1, "a.vlt"},
+        {{"a.vlt", "--show"}, 5, "a.vlt"},
         {{"--show", "a.vlt", "--list"}, 2, "--list and --show cannot be used together"},
         {{"--quiet=yes", "a.vlt"}, 2, "Unexpected value after '--quiet'"},
-        {{"--", "--no-such.vlt"}, 1, "--no-such.vlt: cannot be opened"},
+        {{"--", "--no-such.vlt"}, 5, "--no-such.vlt: cannot be opened"},
     };
     for (const Case& c : cases) {
         const ProgramResult r = RunProgram("veltrane-sync", c.args);
@@ -39,7 +39,7 @@ TEST(CommandErrors, HelpAndVersionAnywhere) {
         const ProgramResult r = RunProgram("veltrane-sync", args);
         EXPECT_EQ(r.exitCode, 0);
         EXPECT_EQ(r.out.rfind("Usage: veltrane-sync ", 0), 0u) << r.out;
-        EXPECT_NE(r.out.find("Exit status:"), std::string::npos);
+        EXPECT_NE(r.out.find("Exit status"), std::string::npos);
     }
     const ProgramResult version = RunProgram("veltrane-sync", {"x.vlt", "--version"});
     EXPECT_EQ(version.exitCode, 0);

@@ -81,13 +81,13 @@ TEST_F(ListCommand, HostPathArgumentWinsAndVerboseLogsToErr) {
 }
 
 TEST_F(ListCommand, FailuresExitOneWithTheReason) {
-    EXPECT_EQ(Run({SaveSite("", server.WrongPassword())}), 1);
+    EXPECT_EQ(Run({SaveSite("", server.WrongPassword())}), 3);
     EXPECT_NE(err.str().find("ERR(12003)>530"), std::string::npos) << err.str();
     err.str("");
     EXPECT_EQ(Run({SaveSite("missing", server.Password())}), 1);
     EXPECT_NE(err.str().find("cannot change to missing"), std::string::npos) << err.str();
     err.str("");
-    EXPECT_EQ(Run({dir / "none.vlt"}), 1);
+    EXPECT_EQ(Run({dir / "none.vlt"}), 5);
     EXPECT_FALSE(err.str().empty());
     EXPECT_EQ(Run({}), 2);
     EXPECT_TRUE(out.str().empty());

@@ -9,8 +9,10 @@
 #include "support/tls_ftp_server.h"
 
 #include <arpa/inet.h>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sstream>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -69,16 +71,23 @@ TEST_F(RunCommandTest, MirrorsAChainThenRerunsWithoutTransfers) {
     const std::string second = Document("two", "/b");
     const std::string first = Document("one", "/a", "two.vlt");
     WriteFile(m_work / "one/index.htm", "one");
-    WriteFile(m_work / "two/sub/page.htm", "two");
+    WriteFile(m_work / "two/sub/page.htm", "two!");
 
-    ASSERT_EQ(Run({first}), 0) << m_err.str() << m_out.str();
+    ASSERT_EQ(Run({first, "-v"}), 0) << m_err.str() << m_out.str();
     EXPECT_EQ(HostFile("/a/index.htm"), "one");
-    EXPECT_EQ(HostFile("/b/sub/page.htm"), "two");
-    EXPECT_NE(m_out.str().find("ﾛｸﾞｵﾝ成功"), std::string::npos); // the FTP command log
+    EXPECT_EQ(HostFile("/b/sub/page.htm"), "two!");
+    EXPECT_NE(m_err.str().find("ﾛｸﾞｵﾝ成功"), std::string::npos); // -v: the FTP command log
+    EXPECT_EQ(m_err.str().find(m_server.Password()), std::string::npos);
+    EXPECT_EQ(m_out.str().find(first + ": 1 up, 0 down, 0 deleted, 3 bytes, "), 0u) << m_out.str();
+    EXPECT_NE(m_out.str().find("\n" + second + ": 1 up, 0 down, 0 deleted, 4 bytes, "),
+              std::string::npos)
+        << m_out.str();
 
-    ASSERT_EQ(Run({"-q", first}), 0) << m_err.str();
+    ASSERT_EQ(Run({first}), 0) << m_err.str();
     EXPECT_EQ(m_server.CountCommands("STOR"), 0);
-    EXPECT_EQ(m_out.str(), ""); // -q: errors only
+    EXPECT_EQ(m_err.str(), ""); // without -v: no command log
+    ASSERT_EQ(Run({"-q", first}), 0) << m_err.str();
+    EXPECT_EQ(m_out.str() + m_err.str(), ""); // -q: nothing at all on success
 }
 
 TEST_F(RunCommandTest, ChainThatComesRoundRunsEachSiteOnce) {
@@ -95,20 +104,38 @@ TEST_F(RunCommandTest, ChainThatComesRoundRunsEachSiteOnce) {
 TEST_F(RunCommandTest, NoPasswordEndsTheRunWithoutContactingTheServer) {
     unsetenv("VELTRANE_PASSWORD");
     const std::string document = Document("site", "", "", "-");
-    EXPECT_EQ(Run({document}), 1);
+    EXPECT_EQ(Run({document}), 3);
     EXPECT_EQ(m_server.CountCommands("USER") + m_server.CountCommands("PASS"), 0);
 }
 
-TEST_F(RunCommandTest, FailuresExitNonZero) {
+TEST_F(RunCommandTest, ExitStatusTellsTheCause) {
     const std::string refused = Document("refused", "", "", m_server.WrongPassword());
-    EXPECT_EQ(Run({refused}), 1);
-    EXPECT_EQ(Run({(m_work / "missing.vlt")}), 1);
-    EXPECT_EQ(Run({"--frobnicate", refused}), 2);
-    EXPECT_EQ(Run({}), 2);
-    // A failing site does not keep the next named one from running.
     const std::string good = Document("good", "");
     WriteFile(m_work / "good/a.htm", "a");
-    EXPECT_EQ(Run({refused, good}), 1);
+    const std::string noFolder = Document("nofolder", "");
+    fs::remove(m_work / "nofolder");
+    WriteFile(m_work / "bad.vlt", "not a site document");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* err;
+    } cases[] = {
+        {{refused}, 3, "connecting or logging on failed"},
+        {{"-q", refused}, 3, "ERR(12003)>530"}, // -q still shows why
+        {{noFolder}, 5, "local file system error"},
+        {{m_work / "missing.vlt"}, 5, "cannot be opened"},
+        {{m_work / "bad.vlt"}, 1, "cannot be opened"},
+        {{"--frobnicate", good}, 2, "Unknown option 'frobnicate'"},
+        {{"--max-delete", "many", good}, 2, "--max-delete takes a number"},
+        {{"--password-file", m_work / "none.txt", good}, 5, "none.txt"},
+        // A failing site does not keep the next named one from running; the worst status wins.
+        {{refused, noFolder, good}, 5, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        EXPECT_EQ(Run(c.args), c.status) << m_err.str();
+        EXPECT_NE(m_err.str().find(c.err), std::string::npos) << m_err.str();
+    }
     EXPECT_EQ(HostFile("/a.htm"), "a");
 }
 
@@ -162,12 +189,53 @@ TEST_F(RunCommandTest, AFailedClockAdjustmentAsksWhetherToGoOn) {
     EXPECT_EQ(HostFile("/a.htm"), "a");
 }
 
-TEST_F(RunCommandTest, EmptyStoredPasswordComesFromTheEnvironment) {
-    const std::string document = Document("site", "", "", "-");
-    EXPECT_EQ(Run({document}), 1);
-    setenv("VELTRANE_PASSWORD", m_server.Password().c_str(), 1);
-    EXPECT_EQ(Run({document}), 0) << m_err.str();
-    unsetenv("VELTRANE_PASSWORD");
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const std::string& value) : m_name(name) {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (m_old)
+            setenv(m_name, m_old->c_str(), 1);
+        else
+            unsetenv(m_name);
+    }
+
+  private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+TEST_F(RunCommandTest, PasswordsForOneRunWithoutTheDocument) {
+    const std::string document = Document("my-site", "", "", "-");
+    EXPECT_EQ(Run({document}), 3);
+    EXPECT_NE(m_err.str().find("--password-file"), std::string::npos) << m_err.str();
+    {
+        ScopedEnv env("VELTRANE_PASSWORD_MY_SITE", m_server.Password());
+        EXPECT_EQ(Run({document}), 0) << m_err.str();
+    }
+    {
+        ScopedEnv env("VELTRANE_PASSWORD", m_server.Password());
+        EXPECT_EQ(Run({document}), 0) << m_err.str();
+    }
+    // The file's first line wins even over the document's own (wrong) password.
+    const std::string wrong = Document("wrong", "", "", m_server.WrongPassword());
+    WriteFile(m_work / "pw.txt", m_server.Password() + "\nsecond line\n");
+    EXPECT_EQ(Run({"--password-file=" + (m_work / "pw.txt"), wrong}), 0) << m_err.str();
+    {
+        TempDir home;
+        ScopedEnv env("HOME", home.Path());
+        WriteFile(home / ".netrc",
+                  "machine elsewhere login x password y\nmachine 127.0.0.1 login " +
+                      m_server.User() + " password \"" + m_server.Password() + "\"\n");
+        EXPECT_EQ(Run({"-v", document}), 0) << m_err.str();
+        EXPECT_EQ(m_err.str().find(m_server.Password()), std::string::npos);
+        WriteFile(home / ".netrc", "machine 127.0.0.1 login " + m_server.User() + " password x\n");
+        EXPECT_EQ(Run({document}), 3);
+    }
 }
 
 TEST_F(RunCommandTest, DryRunPrintsThePlanAndChangesNothing) {
@@ -185,6 +253,113 @@ TEST_F(RunCommandTest, DryRunPrintsThePlanAndChangesNothing) {
     EXPECT_FALSE(fs::exists(m_server.Root() + "/a.htm"));
     EXPECT_TRUE(fs::exists(m_server.Root() + "/old.htm"));
     EXPECT_EQ(std::distance(fs::directory_iterator(m_work / "site"), fs::directory_iterator()), 1);
+}
+
+// Each line of `text` parsed as one JSON object by Python's own parser and printed back with
+// sorted keys and without "seconds" (which must be a number): a line that is no valid JSON
+// fails the test.
+std::vector<std::string> JsonLines(const std::string& text) {
+    TempDir dir;
+    WriteFile(dir / "lines.json", text);
+    WriteFile(dir / "check.py", "import json, sys\n"
+                                "for line in open(sys.argv[1], encoding='utf-8'):\n"
+                                "    o = json.loads(line)\n"
+                                "    assert isinstance(o.pop('seconds', 0), (int, float))\n"
+                                "    print(json.dumps(o, sort_keys=True, ensure_ascii=False))\n");
+    const std::string command =
+        "python3 " + (dir / "check.py") + " " + (dir / "lines.json") + " > " + (dir / "out.txt");
+    EXPECT_EQ(std::system(command.c_str()), 0) << text;
+    std::vector<std::string> lines;
+    std::istringstream in(ReadFile(dir / "out.txt"));
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+TEST_F(RunCommandTest, JsonLinesForThePlanAndTheResult) {
+    const std::string document = Document("site", "");
+    WriteFile(m_work / "site/a.htm", "abc");
+    WriteFile(m_server.Root() + "/old.htm", "old");
+    const std::string site = "\"site\": \"" + document + "\"";
+    ASSERT_EQ(Run({"--dry-run", "--json", document}), 0) << m_err.str();
+    EXPECT_EQ(
+        JsonLines(m_out.str()),
+        (std::vector<std::string>{
+            "{\"action\": \"upload\", \"bytes\": 3, \"path\": \"" + (m_work / "site/a.htm") +
+                "\", \"side\": \"host\", " + site + ", \"target\": \"/a.htm\"}",
+            "{\"action\": \"delete\", \"path\": \"/old.htm\", \"side\": \"host\", " + site + "}",
+            "{\"bytes\": 0, \"deleted\": 0, \"downloaded\": 0, \"dryRun\": true, "
+            "\"foldersCreated\": 0, \"renamed\": 0, \"result\": \"done\", " +
+                site + ", \"status\": 0, \"uploaded\": 0}"}))
+        << m_out.str();
+
+    ASSERT_EQ(Run({"--json", "-q", document}), 0) << m_err.str();
+    EXPECT_EQ(JsonLines(m_out.str()),
+              (std::vector<std::string>{"{\"bytes\": 3, \"deleted\": 1, \"downloaded\": 0, "
+                                        "\"dryRun\": false, \"foldersCreated\": 0, \"renamed\": 0, "
+                                        "\"result\": \"done\", " +
+                                        site + ", \"status\": 0, \"uploaded\": 1}"}))
+        << m_out.str();
+    EXPECT_EQ(m_err.str(), "");
+
+    ASSERT_EQ(Run({"--json", m_work / "missing.vlt"}), 5);
+    EXPECT_EQ(JsonLines(m_out.str()).size(), 1u);
+}
+
+TEST_F(RunCommandTest, MaxDeleteRefusesALargeDeletionBeforeAnythingChanges) {
+    const std::string document = Document("site", "");
+    WriteFile(m_work / "site/new.htm", "n");
+    for (const char* name : {"/a.htm", "/b.htm", "/dir/c.htm", "/dir/d.htm"})
+        WriteFile(m_server.Root() + name, "x");
+    EXPECT_EQ(Run({"--max-delete", "1", document}), 1);
+    EXPECT_NE(m_err.str().find("would delete 3 files or folders, more than --max-delete 1; "
+                               "nothing was changed"),
+              std::string::npos)
+        << m_err.str();
+    for (const char* verb : {"STOR", "DELE", "RMD"})
+        EXPECT_EQ(m_server.CountCommands(verb), 0) << verb;
+    EXPECT_TRUE(fs::exists(m_server.Root() + "/dir/d.htm"));
+
+    EXPECT_EQ(Run({"--max-delete=3", document}), 0) << m_err.str();
+    EXPECT_FALSE(fs::exists(m_server.Root() + "/a.htm"));
+    EXPECT_FALSE(fs::exists(m_server.Root() + "/dir"));
+    EXPECT_EQ(HostFile("/new.htm"), "n");
+}
+
+TEST_F(RunCommandTest, NoDeleteAndExcludeForOneRun) {
+    const std::string document = Document("site", "");
+    WriteFile(m_work / "site/a.htm", "a");
+    WriteFile(m_work / "site/draft.HTM", "d");
+    WriteFile(m_work / "site/notes.txt", "t");
+    WriteFile(m_server.Root() + "/old.htm", "old");
+    ASSERT_EQ(Run({"--no-delete", "--exclude", "draft*.htm", "--exclude=*.TXT", document}), 0)
+        << m_err.str();
+    EXPECT_EQ(HostFile("/a.htm"), "a");
+    EXPECT_FALSE(fs::exists(m_server.Root() + "/draft.HTM"));
+    EXPECT_FALSE(fs::exists(m_server.Root() + "/notes.txt"));
+    EXPECT_TRUE(fs::exists(m_server.Root() + "/old.htm"));
+    // The document itself is unchanged: the next run deletes and uploads as it says.
+    ASSERT_EQ(Run({document}), 0) << m_err.str();
+    EXPECT_FALSE(fs::exists(m_server.Root() + "/old.htm"));
+    EXPECT_EQ(HostFile("/notes.txt"), "t");
+}
+
+TEST_F(RunCommandTest, LogFileTakesACopyOfTheTransferLog) {
+    const std::string document = Document("site", "");
+    WriteFile(m_work / "site/a.htm", "a");
+    const std::string copy = m_work / "copy.log";
+    ASSERT_EQ(Run({"--log-file", copy, document}), 0) << m_err.str();
+    const std::string once = ReadFile(copy);
+    EXPECT_NE(once.find("a.htm"), std::string::npos) << once;
+    // With the daily log on as well, the copy gets only this run's part of it.
+    SettingsStore().WriteInt("SyncProp", "EnableLoging", 1);
+    WriteFile(m_work / "site/b.htm", "b");
+    ASSERT_EQ(Run({"--log-file", copy, document}), 0) << m_err.str();
+    const std::string twice = ReadFile(copy);
+    EXPECT_EQ(twice.rfind(once, 0), 0u);
+    EXPECT_NE(twice.find("b.htm", once.size()), std::string::npos) << twice;
+    EXPECT_EQ(twice.find("a.htm", once.size()), std::string::npos) << twice;
+    EXPECT_EQ(Run({"--log-file", m_work / "no/such/folder.log", document}), 5);
 }
 
 } // namespace

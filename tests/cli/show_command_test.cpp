@@ -129,7 +129,7 @@ TEST(ShowCommand, UnreadableDocumentsPrintTheirMessagesAndExitOne) {
     }
 
     const ProgramResult missing = RunProgram("veltrane-sync", {"--show", "no-such-site.vlt"});
-    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.exitCode, 5);
     EXPECT_NE(missing.err.find("no-such-site.vlt: "), std::string::npos) << missing.err;
     EXPECT_EQ(RunProgram("veltrane-sync", {"--show"}).exitCode, 2);
 }

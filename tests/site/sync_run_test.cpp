@@ -274,7 +274,7 @@ TEST_F(SyncRunTest, SecondStartIsRefusedAndForcedEndReportsAtOnce) {
     SyncEnvironment environment{&m_prompter, &m_output, {}, false};
     ASSERT_TRUE(m_site.Start(environment));
     EXPECT_FALSE(m_site.Start(environment));
-    std::vector<std::string> plan;
+    std::vector<PlanStep> plan;
     EXPECT_EQ(m_site.Preview(environment, plan), 0); // nor a preview beside the run
     asked.get_future().wait();
     EXPECT_TRUE(m_site.IsRunning());
@@ -384,8 +384,11 @@ TEST_F(SyncRunTest, PreviewWritesNothingAndTheLiveRunAfterItStillCaches) {
     m_site.SetTransferLogPath(logPath);
     m_server.ClearCommands();
     SyncEnvironment environment{&m_prompter, &m_output, {}, false};
+    std::vector<PlanStep> steps;
+    ASSERT_NE(m_site.Preview(environment, steps), 0) << ::testing::PrintToString(m_output.lines);
     std::vector<std::string> plan;
-    ASSERT_NE(m_site.Preview(environment, plan), 0) << ::testing::PrintToString(m_output.lines);
+    for (const PlanStep& step : steps)
+        plan.push_back(step.Text());
     ASSERT_FALSE(plan.empty());
     EXPECT_EQ(plan[0].rfind("assume time difference 0", 0), 0u) << plan[0];
     const std::vector<std::string> expected = {
@@ -397,6 +400,7 @@ TEST_F(SyncRunTest, PreviewWritesNothingAndTheLiveRunAfterItStillCaches) {
         "delete /www/gone.htm",
     };
     EXPECT_EQ(plan, expected);
+    EXPECT_EQ(steps[2].bytes, 1); // the upload's size, for a run's totals
     for (const char* verb : {"STOR", "DELE", "MKD", "RMD", "RNFR", "SITE", "MFMT"})
         EXPECT_EQ(m_server.CountCommands(verb), 0) << verb;
     EXPECT_TRUE(fs::exists(Host("gone.htm")));
