@@ -2,8 +2,8 @@
 
 #include "cli/netrc.h"
 #include "ftp/ftp.h"
+#include "ftp/transport_scheme.h"
 #include "platform/file_contents.h"
-#include "platform/keyring.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -49,10 +49,9 @@ bool ChooseRunPassword(CFtp& site, const std::string& document, const std::strin
         site.m_strPassword = value;
     } else if (const char* shared = Environment("VELTRANE_PASSWORD")) {
         site.m_strPassword = shared;
-    } else if (auto stored = KeyringLookup({site.m_strHost, site.m_nPort, site.m_strUser})) {
-        site.m_strPassword = *stored;
     } else {
-        site.m_bUseNetrc = NetrcHasEntry(site.m_strHost);
+        // The keyring comes before ~/.netrc: the logon itself looks there first.
+        site.m_bUseNetrc = NetrcHasEntry(SplitHostScheme(site.m_strHost).address);
     }
     return true;
 }

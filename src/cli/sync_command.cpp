@@ -16,8 +16,8 @@ constexpr const char* kDescription =
     "document it names is run too. Each site ends with a summary line on standard output\n"
     "(files up, down and deleted, bytes, seconds); errors go to standard error. On a terminal\n"
     "a progress line shows the run's totals, rate and time left. The transfer log is written\n"
-    "to the Log folder when EnableLoging is set (file name from LogFileFormat). Ctrl+C stops\n"
-    "the run; a second Ctrl+C ends it at once.\n";
+    "to the Log folder when EnableLoging is set (file name from LogFileFormat). Ctrl+C,\n"
+    "SIGTERM and SIGHUP stop the run; a second signal ends it at once.\n";
 
 constexpr const char* kEnvironment =
     "Passwords, for a site document that stores none, are taken from (in this order)\n"

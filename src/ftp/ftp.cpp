@@ -11,9 +11,11 @@
 #include "ftp/transfer_progress.h"
 #include "ftp/transport_scheme.h"
 #include "ftp/trusted_peers.h"
+#include "platform/keyring.h"
 #include "platform/text_utils.h"
 
 #include <cstdio>
+#include <optional>
 
 CFtp::CFtp() {
     SetDefaults();
@@ -84,12 +86,27 @@ int CFtp::Disconnect() {
     return 1;
 }
 
+KeyringEntry CFtp::KeyringKey() const {
+    return {SplitHostScheme(m_strHost).address, m_nPort, m_strUser};
+}
+
 bool CFtp::LogonPassword(std::string& password) {
     password = m_strPassword;
-    if (!password.empty() || m_bUseNetrc || !m_pPrompter)
+    if (!password.empty())
         return true;
-    return m_pPrompter->AskPassword("ﾊﾟｽﾜｰﾄﾞの入力", "FTPｻｲﾄにﾛｸﾞｲﾝするﾊﾟｽﾜｰﾄﾞを入力してください",
-                                    password);
+    if (std::optional<std::string> kept = KeyringLookup(KeyringKey())) {
+        password = std::move(*kept);
+        return true;
+    }
+    if (m_bUseNetrc || !m_pPrompter)
+        return true;
+    bool remember = false;
+    if (!m_pPrompter->AskPasswordWithKeyring(
+            "ﾊﾟｽﾜｰﾄﾞの入力", "FTPｻｲﾄにﾛｸﾞｲﾝするﾊﾟｽﾜｰﾄﾞを入力してください", password, remember))
+        return false;
+    if (remember && !KeyringStore(KeyringKey(), password))
+        Log("ERR>ﾊﾟｽﾜｰﾄﾞをｷｰﾘﾝｸﾞに保存できませんでした。");
+    return true;
 }
 
 FtpConnectionSettings CFtp::ConnectionSettings() const {

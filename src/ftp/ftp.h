@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/keyring.h"
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -164,8 +166,11 @@ class CFtp {
   private:
     class TransferMeter;
 
-    // The stored password, or the one the person gives; false when asked and none was given.
+    // The stored password; an empty one comes from the desktop keyring, ~/.netrc (m_bUseNetrc)
+    // or the person, in this order. False when the person was asked and gave none.
     bool LogonPassword(std::string& password);
+    // Where this site's password is kept in the desktop keyring.
+    KeyringEntry KeyringKey() const;
     // The settings of a connection, the password apart.
     FtpConnectionSettings ConnectionSettings() const;
     std::unique_ptr<HostConnection> OpenConnection(FtpConnectionSettings settings);

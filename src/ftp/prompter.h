@@ -31,6 +31,13 @@ class Prompter {
     // The password dialog: true with the typed text on OK, false on Cancel.
     virtual bool AskPassword(const std::string& title, const std::string& prompt,
                              std::string& password) = 0;
+    // The same dialog offering "remember in the keyring": `remember` set when the person ticked
+    // it. Where there is no such choice, the plain dialog.
+    virtual bool AskPasswordWithKeyring(const std::string& title, const std::string& prompt,
+                                        std::string& password, bool& remember) {
+        remember = false;
+        return AskPassword(title, prompt, password);
+    }
 
     // The transfer confirmation dialog: AnswerYes, AnswerNo or AnswerCancel (abort), and
     // `yesToAll` set when the person chose "すべてはい(&A)".

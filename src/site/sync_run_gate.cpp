@@ -69,6 +69,13 @@ bool RunGate::AskPassword(const std::string& title, const std::string& prompt,
     return prompter && prompter->AskPassword(title, prompt, password);
 }
 
+bool RunGate::AskPasswordWithKeyring(const std::string& title, const std::string& prompt,
+                                     std::string& password, bool& remember) {
+    remember = false;
+    Prompter* prompter = Asker();
+    return prompter && prompter->AskPasswordWithKeyring(title, prompt, password, remember);
+}
+
 Prompter::Answer RunGate::ConfirmTransfer(const TransferQuestion& question, bool& yesToAll) {
     yesToAll = false;
     Prompter* prompter = Asker();

@@ -1,6 +1,7 @@
 #include "ui/qt_prompter.h"
 
 #include "ui/ignored_errors_dialog.h"
+#include "ui/password_dialog.h"
 #include "ui/transfer_confirm_dialog.h"
 
 #include <QInputDialog>
@@ -95,6 +96,19 @@ bool QtPrompter::AskPassword(const std::string& title, const std::string& prompt
                                   QString::fromStdString(prompt), QLineEdit::Password, {}, &ok);
         if (ok)
             password = typed.toStdString();
+    });
+    return ok;
+}
+
+bool QtPrompter::AskPasswordWithKeyring(const std::string& title, const std::string& prompt,
+                                        std::string& password, bool& remember) {
+    bool ok = false;
+    OnUserInterfaceThread([&] {
+        CPasswordDialog dialog(QString::fromStdString(title), QString::fromStdString(prompt),
+                               m_window);
+        ok = dialog.exec() == QDialog::Accepted;
+        password = ok ? dialog.Password().toStdString() : std::string();
+        remember = ok && dialog.Remember();
     });
     return ok;
 }

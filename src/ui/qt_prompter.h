@@ -19,6 +19,8 @@ class QtPrompter : public QObject, public Prompter {
     Answer Message(const std::string& text, Icon icon, Buttons buttons) override;
     bool AskPassword(const std::string& title, const std::string& prompt,
                      std::string& password) override;
+    bool AskPasswordWithKeyring(const std::string& title, const std::string& prompt,
+                                std::string& password, bool& remember) override;
     Answer ConfirmTransfer(const TransferQuestion& question, bool& yesToAll) override;
     void ShowIgnoredErrors(const std::vector<std::string>& lines) override;
     // A warning (an alarm for a changed identity) whose safe answer, No, is the default.

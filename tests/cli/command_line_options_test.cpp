@@ -1,5 +1,7 @@
 #include "cli/command_line_options.h"
 
+#include "support/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -48,6 +50,25 @@ TEST(CommandLineOptions, HelpListsEveryOptionWrapped) {
                                    "                            a text long enough that it has to "
                                    "be wrapped onto a\n"
                                    "                            second line of its own\n");
+}
+
+} // namespace
+
+namespace {
+
+// Options are added in one table by several hands; the manual page must keep up.
+TEST(CommandLineOptions, TheManualPageDocumentsEveryOption) {
+    const std::string page =
+        ReadFile(std::string(VELTRANE_SOURCE_DIR) + "/data/man/veltrane-sync.1");
+    ASSERT_FALSE(page.empty());
+    for (const OptionSpec& spec : OptionTable()) {
+        std::string name = spec.names;
+        name = name.substr(name.rfind(',') + 1);
+        std::string escaped = "\\-\\-";
+        for (char c : name)
+            escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+        EXPECT_NE(page.find(escaped), std::string::npos) << "--" << name;
+    }
 }
 
 } // namespace

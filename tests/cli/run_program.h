@@ -16,10 +16,12 @@
 extern char** environ;
 
 // A built program of this project started in the background, its output kept in files; killed
-// when still running at the end.
+// when still running at the end. `environment` ("NAME=value" entries) replaces this process's
+// own when given.
 class ChildProgram {
   public:
-    ChildProgram(const std::string& name, const std::vector<std::string>& args) {
+    ChildProgram(const std::string& name, const std::vector<std::string>& args,
+                 const std::vector<std::string>* environment = nullptr) {
         const std::string program = std::string(VELTRANE_PROGRAM_DIR) + "/" + name;
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const std::string& arg : args)
@@ -31,7 +33,14 @@ class ChildProgram {
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT, 0600);
         posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT, 0600);
-        if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0)
+        std::vector<char*> envp;
+        if (environment) {
+            for (const std::string& entry : *environment)
+                envp.push_back(const_cast<char*>(entry.c_str()));
+            envp.push_back(nullptr);
+        }
+        if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(),
+                        environment ? envp.data() : environ) != 0)
             m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
     }
@@ -76,11 +85,17 @@ struct ProgramResult {
     std::string out, err;
 };
 
-inline ProgramResult RunProgram(const std::string& name, const std::vector<std::string>& args) {
-    ChildProgram child(name, args);
+inline ProgramResult RunProgram(const std::string& name, const std::vector<std::string>& args,
+                                const std::vector<std::string>* environment = nullptr) {
+    ChildProgram child(name, args, environment);
     ProgramResult result;
     result.exitCode = child.Wait(std::chrono::minutes(10));
     result.out = child.Out();
     result.err = child.Err();
     return result;
+}
+
+inline ProgramResult RunProgram(const std::string& name, const std::vector<std::string>& args,
+                                const std::vector<std::string>& environment) {
+    return RunProgram(name, args, &environment);
 }

@@ -207,7 +207,7 @@ TEST_F(BusySite, ASecondRunEndsWithSix) {
     ASSERT_EQ(::flock(fd, LOCK_EX), 0);
     const ProgramResult busy = RunProgram("veltrane-sync", {document});
     EXPECT_EQ(busy.exitCode, 6) << busy.err;
-    EXPECT_NE(busy.out.find("ERR>"), std::string::npos) << busy.out;
+    EXPECT_NE(busy.err.find("ERR>"), std::string::npos) << busy.err;
     EXPECT_EQ(m_server.CountCommands("USER"), 0);
     ::close(fd);
     EXPECT_EQ(RunProgram("veltrane-sync", {document}).exitCode, 0);
