@@ -187,9 +187,6 @@ int VirtualFTPSite::MakeDir(const std::string& name) {
     const int result = CFtp::MakeDir(path);
     if (!result || !PutNewFolderIntoCache(path))
         RereadFolderOf(path);
-    // A folder just made holds nothing: what goes into it need not list it first.
-    if (result && !m_cache.Holds(path))
-        m_cache.Store(path, CFileEntryList(true), Now());
     return result;
 }
 
