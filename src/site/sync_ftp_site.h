@@ -170,6 +170,8 @@ class CSyncFtpSite : public VirtualFTPSite {
         bool keepTimeDifference = false;      // measured once, by the first pass that could
     };
 
+    struct WatchLoop;
+
     bool Launch(const SyncEnvironment& environment, std::function<std::int32_t()> body);
     std::int32_t WatchMain(SyncEnvironment environment, std::chrono::milliseconds settle);
     // One pass of a watch; false when it did not complete.

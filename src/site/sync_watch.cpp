@@ -76,6 +76,65 @@ std::string FolderList(const FolderScope& folders) {
 
 } // namespace
 
+// The state of a watch between its passes.
+struct CSyncFtpSite::WatchLoop {
+    WatchLoop(CSyncFtpSite& site, const SyncEnvironment& environment, FolderWatch& watch,
+              const RememberingPrompter* remembering)
+        : site(site), environment(environment), watch(watch), remembering(remembering) {}
+
+    CSyncFtpSite& site;
+    const SyncEnvironment& environment;
+    FolderWatch& watch;
+    const RememberingPrompter* remembering;
+    FolderWatch::Pass pass;
+    Backoff backoff;
+    bool inStep = false, hostAway = false;
+    // A pass was ended by a question nobody answered: its changes were not sent.
+    bool leftBehind = false;
+
+    // False when the watch must end.
+    bool RunPass() {
+        site.m_watchState = WatchState::Passing;
+        inStep = site.WatchPass(environment, pass.whole ? nullptr : &pass.folders);
+        int passStopped = 2;
+        if (site.m_bStop.compare_exchange_strong(passStopped, 0)) {
+            leftBehind = true;
+            site.Log("ERR>答える人のいない問い合わせで今回の転送を終えました。");
+        } else if (inStep) {
+            backoff.Reset();
+        } else if (site.m_bSiteBusy) {
+            return false; // another run holds the site: it is not ours to watch
+        } else {
+            watch.Restore(pass);
+            backoff.Fail();
+        }
+        pass = FolderWatch::Pass();
+        site.m_watchState = hostAway ? WatchState::HostAway : WatchState::Waiting;
+        return true;
+    }
+
+    // Takes in changes for a while; `pass` is set when one is due (and the host answers).
+    void WaitForPass() {
+        watch.Poll(kPollMs);
+        if (site.m_bStop || !watch.Due() || !backoff.Ready())
+            return;
+        if (backoff.Failing() && !site.HostAnswers(remembering ? remembering->Password() : "")) {
+            if (!hostAway)
+                site.Log("ERR>ﾎｽﾄに接続できません。つながるまで間隔を空けて試します。");
+            hostAway = true;
+            site.m_watchState = WatchState::HostAway;
+            backoff.Fail();
+            return;
+        }
+        if (hostAway)
+            site.Log("ﾎｽﾄに再びつながりました。");
+        hostAway = false;
+        pass = watch.Take();
+        if (pass.whole)
+            site.Log("変更を追いきれなかったので、全体を転送します。");
+    }
+};
+
 bool CSyncFtpSite::StartWatch(const SyncEnvironment& environment,
                               std::chrono::milliseconds settle) {
     // Edits are made locally: a site that follows the host has nothing to watch.
@@ -113,49 +172,14 @@ std::int32_t CSyncFtpSite::WatchMain(SyncEnvironment environment,
         return 0;
     }
     Log(root + " を監視して、変更を自動で転送します。");
-    FolderWatch::Pass pass;
-    pass.whole = true;
-    Backoff backoff;
-    bool inStep = false, hostAway = false;
+    WatchLoop loop(*this, environment, watch, remembering ? &*remembering : nullptr);
+    loop.pass.whole = true;
     while (!m_bStop) {
-        if (!pass.Empty()) {
-            m_watchState = WatchState::Passing;
-            inStep = WatchPass(environment, pass.whole ? nullptr : &pass.folders);
-            int passStopped = 2;
-            if (m_bStop.compare_exchange_strong(passStopped, 0))
-                Log("ERR>"
-                    "答える人のいない問い合わせで今回の転送を終えました。次の変更で再び転送します"
-                    "。");
-            else if (inStep)
-                backoff.Reset();
-            else if (m_bSiteBusy)
-                break; // another run holds the site: it is not ours to watch
-            else {
-                watch.Restore(pass);
-                backoff.Fail();
-            }
-            pass = FolderWatch::Pass();
-            m_watchState = hostAway ? WatchState::HostAway : WatchState::Waiting;
-        }
-        watch.Poll(kPollMs);
-        if (m_bStop || !watch.Due() || !backoff.Ready())
-            continue;
-        if (backoff.Failing() && !HostAnswers(remembering ? remembering->Password() : "")) {
-            if (!hostAway)
-                Log("ERR>ﾎｽﾄに接続できません。つながるまで間隔を空けて試します。");
-            hostAway = true;
-            m_watchState = WatchState::HostAway;
-            backoff.Fail();
-            continue;
-        }
-        if (hostAway)
-            Log("ﾎｽﾄに再びつながりました。");
-        hostAway = false;
-        pass = watch.Take();
-        if (pass.whole)
-            Log("変更を追いきれなかったので、全体を転送します。");
+        if (!loop.pass.Empty() && !loop.RunPass())
+            break;
+        loop.WaitForPass();
     }
-    const bool allSent = inStep && !watch.Pending();
+    const bool allSent = loop.inStep && !loop.leftBehind && !watch.Pending();
     Log(allSent ? "監視を終えました。" : "監視を終えました。転送していない変更があります。");
     EndWatch(previousOutput);
     return allSent;

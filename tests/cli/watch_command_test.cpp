@@ -125,6 +125,24 @@ TEST_F(WatchCommandTest, FollowsEditsUntilTerminated) {
     EXPECT_EQ(child.Terminate(), 0) << child.Output();
 }
 
+// Without a person and without --yes, a deletion that asks ends that pass only: the host file
+// stays, later edits are still sent, and the status says changes were left.
+TEST_F(WatchCommandTest, AnUnansweredQuestionEndsOnlyThatPass) {
+    SettingsStore().WriteInt("SyncProp/Confirm", "DeleteHostFile", 1);
+    WriteFile(Local("old.htm"), "old");
+    WatchChild child({"--watch", Document(), "--settle", "0.1"});
+    ASSERT_TRUE(HostHolds("old.htm", "old")) << child.Output();
+    fs::remove(Local("old.htm"));
+    ASSERT_TRUE(
+        Eventually([&] { return child.Output().find("答える人のいない") != std::string::npos; },
+                   std::chrono::seconds(20)))
+        << child.Output();
+    WriteFile(Local("new.htm"), "new");
+    ASSERT_TRUE(HostHolds("new.htm", "new")) << child.Output();
+    EXPECT_TRUE(fs::exists(Host("old.htm")));
+    EXPECT_EQ(child.Terminate(), 4);
+}
+
 class WatchDroppedUpload : public WatchCommandTest {
   protected:
     WatchDroppedUpload() : WatchCommandTest(FtpTestServer::Options().Fault("cut:STOR:1000:0*1")) {}
