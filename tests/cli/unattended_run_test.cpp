@@ -9,7 +9,6 @@
 #include <pty.h>
 #include <unistd.h>
 
-
 namespace {
 
 // The program as cron, a script and a person at a terminal start it.
