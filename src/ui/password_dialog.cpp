@@ -10,7 +10,7 @@
 
 CPasswordDialog::CPasswordDialog(const QString& title, const QString& prompt, QWidget* parent)
     : QDialog(parent), m_password(new QLineEdit(this)),
-      m_remember(new QCheckBox(QStringLiteral("remember in the keyring"), this)) {
+      m_remember(new QCheckBox(QStringLiteral("ｷｰﾘﾝｸﾞにﾊﾟｽﾜｰﾄﾞを保存する(&R)"), this)) {
     setWindowTitle(title);
     m_password->setEchoMode(QLineEdit::Password);
     m_remember->setEnabled(KeyringAvailable());
