@@ -13,6 +13,7 @@
 #include "ui/sync_view.h"
 
 #include <QInputDialog>
+#include <QPushButton>
 #include <QTest>
 
 #include <memory>
@@ -93,6 +94,34 @@ class TransferTest : public QObject {
         QCOMPARE(FileTree(first.Root()), FileTree(dir / "one"));
         QCOMPARE(FileTree(second.Root()), FileTree(dir / "two"));
         QVERIFY(frame.SyncView().LogTab() != nullptr);
+    }
+
+    // The watch toggle on a real site: the first transfer, then a saved file reaches the host;
+    // closing the window ends the watch, and the window closes once it has.
+    void watchKeepsTheHostInStepAndClosingEndsIt() {
+        AppFixture fixture;
+        FtpTestServer server;
+        QVERIFY2(server.Started(), server.Error().c_str());
+        TempDir dir;
+        WriteSampleSite(dir / "local", "one");
+        QVERIFY(WriteTestSite(dir / "a.vlt", server, Local(dir / "local")));
+        QVERIFY(fixture.app->OpenDocumentFile(dir / "a.vlt"));
+        CSyncFrame& frame = fixture.app->Frame();
+        // The watch keeps its run lock file beside the cache file all along.
+        const auto site = [&dir] {
+            auto tree = FileTree(dir / "local");
+            std::erase_if(tree, [](const auto& entry) { return entry.first.ends_with(".lock"); });
+            return tree;
+        };
+        frame.SyncView().WatchButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(FileTree(server.Root()) == site(), kRunTimeoutMs);
+        WriteFile(dir / "local/news/2027.html", "<p>new</p>\n");
+        QTRY_VERIFY_WITH_TIMEOUT(FileTree(server.Root()) == site(), kRunTimeoutMs);
+        QVERIFY(frame.SyncView().Watching());
+        QVERIFY(!frame.Action(CmdRun)->isEnabled());
+        QVERIFY(!frame.close());
+        QTRY_VERIFY_WITH_TIMEOUT(!frame.isVisible(), kRunTimeoutMs);
+        QVERIFY(!frame.SyncView().Watching());
     }
 
     void successWithoutQuitFlagStaysOpen() {
