@@ -8,7 +8,7 @@ build=$1
 megabytes=${2:-200}
 work=$(mktemp -d)
 trap 'kill "$server" 2>/dev/null; rm -rf "$work"' EXIT INT TERM
-mkdir -p "$work/home/.ssh" "$work/root" /run/sshd
+mkdir -p "$work/home/.ssh" "$work/served" /run/sshd
 chmod 700 "$work/home/.ssh"
 head -c "$((megabytes * 1048576))" /dev/urandom > "$work/big.bin"
 ssh-keygen -q -t ed25519 -N '' -f "$work/host_key"
@@ -43,13 +43,13 @@ min() { if [ -z "$1" ] || [ "$(echo "$2 < $1" | bc -l)" = 1 ]; then echo "$2"; e
 our_up= our_down= curl_up= curl_down= ssh_up= ssh_down=
 for run in 1 2 3; do
     ours=$("$build/bench/ftp_transfer/ftp_transfer_bench" sftp://127.0.0.1 "$port" "$user" "" \
-        "$work/big.bin" "$work/root/ours.bin" "$work/ours-back.bin" 2>"$work/ours.log") ||
+        "$work/big.bin" "$work/served/ours.bin" "$work/ours-back.bin" 2>"$work/ours.log") ||
         { cat "$work/ours.log" >&2; exit 1; }
     cmp "$work/big.bin" "$work/ours-back.bin"
     our_up=$(min "$our_up" "$(echo "$ours" | cut -d' ' -f2)")
     our_down=$(min "$our_down" "$(echo "$ours" | cut -d' ' -f4)")
 
-    url="sftp://127.0.0.1:$port$work/root/curl.bin"
+    url="sftp://127.0.0.1:$port$work/served/curl.bin"
     t0=$(now)
     curl -s -u "$user:" --key "$key" --pubkey "$key.pub" -T "$work/big.bin" "$url"
     t1=$(now)
@@ -60,14 +60,14 @@ for run in 1 2 3; do
     curl_down=$(min "$curl_down" "$(elapsed "$t1" "$t2")")
 
     t0=$(now)
-    echo "put $work/big.bin $work/root/ssh.bin" | sftp -q -b - -o UserKnownHostsFile="$HOME/.ssh/known_hosts" -i "$key" -P "$port" "$user@127.0.0.1" >/dev/null
+    echo "put $work/big.bin $work/served/ssh.bin" | sftp -q -b - -o UserKnownHostsFile="$HOME/.ssh/known_hosts" -i "$key" -P "$port" "$user@127.0.0.1" >/dev/null
     t1=$(now)
-    echo "get $work/root/ssh.bin $work/ssh-back.bin" | sftp -q -b - -o UserKnownHostsFile="$HOME/.ssh/known_hosts" -i "$key" -P "$port" "$user@127.0.0.1" >/dev/null
+    echo "get $work/served/ssh.bin $work/ssh-back.bin" | sftp -q -b - -o UserKnownHostsFile="$HOME/.ssh/known_hosts" -i "$key" -P "$port" "$user@127.0.0.1" >/dev/null
     t2=$(now)
     cmp "$work/big.bin" "$work/ssh-back.bin"
     ssh_up=$(min "$ssh_up" "$(elapsed "$t0" "$t1")")
     ssh_down=$(min "$ssh_down" "$(elapsed "$t1" "$t2")")
-    rm -f "$work/"*-back.bin "$work/root/"*.bin
+    rm -f "$work/"*-back.bin "$work/served/"*.bin
 done
 
 printf 'SFTP file %d MB, best of 3 (ratio: the peer'"'"'s time / ours)\n' "$megabytes"

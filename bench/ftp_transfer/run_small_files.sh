@@ -10,10 +10,10 @@ runs=${3:-3}
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 trap 'kill "$server" 2>/dev/null; rm -rf "$work"' EXIT INT TERM
-mkdir "$work/root"
+mkdir "$work/served"
 head -c 1024 /dev/urandom > "$work/small.bin"
 
-/usr/bin/python3 "$source_dir/tests/support/ftp_server.py" --root "$work/root" --user bench \
+/usr/bin/python3 "$source_dir/tests/support/ftp_server.py" --root "$work/served" --user bench \
     --password bench --command-log "$work/commands.log" > "$work/port" &
 server=$!
 while ! grep -q PORT "$work/port" 2>/dev/null; do sleep 0.1; done

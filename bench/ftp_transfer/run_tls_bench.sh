@@ -8,7 +8,7 @@ build=$1
 megabytes=${2:-200}
 work=$(mktemp -d)
 trap 'kill "$server" 2>/dev/null; rm -rf "$work"' EXIT INT TERM
-mkdir -m 755 "$work/root" "$work/empty" && mkdir -m 777 "$work/root/site"
+mkdir -m 755 "$work/served" "$work/empty" && mkdir -m 777 "$work/served/site"
 chmod 755 "$work"
 head -c "$((megabytes * 1048576))" /dev/urandom > "$work/big.bin"
 
@@ -29,7 +29,7 @@ background=NO
 anonymous_enable=YES
 local_enable=NO
 no_anon_password=YES
-anon_root=$work/root
+anon_root=$work/served
 write_enable=YES
 anon_upload_enable=YES
 anon_other_write_enable=YES
@@ -76,7 +76,7 @@ for run in 1 2 3; do
     cmp "$work/big.bin" "$work/curl-back.bin"
     curl_up=$(min "$curl_up" "$(elapsed "$t0" "$t1")")
     curl_down=$(min "$curl_down" "$(elapsed "$t1" "$t2")")
-    rm -f "$work/ours-back.bin" "$work/curl-back.bin" "$work/root/site/"*.bin
+    rm -f "$work/ours-back.bin" "$work/curl-back.bin" "$work/served/site/"*.bin
 done
 
 printf 'FTPS file %d MB, best of 3\n' "$megabytes"

@@ -31,7 +31,7 @@ if command -v lintian >/dev/null; then
     fi
 fi
 
-root=$work/root
+root=$work/unpacked
 dpkg-deb -x "$deb" "$root"
 file "$root/usr/bin/veltrane-sync" | grep -q ', stripped' || fail "veltrane-sync is not stripped"
 desktop-file-validate "$root/usr/share/applications/com.brackenby.Veltrane.desktop"
