@@ -1,6 +1,7 @@
 #include "support/ftp_server.h"
 
 #include "ftp/ftp.h"
+#include "support/server_process.h"
 
 #include <algorithm>
 #include <cctype>
@@ -84,13 +85,6 @@ bool ReadFirstLine(int fd, std::string& line) {
     return false;
 }
 
-std::string Verb(const std::string& command) {
-    std::string verb = command.substr(0, command.find(' '));
-    std::transform(verb.begin(), verb.end(), verb.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return verb;
-}
-
 } // namespace
 
 FtpTestServer::FtpTestServer() : FtpTestServer(Options{}) {}
@@ -159,10 +153,7 @@ std::vector<std::string> FtpTestServer::Commands() const {
 }
 
 int FtpTestServer::CountCommands(const std::string& verb) const {
-    const std::string wanted = Verb(verb);
-    const std::vector<std::string> commands = Commands();
-    return static_cast<int>(std::count_if(commands.begin(), commands.end(),
-                                          [&](const std::string& c) { return Verb(c) == wanted; }));
+    return CountVerb(Commands(), verb);
 }
 
 void FtpTestServer::ClearCommands() const {

@@ -1,17 +1,15 @@
 #include "support/ssh_server.h"
 
 #include "support/loopback_port.h"
+#include "support/server_process.h"
 
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <pwd.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -87,23 +85,8 @@ bool SshTestServer::Start() {
                           << "\nStrictModes no\nPermitRootLogin prohibit-password\n"
                              "PasswordAuthentication no\nKbdInteractiveAuthentication no\n"
                              "UsePAM no\nSubsystem sftp internal-sftp\nLogLevel QUIET\n";
-    m_pid = fork();
-    if (m_pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        execl(kSshd, kSshd, "-D", "-e", "-f", config.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    for (int waited = 0; m_pid > 0 && waited < 5000; waited += 20) {
-        if (LoopbackAccepts(m_port))
-            return true;
-        if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
-            m_pid = -1;
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    Stop();
-    return false;
+    m_pid = StartServerProcess({kSshd, "-D", "-e", "-f", config}, m_port, false);
+    return m_pid > 0;
 }
 
 void SshTestServer::Stop() {

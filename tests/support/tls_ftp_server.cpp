@@ -1,19 +1,17 @@
 #include "support/tls_ftp_server.h"
 
 #include "support/loopback_port.h"
+#include "support/server_process.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <memory>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -34,13 +32,6 @@ std::string Run(const std::string& command, bool& ok) {
         output += buffer.data();
     ok = pclose(pipe.release()) == 0;
     return output;
-}
-
-std::string Verb(const std::string& command) {
-    std::string verb = command.substr(0, command.find(' '));
-    std::transform(verb.begin(), verb.end(), verb.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return verb;
 }
 
 } // namespace
@@ -144,24 +135,8 @@ void TlsFtpTestServer::WriteConfig() const {
 bool TlsFtpTestServer::Start() {
     WriteConfig();
     const std::string config = m_work / "vsftpd.conf";
-    m_pid = fork();
-    if (m_pid == 0) {
-        setpgid(0, 0);
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        execl(kVsftpd, kVsftpd, config.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    for (int waited = 0; m_pid > 0 && waited < 5000; waited += 20) {
-        if (LoopbackAccepts(m_port))
-            return true;
-        if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
-            m_pid = -1;
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    Stop();
-    return false;
+    m_pid = StartServerProcess({kVsftpd, config}, m_port, true);
+    return m_pid > 0;
 }
 
 void TlsFtpTestServer::Stop() {
@@ -200,8 +175,5 @@ std::vector<std::string> TlsFtpTestServer::Commands() const {
 }
 
 int TlsFtpTestServer::CountCommands(const std::string& verb) const {
-    const std::string wanted = Verb(verb);
-    const std::vector<std::string> commands = Commands();
-    return static_cast<int>(std::count_if(commands.begin(), commands.end(),
-                                          [&](const std::string& c) { return Verb(c) == wanted; }));
+    return CountVerb(Commands(), verb);
 }
