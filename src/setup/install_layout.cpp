@@ -10,18 +10,20 @@ const std::vector<std::string>& InstallFolders() {
     return folders;
 }
 
-std::string DefaultInstallFolder() {
-    const char* home = std::getenv("HOME");
-    return JoinPath(home != nullptr ? home : "", "Veltrane");
-}
-
-std::string DefaultGroupName() {
-    return "Veltrane";
-}
-
 InstallRecord ReadInstallRecord(const SettingsStore& store) {
     return {store.ReadString("Start", "InstallPath", ""),
             store.ReadString("Start", "InstallGroup", "")};
+}
+
+InstallRecord ProposedInstallRecord(const SettingsStore& store) {
+    InstallRecord record = ReadInstallRecord(store);
+    if (record.folder.empty()) {
+        const char* home = std::getenv("HOME");
+        record.folder = JoinPath(home != nullptr ? home : "", "Veltrane");
+    }
+    if (record.group.empty())
+        record.group = "Veltrane";
+    return record;
 }
 
 void WriteInstallRecord(SettingsStore& store, const InstallRecord& record) {

@@ -12,10 +12,6 @@ class SettingsStore;
 // empty.
 const std::vector<std::string>& InstallFolders();
 
-// ~/Veltrane.
-std::string DefaultInstallFolder();
-std::string DefaultGroupName();
-
 // The installation folder and the program group, as the settings store's "Start" group
 // records them.
 struct InstallRecord {
@@ -23,6 +19,8 @@ struct InstallRecord {
     std::string group;
 };
 InstallRecord ReadInstallRecord(const SettingsStore& store);
+// What setup proposes: the recorded folder and group, else ~/Veltrane and "Veltrane".
+InstallRecord ProposedInstallRecord(const SettingsStore& store);
 void WriteInstallRecord(SettingsStore& store, const InstallRecord& record);
 
 // The system's list of installed software: "Uninstall/Veltrane" with DisplayName and the

@@ -39,14 +39,10 @@ Options ParseOptions(const QCoreApplication& application) {
 
 int RunUnattended(const Options& options) {
     SettingsStore store;
-    InstallRecord record = ReadInstallRecord(store);
+    const InstallRecord proposed = ProposedInstallRecord(store);
     InstallChoice choice;
-    choice.folder = !options.folder.isEmpty() ? options.folder.toStdString()
-                    : !record.folder.empty()  ? record.folder
-                                              : DefaultInstallFolder();
-    choice.group = !options.group.isEmpty() ? options.group.toStdString()
-                   : !record.group.empty()  ? record.group
-                                            : DefaultGroupName();
+    choice.folder = options.folder.isEmpty() ? proposed.folder : options.folder.toStdString();
+    choice.group = options.group.isEmpty() ? proposed.group : options.group.toStdString();
     if (choice.folder.empty() || choice.folder[0] != '/' || !IsUsableGroupName(choice.group)) {
         std::fprintf(stderr, "setup: the folder must be absolute and the group a plain name\n");
         return 2;

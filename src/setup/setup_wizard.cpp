@@ -41,9 +41,9 @@ QLabel* Text(const char* text) {
 } // namespace
 
 SetupWizard::SetupWizard(SettingsStore& store, QWidget* owner) : QWizard(owner), m_store(store) {
-    const InstallRecord record = ReadInstallRecord(store);
-    m_choice.folder = record.folder.empty() ? DefaultInstallFolder() : record.folder;
-    m_choice.group = record.group.empty() ? DefaultGroupName() : record.group;
+    const InstallRecord proposed = ProposedInstallRecord(store);
+    m_choice.folder = proposed.folder;
+    m_choice.group = proposed.group;
     setWindowTitle("Veltrane セットアップ");
     setWindowIcon(QIcon(":/setup/icon.png"));
     setWizardStyle(QWizard::ClassicStyle);
