@@ -1,6 +1,6 @@
 #include "app/program_usage.h"
 #include "app/veltrane_app.h"
-#include "cli/command_line.h"
+#include "app/command_line.h"
 #include "platform/settings_store.h"
 #include "platform/toolkit_translations.h"
 #include "ui/version_info.h"

@@ -6,7 +6,7 @@
 #include "app/splash_window.h"
 #include "app/sync_frame.h"
 #include "app/veltrane_doc.h"
-#include "cli/command_line.h"
+#include "app/command_line.h"
 #include "platform/settings_store.h"
 #include "platform/socket_layer.h"
 #include "ui/command_ids.h"

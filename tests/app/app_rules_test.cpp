@@ -1,5 +1,6 @@
 // The application object's rules that need no window: window rectangle keys, the library
-// version check, deleting old transfer logs and the recent-file list.
+// version check, deleting old transfer logs, the recent-file list and the command line.
+#include "app/command_line.h"
 #include "app/log_cleanup.h"
 #include "app/recent_files.h"
 #include "app/version_check.h"
@@ -136,6 +137,43 @@ class AppRulesTest : public QObject {
         CRecentFileList loaded;
         loaded.Load(store);
         QCOMPARE(loaded.Entries(), expected);
+    }
+
+    void commandLineSwitchesInAnyCaseAndOrderAndTheFirstFileName() {
+        using Args = std::vector<std::string>;
+        struct Case {
+            Args args;
+            std::string fileName;
+            bool showSplash, showTip, runNow;
+        } cases[] = {
+            {{}, "", true, true, false},
+            {{"site.vlt"}, "site.vlt", true, true, false},
+            {{"/NoSplash", "/NoTip", "/DoSync", "a.vlt"}, "a.vlt", false, false, true},
+            {{"/nosplash", "-NOTIP", "a.vlt", "/dosync"}, "a.vlt", false, false, true},
+            {{"-DoSync", "/home/u/MySite/a b.vlt"}, "/home/u/MySite/a b.vlt", true, true, true},
+            {{"--nosplash", "a.vlt"}, "a.vlt", false, true, false},
+            {{"--", "-odd.vlt"}, "-odd.vlt", true, true, false},
+            {{"-", "/DoSync"}, "-", true, true, true},
+        };
+        for (const auto& c : cases) {
+            const CommandLineInfo info = ParseCommandLine(c.args);
+            const QByteArray where = QByteArray::number(&c - cases);
+            QVERIFY2(info.fileName == c.fileName, where);
+            QVERIFY2(info.showSplash == c.showSplash, where);
+            QVERIFY2(info.showTip == c.showTip, where);
+            QVERIFY2(info.runNow == c.runNow, where);
+        }
+    }
+
+    void commandLineKeepsUnknownSwitchesAndLaterNamesForTheCaller() {
+        using Args = std::vector<std::string>;
+        const CommandLineInfo info = ParseCommandLine(
+            {"/p", "first.vlt", "-Embedding", "/NoSplashX", "second.vlt", "/DoSync"});
+        QCOMPARE(info.fileName, std::string("first.vlt"));
+        QCOMPARE(info.unknownSwitches, (Args{"/p", "-Embedding", "/NoSplashX"}));
+        QCOMPARE(info.extraArguments, Args{"second.vlt"});
+        QVERIFY(info.showSplash);
+        QVERIFY(info.runNow);
     }
 };
 

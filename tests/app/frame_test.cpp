@@ -8,7 +8,7 @@
 #include "app/veltrane_app.h"
 #include "app/veltrane_doc.h"
 #include "app/window_rects.h"
-#include "cli/command_line.h"
+#include "app/command_line.h"
 #include "platform/settings_store.h"
 #include "site_fixture.h"
 #include "support/temp_dir.h"

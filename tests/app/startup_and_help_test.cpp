@@ -5,7 +5,7 @@
 #include "app/splash_window.h"
 #include "app/sync_frame.h"
 #include "app/veltrane_app.h"
-#include "cli/command_line.h"
+#include "app/command_line.h"
 #include "platform/settings_store.h"
 #include "support/temp_dir.h"
 #include "ui/command_ids.h"
