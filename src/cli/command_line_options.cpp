@@ -39,6 +39,13 @@ std::vector<std::string> ParsedOptions::Values(std::string_view name) const {
     return found == m_values.end() ? std::vector<std::string>() : found->second;
 }
 
+std::vector<std::string> ParsedOptions::Given() const {
+    std::vector<std::string> names;
+    for (const auto& [name, values] : m_values)
+        names.push_back(name);
+    return names;
+}
+
 bool ParseOptions(const std::vector<std::string>& args, std::span<const OptionSpec> table,
                   ParsedOptions& parsed, std::string& error) {
     QCommandLineParser parser;

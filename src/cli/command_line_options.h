@@ -27,6 +27,8 @@ class ParsedOptions {
     // Every value given, in order (repeatable options).
     std::vector<std::string> Values(std::string_view name) const;
     const std::vector<std::string>& Positional() const { return m_positional; }
+    // The long names of the options given, in alphabetical order.
+    std::vector<std::string> Given() const;
 
   private:
     friend bool ParseOptions(const std::vector<std::string>&, std::span<const OptionSpec>,

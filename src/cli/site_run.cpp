@@ -109,11 +109,10 @@ std::function<bool()> ClockRuleBeforeTransfer(Prompter& prompter, SessionOutput&
     };
 }
 
-bool PeerOptionsValid(const ParsedOptions& parsed, std::ostream& err) {
-    const std::string error = PeerOptionError(parsed);
-    if (!error.empty())
-        err << "veltrane-sync: " << error << '\n';
-    return error.empty();
+void ApplyOneRunRules(CSyncFtpSite& site, const RunOptions& options) {
+    if (options.noDelete)
+        site.m_bNoDeleteFiles = site.m_bNoDeleteDirs = 1;
+    site.SetExtraExclusions(options.excludes);
 }
 
 ExitStatus LoadSiteForRun(const std::string& document, CSyncFtpSite& site,
@@ -149,9 +148,7 @@ SiteRunResult RunSite(CSyncFtpSite& site, const std::string& document, const Run
     asking.onPeerRefused = [&peerRefused] { peerRefused = true; };
     TerminalPrompter prompter(streams.in, streams.err, asking);
 
-    if (options.noDelete)
-        site.m_bNoDeleteFiles = site.m_bNoDeleteDirs = 1;
-    site.SetExtraExclusions(options.excludes);
+    ApplyOneRunRules(site, options);
     SyncEnvironment environment{&prompter, &output, {}, false};
     environment.delHostFirst = SettingsStore().ReadInt("SyncProp", "DelHostFirst", 0) != 0;
     const auto finish = [&](ExitStatus status) {

@@ -38,9 +38,8 @@ TerminalPrompter::Options TransferAsking(const TerminalStreams& streams, bool ye
                                          std::function<void()> onUnanswered);
 // The clock rule before a transfer, its lines in the FTP command log.
 std::function<bool()> ClockRuleBeforeTransfer(Prompter& prompter, SessionOutput& output);
-// --trust-fingerprint and --accept-host-key, when given, are fingerprints; false after saying
-// which is not on `err`.
-bool PeerOptionsValid(const ParsedOptions& parsed, std::ostream& err);
+// What this run alone changes of the site's rules: --no-delete and --exclude.
+void ApplyOneRunRules(CSyncFtpSite& site, const RunOptions& options);
 // Reads a site document for a run; kExitDone, or the status after saying why on `err`.
 ExitStatus LoadSiteForRun(const std::string& document, CSyncFtpSite& site,
                           SiteDocumentFields& fields, std::ostream& err);

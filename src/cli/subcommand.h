@@ -17,6 +17,9 @@ struct Subcommand {
     const char* usage;
     std::size_t minArguments, maxArguments;
     int (*run)(const ParsedOptions& options, TerminalStreams& streams);
+    // The other options it acts on, space-separated; any other one is refused rather than
+    // passed over (a --no-delete that a command ignored would delete).
+    const char* takes;
 };
 
 std::span<const Subcommand> SubcommandTable();

@@ -70,6 +70,16 @@ const Subcommand* Chosen(const ParsedOptions& options, std::string& error) {
     return chosen;
 }
 
+// The first option given that `command` does not act on; empty when there is none.
+std::string RefusedOption(const ParsedOptions& options, const Subcommand& command) {
+    const std::string takes = std::string(" ") + command.takes + " ";
+    for (const std::string& name : options.Given())
+        if ((!command.option || name != command.option) &&
+            takes.find(" " + name + " ") == std::string::npos)
+            return name;
+    return std::string();
+}
+
 } // namespace
 
 int ReportUsageError(std::ostream& err, const std::string& message) {
@@ -93,6 +103,12 @@ int RunSyncProgram(const std::vector<std::string>& args, TerminalStreams& stream
     const Subcommand* command = Chosen(options, error);
     if (!command)
         return ReportUsageError(streams.err, error);
+    if (const std::string refused = RefusedOption(options, *command); !refused.empty())
+        return ReportUsageError(streams.err,
+                                "--" + refused + " cannot be used " +
+                                    (command->option ? std::string("with --") + command->option
+                                                     : std::string("without the option it "
+                                                                   "belongs to")));
     const std::size_t count = options.Positional().size();
     if (count < command->minArguments)
         return ReportUsageError(streams.err, "no site document given");

@@ -1,12 +1,13 @@
 #include "cli/watch_command.h"
 
 #include "cli/exit_status.h"
+#include "cli/run_options.h"
 #include "cli/run_output.h"
 #include "cli/site_password.h"
 #include "cli/site_run.h"
 #include "cli/stop_signals.h"
+#include "cli/subcommand.h"
 #include "cli/terminal_io.h"
-#include "ftp/peer_identity.h"
 #include "platform/settings_store.h"
 #include "platform/text_utils.h"
 #include "site/site_document.h"
@@ -31,10 +32,10 @@ bool SettleDelay(const ParsedOptions& options, std::chrono::milliseconds& delay)
     return true;
 }
 
-int Watch(CSyncFtpSite& site, const std::string& document, const ParsedOptions& options,
+int Watch(CSyncFtpSite& site, const std::string& document, const RunOptions& options,
           std::chrono::milliseconds settle, TerminalStreams& streams) {
     // A watch keeps its command log on standard output as it goes (-q: its error lines).
-    const bool quiet = options.IsSet("quiet");
+    const bool quiet = options.quiet;
     RunOutput output({quiet ? nullptr : &streams.out, streams.out, false,
                       streams.errIsTerminal ? &streams.err : nullptr},
                      [&site] { return site.CurrentLocalFolder(); });
@@ -42,9 +43,9 @@ int Watch(CSyncFtpSite& site, const std::string& document, const ParsedOptions& 
     // watch, since every later pass would meet it again.
     bool peerRefused = false;
     TerminalPrompter::Options asking =
-        TransferAsking(streams, options.IsSet("yes"), [&site] { site.StopPass(); });
-    asking.trustedFingerprint = NormalizedFingerprint(options.Value("trust-fingerprint"));
-    asking.acceptedHostKey = NormalizedFingerprint(options.Value("accept-host-key"));
+        TransferAsking(streams, options.yes, [&site] { site.StopPass(); });
+    asking.trustedFingerprint = options.trustedFingerprint;
+    asking.acceptedHostKey = options.acceptedHostKey;
     asking.onPeerRefused = [&] {
         peerRefused = true;
         site.StopRequest();
@@ -73,22 +74,22 @@ int Watch(CSyncFtpSite& site, const std::string& document, const ParsedOptions& 
 
 } // namespace
 
-int RunWatchCommand(const ParsedOptions& options, TerminalStreams& streams) {
+int RunWatchCommand(const ParsedOptions& parsed, TerminalStreams& streams) {
     std::chrono::milliseconds settle{};
-    if (!SettleDelay(options, settle)) {
+    if (!SettleDelay(parsed, settle)) {
         streams.err << "veltrane-sync: --settle takes a number of seconds from 0 to 3600\n";
         return kExitUsage;
     }
-    if (!PeerOptionsValid(options, streams.err))
-        return kExitUsage;
-    const std::string document = options.Positional().front();
+    RunOptions options;
+    if (std::string error; !TakeRunOptions(parsed, options, error))
+        return ReportUsageError(streams.err, error);
+    const std::string document = options.documents.front();
     CSyncFtpSite site;
     SiteDocumentFields fields;
     if (const ExitStatus status = LoadSiteForRun(document, site, fields, streams.err);
         status != kExitDone)
         return status;
-    if (std::string error;
-        !ChooseRunPassword(site, document, options.Value("password-file"), error)) {
+    if (std::string error; !ChooseRunPassword(site, document, options.passwordFile, error)) {
         streams.err << "veltrane-sync: " << EscapeControls(error) << '\n';
         return kExitLocalFileSystem;
     }
@@ -98,5 +99,6 @@ int RunWatchCommand(const ParsedOptions& options, TerminalStreams& streams) {
                        "this computer (mirror or upload only) can be watched\n";
         return kExitUsage;
     }
+    ApplyOneRunRules(site, options);
     return Watch(site, document, options, settle, streams);
 }

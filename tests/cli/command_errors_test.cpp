@@ -20,6 +20,13 @@ TEST(CommandErrors, ArgumentLinesAndTheirExitStatus) {
         {{"--show", "a.vlt", "--list"}, 2, "--list and --show cannot be used together"},
         {{"--quiet=yes", "a.vlt"}, 2, "Unexpected value after '--quiet'"},
         {{"--", "--no-such.vlt"}, 5, "--no-such.vlt: cannot be opened"},
+        // An option the command would pass over is refused: a --no-delete that did nothing
+        // would let the command delete.
+        {{"--watch", "a.vlt", "--max-delete", "3"}, 2, "--max-delete cannot be used with --watch"},
+        {{"--list", "a.vlt", "--no-delete"}, 2, "--no-delete cannot be used with --list"},
+        {{"--show", "a.vlt", "-n"}, 2, "--dry-run cannot be used with --show"},
+        {{"--settle", "2", "a.vlt"}, 2, "--settle cannot be used without the option it belongs to"},
+        {{"--network", "a.vlt"}, 2, "--network cannot be used without"},
     };
     for (const Case& c : cases) {
         const ProgramResult r = RunProgram("veltrane-sync", c.args);

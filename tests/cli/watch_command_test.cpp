@@ -9,6 +9,7 @@
 #include "support/ftp_server.h"
 #include "support/temp_dir.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -141,6 +142,24 @@ TEST_F(WatchCommandTest, AnUnansweredQuestionEndsOnlyThatPass) {
     ASSERT_TRUE(HostHolds("new.htm", "new")) << child.Output();
     EXPECT_TRUE(fs::exists(Host("old.htm")));
     EXPECT_EQ(child.Terminate(), 4);
+}
+
+// --no-delete and --exclude hold for every pass, not only the first.
+TEST_F(WatchCommandTest, OneRunRulesHoldInEveryPass) {
+    WriteFile(Host("kept.htm"), "kept");
+    WriteFile(Local("index.htm"), "home");
+    WriteFile(Local("draft.bak"), "draft");
+    WatchChild child(
+        {"--watch", Document(), "--settle", "0.1", "--no-delete", "--exclude", "*.BAK"});
+    ASSERT_TRUE(HostHolds("index.htm", "home")) << child.Output();
+    fs::remove(Local("index.htm"));
+    WriteFile(Local("news.htm"), "news");
+    WriteFile(Local("notes.bak"), "notes");
+    ASSERT_TRUE(HostHolds("news.htm", "news")) << child.Output();
+    EXPECT_EQ(child.Terminate(), 0) << child.Output();
+    std::vector<std::string> names = HostNames();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"index.htm", "kept.htm", "news.htm"}));
 }
 
 class WatchDroppedUpload : public WatchCommandTest {
