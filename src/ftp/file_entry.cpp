@@ -64,10 +64,10 @@ bool IsNameInFolder(std::string_view name) {
            name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
 }
 
-std::string ShortSizeText(std::uint32_t size) {
+std::string ShortSizeText(std::uint64_t size) {
     char text[32];
     if (size < 1024)
-        std::snprintf(text, sizeof text, "%u B", size);
+        std::snprintf(text, sizeof text, "%u B", static_cast<unsigned>(size));
     else if (size < 1048576)
         std::snprintf(text, sizeof text, "%.1fKB", size / 1024.0);
     else

@@ -57,7 +57,7 @@ class CFileEntry {
 bool IsNameInFolder(std::string_view name);
 
 // "%d B", "%.1fKB" or "%.1fMB".
-std::string ShortSizeText(std::uint32_t size);
+std::string ShortSizeText(std::uint64_t size);
 // "R", "H", "S", "V" (only withVolume), "D" (only withDirectory), "A", in this order.
 std::string AttributeLetters(std::uint32_t attributes, bool withDirectory, bool withVolume);
 

@@ -64,7 +64,7 @@ std::string ListDateText(std::int64_t time) {
 }
 
 std::string ListSizeText(const CFileEntry& entry) {
-    return entry.IsDirectory() ? std::string() : ShortSizeText(std::uint32_t(entry.m_nSize));
+    return entry.IsDirectory() ? std::string() : ShortSizeText(entry.m_nSize);
 }
 
 std::string ListAttributeText(const CFileEntry& entry, const ListSide& side) {

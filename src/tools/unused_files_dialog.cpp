@@ -55,9 +55,7 @@ void CFindUnusedDlg::SearchEnded() {
     m_rows = m_walker.Unused();
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         const KnownFile& file = m_rows[i];
-        AddRow({QString::fromStdString(file.name),
-                QString::fromStdString(ShortSizeText(
-                    static_cast<std::uint32_t>(std::min<std::uint64_t>(file.size, UINT32_MAX)))),
+        AddRow({QString::fromStdString(file.name), QString::fromStdString(ShortSizeText(file.size)),
                 QString::fromStdString(file.folder)},
                {QVariant(), QVariant(static_cast<qlonglong>(file.size))});
         ResultList()

@@ -142,13 +142,14 @@ TEST(FileEntryList, DamagedArchiveFailsAndKeepsTheList) {
 }
 
 TEST(FileEntry, ShortSizeText) {
-    const std::pair<std::uint32_t, const char*> cases[] = {{0, "0 B"},
+    const std::pair<std::uint64_t, const char*> cases[] = {{0, "0 B"},
                                                            {1023, "1023 B"},
                                                            {1024, "1.0KB"},
                                                            {1536, "1.5KB"},
                                                            {1048575, "1024.0KB"},
                                                            {1048576, "1.0MB"},
-                                                           {0xFFFFFFFF, "4096.0MB"}};
+                                                           {0xFFFFFFFF, "4096.0MB"},
+                                                           {5ULL << 30, "5120.0MB"}};
     for (const auto& [size, text] : cases)
         EXPECT_EQ(ShortSizeText(size), text) << size;
 }
