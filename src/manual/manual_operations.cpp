@@ -36,8 +36,8 @@ std::string LastComponent(const std::string& path, char separator) {
 
 ManualOperations::ManualOperations(CSyncFtpSite& site, TransferMode mode,
                                    std::int32_t timeDifference, Prompter* prompter)
-    : RulesHolder{ManualRules(site, timeDifference)}, ElementOperations(site, rules), m_mode(mode),
-      m_prompter(prompter) {
+    : JobParts{ManualRules(site, timeDifference), SyncJob(site, site)},
+      ElementOperations(job, rules), m_mode(mode), m_prompter(prompter) {
     m_confirmation.BeginRun(timeDifference);
 }
 
@@ -54,7 +54,7 @@ int ManualOperations::TransferTypeOf(const std::string& name) const {
 }
 
 bool ManualOperations::Stopped() const {
-    return m_site.m_bStop != 0;
+    return m_job.StopRequested();
 }
 
 bool ManualOperations::EnterLocal(const std::string& folder) {
@@ -77,7 +77,7 @@ bool ManualOperations::CopyToLocal(const std::string& hostDir, const std::vector
                                    const std::string& localFolder) {
     if (!IsFolder(localFolder))
         return false;
-    m_site.m_bStop = 0;
+    m_session.m_bStop = 0;
     SetLocalRoot(localFolder);
     bool all = true;
     for (const CFileEntry& item : items) {
@@ -95,7 +95,7 @@ bool ManualOperations::CopyToLocal(const std::string& hostDir, const std::vector
             continue;
         bool ok;
         if (item.IsDirectory())
-            ok = DownloadTree(localFolder, m_site.Join(hostDir, item.m_strName));
+            ok = DownloadTree(localFolder, m_session.Join(hostDir, item.m_strName));
         else
             ok = EnterLocal(localFolder) && ChangeHostDir(hostDir, false) && Download(item);
         all = all && ok;
@@ -104,14 +104,14 @@ bool ManualOperations::CopyToLocal(const std::string& hostDir, const std::vector
 }
 
 bool ManualOperations::DownloadTree(const std::string& localFolder, const std::string& hostPath) {
-    const std::string leaf = LastComponent(hostPath, m_site.m_chSeparator);
+    const std::string leaf = LastComponent(hostPath, m_session.m_chSeparator);
     if (!EnterLocal(localFolder))
         return false;
     if (!IsFolder(LocalJoin(localFolder, leaf)) && !MakeLocalDir(leaf))
         return false;
     CFileEntryList list;
     if (!ChangeLocalDir(leaf) || !ChangeHostDir(hostPath, true) ||
-        !m_site.VirtualFTPSite::ListDir(std::string(), list, true) || !ListHost(list))
+        !m_session.ListFromHost(std::string(), list) || !ListHost(list))
         return false;
     const std::string here = LocalFolder(), hostHere = HostFolder();
     for (int i = 0; i < list.GetCount(); ++i) {
@@ -121,7 +121,7 @@ bool ManualOperations::DownloadTree(const std::string& localFolder, const std::s
         if (Stopped())
             return false;
         const bool ok = entry.IsDirectory()
-                            ? DownloadTree(here, m_site.Join(hostHere, entry.m_strName))
+                            ? DownloadTree(here, m_session.Join(hostHere, entry.m_strName))
                             : EnterLocal(here) && ChangeHostDir(hostHere, false) && Download(entry);
         if (!ok)
             return false;
@@ -132,7 +132,7 @@ bool ManualOperations::DownloadTree(const std::string& localFolder, const std::s
 bool ManualOperations::CopyToHost(const std::string& localFolder,
                                   const std::vector<CFileEntry>& items,
                                   const std::string& hostDir) {
-    m_site.m_bStop = 0;
+    m_session.m_bStop = 0;
     SetLocalRoot(localFolder);
     bool all = true;
     for (const CFileEntry& item : items) {
@@ -143,7 +143,7 @@ bool ManualOperations::CopyToHost(const std::string& localFolder,
             continue;
         CFileEntryList existing;
         const bool exists = ChangeHostDir(hostDir, false) &&
-                            m_site.VirtualFTPSite::ListDir(item.m_strName, existing, false) &&
+                            m_session.ListDir(item.m_strName, existing, false) &&
                             existing.GetCount() == 1;
         const int kind = local.IsDirectory() ? CTransferConfirmation::CopyDirToHost
                                              : CTransferConfirmation::CopyFileToHost;
@@ -188,13 +188,13 @@ bool ManualOperations::UploadTree(const std::string& hostDir, const std::string&
             return false;
     }
     CFileEntryList reread;
-    return ChangeHostDir(hostHere, false) &&
-           m_site.VirtualFTPSite::ListDir(std::string(), reread, true) && ChangeHostDir("..", true);
+    return ChangeHostDir(hostHere, false) && m_session.ListFromHost(std::string(), reread) &&
+           ChangeHostDir("..", true);
 }
 
 bool ManualOperations::DeleteHost(const std::string& hostDir, const std::vector<CFileEntry>& items,
                                   std::vector<std::string>& deleted) {
-    m_site.m_bStop = 0;
+    m_session.m_bStop = 0;
     deleted.clear();
     for (auto item = items.rbegin(); item != items.rend(); ++item) {
         if (!ChangeHostDir(hostDir, true))
@@ -209,7 +209,7 @@ bool ManualOperations::DeleteHost(const std::string& hostDir, const std::vector<
 bool ManualOperations::DeleteLocal(const std::string& localFolder,
                                    const std::vector<CFileEntry>& items,
                                    std::vector<std::string>& deleted) {
-    m_site.m_bStop = 0;
+    m_session.m_bStop = 0;
     deleted.clear();
     for (auto item = items.rbegin(); item != items.rend(); ++item) {
         CFileEntry entry;

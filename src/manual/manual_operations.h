@@ -2,6 +2,7 @@
 
 #include "site/element_operations.h"
 #include "site/sync_actions.h"
+#include "site/sync_job.h"
 #include "site/transfer_confirmation.h"
 
 #include <cstdint>
@@ -14,10 +15,13 @@ class Prompter;
 // The manual view's transfer mode: by the site's ASCII types, or every file in one mode.
 enum class TransferMode { ByType = 0, Ascii = 1, Binary = 2 };
 
+class CSyncFtpSite;
+
 namespace manual_detail {
-// Holds the rules before the operations that keep a reference to them are built.
-struct RulesHolder {
+// Holds the rules and the job before the operations that keep a reference to them are built.
+struct JobParts {
     SyncRules rules;
+    SyncJob job;
 };
 } // namespace manual_detail
 
@@ -26,7 +30,7 @@ struct RulesHolder {
 // kept up to date). The person chose each item, so the run's prohibitions, case conversion and
 // name test do not apply. Names are relative to the folders given; each command returns false
 // at its first failure, with the reason in the FTP command log.
-class ManualOperations : private manual_detail::RulesHolder, public ElementOperations {
+class ManualOperations : private manual_detail::JobParts, public ElementOperations {
   public:
     // `timeDifference`: host clock minus PC clock, as measured at connecting. Copies onto an
     // existing file or folder are confirmed through `prompter` as the person's confirmation

@@ -3,14 +3,13 @@
 #include "ftp/file_entry.h"
 #include "platform/text_utils.h"
 #include "site/directory_compare.h"
-#include "site/sync_ftp_site.h"
+#include "site/virtual_ftp_site.h"
 
-DryRunActions::DryRunActions(CSyncFtpSite& site, const SyncRules& rules,
-                             std::vector<PlanStep>& plan)
-    : ElementOperations(site, rules), m_plan(plan) {}
+DryRunActions::DryRunActions(SyncJob& job, const SyncRules& rules, std::vector<PlanStep>& plan)
+    : ElementOperations(job, rules), m_plan(plan) {}
 
 std::string DryRunActions::HostPath(const std::string& name) const {
-    return m_site.Join(HostFolder(), name);
+    return m_session.Join(HostFolder(), name);
 }
 
 std::string DryRunActions::LocalPath(const std::string& name) const {
@@ -72,8 +71,8 @@ bool DryRunActions::Upload(const CFileEntry& local) {
     const std::string name = CaseForm(local.m_strName, m_rules);
     Plan({PlanStep::Upload, true, LocalPath(name), HostPath(name),
           static_cast<std::int64_t>(local.m_nSize)});
-    if (MatchesTypeList(name, m_site.m_strPermissionTypes))
-        Plan({PlanStep::Chmod, true, HostPath(name), std::to_string(m_site.m_nPermissionNumber)});
+    if (MatchesTypeList(name, m_rules.permissionTypes))
+        Plan({PlanStep::Chmod, true, HostPath(name), std::to_string(m_rules.permissionNumber)});
     CountEntry(local);
     return true;
 }

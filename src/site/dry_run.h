@@ -12,7 +12,7 @@
 // creates are entered without touching either side and hold nothing.
 class DryRunActions : public ElementOperations {
   public:
-    DryRunActions(CSyncFtpSite& site, const SyncRules& rules, std::vector<PlanStep>& plan);
+    DryRunActions(SyncJob& job, const SyncRules& rules, std::vector<PlanStep>& plan);
 
     bool HostSideExists() const override { return m_hostDepth == 0; }
     bool ChangeLocalDir(const std::string& name) override;

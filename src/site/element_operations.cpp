@@ -7,7 +7,8 @@
 #include "platform/trash.h"
 #include "site/directory_compare.h"
 #include "site/host_cache_file.h"
-#include "site/sync_ftp_site.h"
+#include "site/sync_job.h"
+#include "site/virtual_ftp_site.h"
 
 #include <cerrno>
 #include <climits>
@@ -23,20 +24,19 @@ bool IsSafeLocalName(const std::string& name) {
            name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
 }
 
-ElementOperations::ElementOperations(CSyncFtpSite& site, const SyncRules& rules)
-    : m_site(site), m_rules(rules), m_runLockName(RunLockFileName(site.m_strHost, site.m_strUser)) {
-}
+ElementOperations::ElementOperations(SyncJob& job, const SyncRules& rules)
+    : m_job(job), m_session(job.Session()), m_rules(rules), m_runLockName(job.RunLockName()) {}
 
 std::string ElementOperations::LocalFolder() const {
-    return m_site.CurrentLocalFolder();
+    return m_job.CurrentLocalFolder();
 }
 
 std::string ElementOperations::HostFolder() const {
-    return m_site.CurrentHostFolder();
+    return m_job.CurrentHostFolder();
 }
 
 void ElementOperations::Log(const std::string& line) {
-    m_site.CFtp::Log(line);
+    m_session.Log(line);
 }
 
 std::string ElementOperations::LocalPathOf(const std::string& name) {
@@ -60,11 +60,11 @@ std::string ElementOperations::ResolveLocalFolder(const std::string& name) const
 }
 
 void ElementOperations::SetLocalFolder(const std::string& folder) {
-    m_site.SetCurrentLocalFolder(folder);
+    m_job.SetCurrentLocalFolder(folder);
 }
 
 void ElementOperations::SetHostFolder(const std::string& folder) {
-    m_site.SetCurrentHostFolder(folder);
+    m_job.SetCurrentHostFolder(folder);
 }
 
 bool ElementOperations::ChangeLocalDir(const std::string& name) {
@@ -79,10 +79,10 @@ bool ElementOperations::ChangeLocalDir(const std::string& name) {
 }
 
 bool ElementOperations::ChangeHostDir(const std::string& name, bool force) {
-    if (!m_site.VirtualFTPSite::ChangeDir(name, force))
+    if (!m_session.ChangeDir(name, force))
         return false;
     std::string current;
-    m_site.VirtualFTPSite::GetCurDir(current);
+    m_session.GetCurDir(current);
     SetHostFolder(current);
     return true;
 }
@@ -138,7 +138,7 @@ bool ElementOperations::ListLocal(CFileEntryList& list) {
 
 bool ElementOperations::ListHost(CFileEntryList& list) {
     CFileEntryList found;
-    if (!m_site.VirtualFTPSite::ListDir(std::string(), found, false))
+    if (!m_session.ListDir(std::string(), found, false))
         return false;
     list.RemoveAll();
     for (int i = 0; i < found.GetCount(); ++i) {
@@ -184,13 +184,13 @@ bool ElementOperations::IsLeftover(const CFileEntry& entry, bool hostSide) const
 void ElementOperations::RemoveLeftover(const std::string& name, bool hostSide) {
     Log(name + " は中断された転送の残りなので削除します。");
     if (hostSide)
-        m_site.VirtualFTPSite::DeleteFile(name);
+        m_session.DeleteFile(name);
     else
         ::unlink(LocalPathOf(name).c_str());
 }
 
 int ElementOperations::TransferTypeOf(const std::string& name) const {
-    return MatchesTypeList(name, m_site.m_strAsciiTypes) ? 1 : 2;
+    return MatchesTypeList(name, m_rules.asciiTypes) ? 1 : 2;
 }
 
 bool ElementOperations::SkipsName(const std::string& name) const {
@@ -213,30 +213,38 @@ bool ElementOperations::Upload(const CFileEntry& local) {
     if (path.empty())
         return false;
     const int type = TransferTypeOf(name);
-    m_site.SetTransferType(type);
+    return FinishUpload(SendFile(name, path, type), local, name, type);
+}
+
+bool ElementOperations::SendFile(const std::string& name, const std::string& path, int type) {
+    m_session.SetTransferType(type);
+    return m_session.CopyToHost(name, path, true) != 0;
+}
+
+bool ElementOperations::FinishUpload(bool copied, const CFileEntry& local, const std::string& name,
+                                     int type) {
     const std::string folder = LocalFolder();
-    const bool copied = m_site.VirtualFTPSite::CopyToHost(name, path, true) != 0;
-    m_site.Record([&](CTransferLog& log) { log.CopyTo(copied, folder, name, type); });
+    m_job.Record([&](CTransferLog& log) { log.CopyTo(copied, folder, name, type); });
     if (!copied)
         return false;
-    if (MatchesTypeList(name, m_site.m_strPermissionTypes)) {
-        const bool changed = m_site.VirtualFTPSite::ChangeMode(name, m_site.m_nPermissionNumber);
-        m_site.Record([&](CTransferLog& log) { log.Chmod(changed, folder, name); });
+    if (MatchesTypeList(name, m_rules.permissionTypes)) {
+        const bool changed = m_session.ChangeMode(name, m_rules.permissionNumber);
+        m_job.Record([&](CTransferLog& log) { log.Chmod(changed, folder, name); });
         if (!changed)
             return false;
     }
-    m_site.Bump(&SyncCounters::filesToHost);
+    m_job.Bump(&SyncCounters::filesToHost);
     CountEntry(local);
     std::int64_t hostTime = 0;
     if (!m_rules.noTimeAdjust && !ListedHostTime(name, hostTime))
         return false;
-    AdjustLocalFile(path, hostTime);
+    AdjustLocalFile(LocalPathOf(name), hostTime);
     return true;
 }
 
 bool ElementOperations::ListedHostTime(const std::string& name, std::int64_t& time) {
     CFileEntryList listed;
-    if (!m_site.VirtualFTPSite::ListDir(name, listed, false) || listed.GetCount() != 1)
+    if (!m_session.ListDir(name, listed, false) || listed.GetCount() != 1)
         return false;
     time = listed[0].m_tLastWrite;
     return true;
@@ -250,14 +258,18 @@ bool ElementOperations::Download(const CFileEntry& host) {
     if (target.empty())
         return false;
     const int type = TransferTypeOf(name);
-    m_site.SetTransferType(type);
-    const bool copied = DownloadInto(host, target);
+    m_session.SetTransferType(type);
+    return FinishDownload(DownloadInto(host, target), host, name, type);
+}
+
+bool ElementOperations::FinishDownload(bool copied, const CFileEntry& host, const std::string& name,
+                                       int type) {
     const std::string folder = HostFolder();
-    m_site.Record([&](CTransferLog& log) { log.CopyFrom(copied, folder, name, type); });
+    m_job.Record([&](CTransferLog& log) { log.CopyFrom(copied, folder, name, type); });
     if (!copied)
         return false;
-    m_site.Bump(&SyncCounters::filesToLocal);
-    AdjustLocalFile(target, host.m_tLastWrite);
+    m_job.Bump(&SyncCounters::filesToLocal);
+    AdjustLocalFile(LocalPathOf(name), host.m_tLastWrite);
     return true;
 }
 
@@ -280,9 +292,8 @@ bool ElementOperations::DownloadInto(const CFileEntry& host, const std::string& 
         Log("ERR>" + target + " を作成できません。");
         return false;
     }
-    bool ok =
-        m_site.VirtualFTPSite::CopyToLocal(host.m_strName, temp, std::int64_t(host.m_nSize)) != 0;
-    if (ok && m_site.LastTransferCut()) {
+    bool ok = m_session.CopyToLocal(host.m_strName, temp, std::int64_t(host.m_nSize)) != 0;
+    if (ok && m_session.LastTransferCut()) {
         Log("ERR>" + host.m_strName + " の転送を中断しました。");
         ok = false; // abandoned part way: the old file stays
     }
@@ -298,11 +309,11 @@ bool ElementOperations::DownloadInto(const CFileEntry& host, const std::string& 
 bool ElementOperations::DeleteHostFile(const CFileEntry& host) {
     if (m_rules.noDeleteFiles || SkipsName(host.m_strName))
         return true;
-    const bool deleted = m_site.VirtualFTPSite::DeleteFile(host.m_strName) != 0;
+    const bool deleted = m_session.DeleteFile(host.m_strName) != 0;
     const std::string folder = HostFolder();
-    m_site.Record([&](CTransferLog& log) { log.Del(deleted, folder, host.m_strName); });
+    m_job.Record([&](CTransferLog& log) { log.Del(deleted, folder, host.m_strName); });
     if (deleted)
-        m_site.Bump(&SyncCounters::hostFilesDeleted);
+        m_job.Bump(&SyncCounters::hostFilesDeleted);
     return deleted;
 }
 
@@ -312,7 +323,7 @@ bool ElementOperations::DeleteHostDir(const CFileEntry& host) {
     if (!ChangeHostDir(host.m_strName, false))
         return false;
     CFileEntryList inside;
-    if (!m_site.VirtualFTPSite::ListDir(std::string(), inside, false))
+    if (!m_session.ListDir(std::string(), inside, false))
         return false;
     inside.RemoveDots();
     const int keptBefore = m_keptFolders;
@@ -329,11 +340,11 @@ bool ElementOperations::DeleteHostDir(const CFileEntry& host) {
         return false;
     if (keep || m_keptFolders != keptBefore)
         return KeepFolder(host.m_strName);
-    const bool removed = m_site.VirtualFTPSite::RemoveDir(host.m_strName) != 0;
+    const bool removed = m_session.RemoveDir(host.m_strName) != 0;
     const std::string folder = HostFolder();
-    m_site.Record([&](CTransferLog& log) { log.RmDir(removed, folder, host.m_strName); });
+    m_job.Record([&](CTransferLog& log) { log.RmDir(removed, folder, host.m_strName); });
     if (removed)
-        m_site.Bump(&SyncCounters::hostDirsDeleted);
+        m_job.Bump(&SyncCounters::hostDirsDeleted);
     return removed;
 }
 
@@ -348,9 +359,9 @@ bool ElementOperations::DeleteLocalFile(const CFileEntry& local) {
     if (!deleted)
         LogLocalFailure(local.m_strName);
     const std::string folder = LocalFolder();
-    m_site.Record([&](CTransferLog& log) { log.LocalDel(deleted, folder, local.m_strName); });
+    m_job.Record([&](CTransferLog& log) { log.LocalDel(deleted, folder, local.m_strName); });
     if (deleted)
-        m_site.Bump(&SyncCounters::localFilesDeleted);
+        m_job.Bump(&SyncCounters::localFilesDeleted);
     return deleted;
 }
 
@@ -393,9 +404,9 @@ bool ElementOperations::DeleteLocalDir(const CFileEntry& local) {
     if (!removed)
         LogLocalFailure(local.m_strName);
     const std::string folder = LocalFolder();
-    m_site.Record([&](CTransferLog& log) { log.LocalRmDir(removed, folder, local.m_strName); });
+    m_job.Record([&](CTransferLog& log) { log.LocalRmDir(removed, folder, local.m_strName); });
     if (removed)
-        m_site.Bump(&SyncCounters::localDirsDeleted);
+        m_job.Bump(&SyncCounters::localDirsDeleted);
     return true;
 }
 
@@ -414,11 +425,11 @@ bool ElementOperations::KeepFolder(const std::string& name) {
 }
 
 bool ElementOperations::MakeHostDir(const std::string& name) {
-    const bool made = m_site.VirtualFTPSite::MakeDir(name) != 0;
+    const bool made = m_session.MakeDir(name) != 0;
     const std::string folder = HostFolder();
-    m_site.Record([&](CTransferLog& log) { log.MkDir(made, folder, name); });
-    if (!made && m_site.m_bCacheHostListings)
-        m_site.ShowMessage(
+    m_job.Record([&](CTransferLog& log) { log.MkDir(made, folder, name); });
+    if (!made && m_session.CacheOn())
+        m_job.ShowMessage(
             "ﾎｽﾄをｷｬｯｼｭしている場合、ｷｬｯｼｭの状態が実状に合っていないため、既にあるﾃﾞｨﾚｸﾄﾘを更に"
             "作成しようとした可能性があります。\nｷｬｯｼｭをｸﾘｱしてから再度転送してみてください。\n"
             "またはGeoCitiesのようにｻﾌﾞﾌｫﾙﾀﾞの作成を禁止していることがあります。",
@@ -432,7 +443,7 @@ bool ElementOperations::MakeLocalDir(const std::string& name) {
         Log("ERR>" + name + " を作成できません。");
         return false;
     }
-    m_site.Bump(&SyncCounters::localDirsCreated);
+    m_job.Bump(&SyncCounters::localDirsCreated);
     return true;
 }
 
@@ -442,16 +453,16 @@ bool ElementOperations::RenameLocal(const std::string& name, const std::string& 
         Log("ERR>" + name + " をﾘﾈｰﾑできません。");
         return false;
     }
-    m_site.Bump(&SyncCounters::renames);
+    m_job.Bump(&SyncCounters::renames);
     return true;
 }
 
 bool ElementOperations::RenameHost(const std::string& name, const std::string& newName) {
-    if (!m_site.VirtualFTPSite::RenameFile(name, newName)) {
+    if (!m_session.RenameFile(name, newName)) {
         Log("ERR>" + name + " をﾘﾈｰﾑできません。");
         return false;
     }
-    m_site.Bump(&SyncCounters::renames);
+    m_job.Bump(&SyncCounters::renames);
     return true;
 }
 
@@ -460,8 +471,7 @@ bool ElementOperations::NameTaken(const std::string& name, const std::string& ne
     if (hostSide) {
         // Asked afresh: a cached listing may not show a file uploaded by someone else.
         CFileEntryList listing;
-        if (!m_site.VirtualFTPSite::ListDir(std::string(), listing, true) ||
-            listing.UnreadableLines() > 0)
+        if (!m_session.ListFromHost(std::string(), listing) || listing.UnreadableLines() > 0)
             return true;
         for (int i = 0; i < listing.GetCount(); ++i)
             if (listing[i].m_strName == newName && newName != name)
@@ -478,9 +488,9 @@ bool ElementOperations::NameTaken(const std::string& name, const std::string& ne
 }
 
 void ElementOperations::CountEntry(const CFileEntry& entry) {
-    m_site.CountIntoVolume(entry);
+    m_job.CountIntoVolume(entry, m_rules.clusterSize);
 }
 
 void ElementOperations::CountHostDirCreated() {
-    m_site.Bump(&SyncCounters::hostDirsCreated);
+    m_job.Bump(&SyncCounters::hostDirsCreated);
 }

@@ -5,13 +5,14 @@
 #include <cstdint>
 #include <string>
 
-class CSyncFtpSite;
+class SyncJob;
+class VirtualFTPSite;
 
-// The run's actions on a site: every operation goes through the site's host cache, writes its
-// transfer log record and counts into the site's counters.
+// The run's actions on a site: every operation goes through the session's host cache, writes
+// its transfer log record and counts into the job's counters. Settings come from `rules` alone.
 class ElementOperations : public SyncActions {
   public:
-    ElementOperations(CSyncFtpSite& site, const SyncRules& rules);
+    ElementOperations(SyncJob& job, const SyncRules& rules);
 
     // The run's local root: symbolic links are followed only to files inside it.
     void SetLocalRoot(const std::string& root);
@@ -59,13 +60,19 @@ class ElementOperations : public SyncActions {
     void SetLocalFolder(const std::string& folder);
     void SetHostFolder(const std::string& folder);
 
-    CSyncFtpSite& m_site;
+    SyncJob& m_job;
+    VirtualFTPSite& m_session;
     const SyncRules& m_rules;
     std::string m_localRoot;
     // The run lock is the program's own file, whatever the exclusions say.
     std::string m_runLockName;
 
   private:
+    // A transfer is the copy itself and its finish on the walk's thread: the transfer log
+    // record and, after a good copy, permissions, counters and the local file's times.
+    bool SendFile(const std::string& name, const std::string& path, int type);
+    bool FinishUpload(bool copied, const CFileEntry& local, const std::string& name, int type);
+    bool FinishDownload(bool copied, const CFileEntry& host, const std::string& name, int type);
     // The last-write time the host lists for `name` in the current host folder.
     bool ListedHostTime(const std::string& name, std::int64_t& time);
     bool IsLinkToLeaveAlone(const std::string& path) const;

@@ -26,6 +26,14 @@ struct SyncRules {
     std::vector<std::string> excludePatterns;
     bool fullTraversal = false;
     bool delHostFirst = false;
+    // Type keys whose host permissions are set after each upload, and the number sent.
+    std::string permissionTypes;
+    std::int32_t permissionNumber = 755;
+    // Bytes; each counted entry is rounded up to a multiple of it.
+    std::int32_t clusterSize = 512;
+    // The joint-work check at the start and the end of a run.
+    bool lockCheck = false;
+    std::string lockFileName;
 };
 
 // What the comparison does to the two sides: moving between folders, listing them and the

@@ -1,46 +1,22 @@
 #pragma once
 
 #include "site/plan_step.h"
-#include "site/run_lock.h"
 #include "site/sync_actions.h"
+#include "site/sync_job.h"
 #include "site/sync_run_end.h"
-#include "site/sync_run_gate.h"
-#include "site/transfer_confirmation.h"
-#include "site/transfer_log.h"
 #include "site/virtual_ftp_site.h"
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-class FolderScope;
-class Prompter;
-class SessionOutput;
-
-// The counts of one run, in the order the views show them.
-struct SyncCounters {
-    std::int32_t filesProcessed = 0, dirsProcessed = 0, filesToLocal = 0, filesToHost = 0,
-                 localFilesDeleted = 0, localDirsDeleted = 0, hostFilesDeleted = 0,
-                 hostDirsDeleted = 0, renames = 0, localDirsCreated = 0, hostDirsCreated = 0;
-    // Bytes: every counted entry rounded up to whole clusters, in 32-bit arithmetic.
-    std::uint32_t usedVolume = 0;
-};
-
-// What a run talks to. Both may be called from the worker thread.
-struct SyncEnvironment {
-    Prompter* prompter = nullptr;         // questions, confirmations
-    SessionOutput* output = nullptr;      // FTP command log, progress, rate, caption
-    std::function<bool()> beforeTransfer; // the clock rule before a transfer; false: do not start
-    bool delHostFirst = false;            // SyncProp/DelHostFirst
-};
-
 // One registered site: the mirror's folders and the rules of a transfer, on top of the host
-// cache and the FTP session that hold the cache switch and the connection settings.
+// cache and the FTP session that hold the cache switch and the connection settings. A run is
+// the site's SyncJob on a worker thread of its own; the site starts, stops and reads it.
 class CSyncFtpSite : public VirtualFTPSite {
   public:
     CSyncFtpSite();
@@ -61,11 +37,11 @@ class CSyncFtpSite : public VirtualFTPSite {
     // site stays locked for all of it. False as for Start, and for a site whose reference is
     // the host. The exit code is non-zero when the host was in step at the end.
     bool StartWatch(const SyncEnvironment& environment, std::chrono::milliseconds settle);
-    enum class WatchState { Off, Waiting, Passing, HostAway };
-    WatchState Watch() const { return m_watchState; }
+    using WatchState = SyncJob::WatchState;
+    WatchState Watch() const { return m_job.Watching(); }
     // Ends the pass under way (a question nobody can answer) but not the watch; a plain stop
     // request outside a watch.
-    void StopPass();
+    void StopPass() { m_job.StopPass(); }
     // Never waits: true when there is no worker or it has ended (its exit code is then kept and
     // the worker forgotten).
     bool WorkerEnded();
@@ -74,21 +50,22 @@ class CSyncFtpSite : public VirtualFTPSite {
     // Non-zero: the collected run succeeded; -1 after a forced end.
     std::int32_t ExitCode() const { return m_nExitCode; }
     // Why the last run or preview ended.
-    SyncRunEnd RunEnd() const { return m_runEnd; }
+    SyncRunEnd RunEnd() const { return m_job.RunEnd(); }
     // Sets the stop flag; returns its previous value.
     int StopRequest() { return m_bStop.exchange(1); }
     // The run reports -1 at once and lets go of the transfer log and of the views' output and
     // questions; the thread itself stops at its next check and is joined later.
     void ForcedEnd();
-    bool IsRunning() const { return m_bRunning && !m_bForcedEnd; }
+    bool IsRunning() const { return m_job.IsRunning(); }
     // The last run ended before logging on because another run held the site.
-    bool SiteWasBusy() const { return m_bSiteBusy; }
-    // Each read takes the site lock for itself alone.
-    std::string CurrentLocalFolder() const;
-    std::string CurrentHostFolder() const;
-    SyncCounters Counters() const;
+    bool SiteWasBusy() const { return m_job.SiteWasBusy(); }
+    // Each read takes the job's lock for itself alone.
+    std::string CurrentLocalFolder() const { return m_job.CurrentLocalFolder(); }
+    std::string CurrentHostFolder() const { return m_job.CurrentHostFolder(); }
+    SyncCounters Counters() const { return m_job.Counters(); }
     // The transfer log of the next run; empty: none.
     void SetTransferLogPath(const std::string& path) { m_strTransferLogPath = path; }
+    const std::string& TransferLogPath() const { return m_strTransferLogPath; }
     // Wildcard patterns of names the next runs leave out beside the site's own exclusions;
     // not stored in the document.
     void SetExtraExclusions(std::vector<std::string> patterns) {
@@ -107,7 +84,7 @@ class CSyncFtpSite : public VirtualFTPSite {
 
     // The run's view of the settings, with the time difference of the current run.
     SyncRules Rules(bool delHostFirst) const;
-    std::int32_t TimeDifference() const { return m_nTimeDifference; }
+    std::int32_t TimeDifference() const { return m_job.TimeDifference(); }
 
     // Local root of the mirror; the cache file lives in it.
     std::string m_strLocalFolder;
@@ -160,82 +137,16 @@ class CSyncFtpSite : public VirtualFTPSite {
     std::int32_t m_bIncludeDoubleByteNames;
 
   private:
-    friend class ElementOperations;
-    struct Run;
-
-    // How a watch's passes differ from a run; all off outside a watch.
-    struct PassLimits {
-        bool watching = false;                // the lock is held across passes, the stop flag kept
-        const FolderScope* folders = nullptr; // none: the whole tree
-        bool keepTimeDifference = false;      // measured once, by the first pass that could
-    };
-
-    struct WatchLoop;
-
     bool Launch(const SyncEnvironment& environment, std::function<std::int32_t()> body);
-    std::int32_t WatchMain(SyncEnvironment environment, std::chrono::milliseconds settle);
-    // One pass of a watch; false when it did not complete.
-    bool WatchPass(const SyncEnvironment& environment, const FolderScope* folders);
-    // Logs on and off again with nothing shown: whether the host takes a logon now.
-    bool HostAnswers(const std::string& password) const;
-    void EndWatch(SessionOutput* previousOutput);
-    // The fifteen steps; `plan` set makes it a preview. Returns the run's result.
-    std::int32_t RunSteps(const SyncEnvironment& environment, std::vector<PlanStep>* plan);
-    std::int32_t Transfer(Run& run);
-    // The local folder setting as an absolute path; false when it is no folder.
-    bool LocalRoot(std::string& root) const;
-    bool EnterHostRoot(Run& run);
-    bool Compare(Run& run);
-    // True, with a note in the log and the plan, when a preview takes the difference as 0
-    // because only measuring (which writes on the host) would give it.
-    bool PreviewTimeDifference(Run& run);
-    // Closes the transfer log and shows the ignored errors of the run; lets go of the site.
-    void FinishRun(bool showIgnoredErrors);
-    // The site's run lock; false, with a message, when another run holds it.
-    bool TakeRunLock(const std::string& localRoot, bool preview);
-    // After the logon: a cache that a previous run left out of step is not used; a run (not a
-    // preview) marks it so until it has saved the cache.
-    void TrustCacheOrNot(bool preview);
-    // After the logoff: the mark goes when the cache file is in step with the host.
-    void SettleRunLock(const std::string& localRoot, bool preview);
-    std::int32_t WorkerMain(SyncEnvironment environment);
     void ClearRunState();
-    void SetCurrentLocalFolder(const std::string& folder);
-    void SetCurrentHostFolder(const std::string& folder);
-    void Bump(std::int32_t SyncCounters::*counter);
-    void CountIntoVolume(const CFileEntry& entry);
-    // Runs `write` on the open transfer log under its lock (a forced end closes it).
-    void Record(const std::function<void(CTransferLog&)>& write);
-    Prompter::Answer ShowMessage(const std::string& text, Prompter::Icon icon,
-                                 Prompter::Buttons buttons = Prompter::Ok);
 
-    mutable std::mutex m_siteLock;
-    std::string m_strCurrentLocalFolder;
-    std::string m_strCurrentHostFolder;
-    SyncCounters m_counters;
-
-    std::atomic<bool> m_bRunning{false};
-    std::atomic<std::int32_t> m_nExitCode{0};
-    std::atomic<SyncRunEnd> m_runEnd{SyncRunEnd::Done};
-    std::int32_t m_nTimeDifference = 0;
-    std::string m_strHostBaseFolder;
     bool m_bFullTraversal = false;
     std::string m_strTransferLogPath;
     std::vector<std::string> m_extraExclusions;
 
-    RunLock m_runLock;
-    std::atomic<bool> m_bSiteBusy{false};
-
-    std::mutex m_logLock;
-    CTransferLog m_transferLog;
-    CTransferConfirmation m_confirmation;
-    RunGate m_gate;
-
-    PassLimits m_pass;
-    std::atomic<WatchState> m_watchState{WatchState::Off};
-
+    SyncJob m_job{*this, *this};
     std::thread m_worker;
     bool m_bWorkerRegistered = false;
     std::atomic<bool> m_bWorkerDone{false};
-    std::atomic<bool> m_bForcedEnd{false};
+    std::atomic<std::int32_t> m_nExitCode{0};
 };

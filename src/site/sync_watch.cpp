@@ -1,6 +1,7 @@
-#include "site/sync_ftp_site.h"
+#include "site/sync_job.h"
 
 #include "site/folder_watch.h"
+#include "site/sync_ftp_site.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -77,13 +78,15 @@ std::string FolderList(const FolderScope& folders) {
 } // namespace
 
 // The state of a watch between its passes.
-struct CSyncFtpSite::WatchLoop {
-    WatchLoop(CSyncFtpSite& site, const SyncEnvironment& environment, FolderWatch& watch,
-              const RememberingPrompter* remembering)
-        : site(site), environment(environment), watch(watch), remembering(remembering) {}
+struct SyncJob::WatchLoop {
+    WatchLoop(SyncJob& job, const SyncEnvironment& environment, const SyncRules& rules,
+              FolderWatch& watch, const RememberingPrompter* remembering)
+        : job(job), environment(environment), rules(rules), watch(watch), remembering(remembering) {
+    }
 
-    CSyncFtpSite& site;
+    SyncJob& job;
     const SyncEnvironment& environment;
+    const SyncRules& rules;
     FolderWatch& watch;
     const RememberingPrompter* remembering;
     FolderWatch::Pass pass;
@@ -94,109 +97,103 @@ struct CSyncFtpSite::WatchLoop {
 
     // False when the watch must end.
     bool RunPass() {
-        site.m_watchState = WatchState::Passing;
-        inStep = site.WatchPass(environment, pass.whole ? nullptr : &pass.folders);
+        job.m_watchState = WatchState::Passing;
+        inStep = job.WatchPass(environment, rules, pass.whole ? nullptr : &pass.folders);
         int passStopped = 2;
-        if (site.m_bStop.compare_exchange_strong(passStopped, 0)) {
+        if (job.m_session.m_bStop.compare_exchange_strong(passStopped, 0)) {
             leftBehind = true;
-            site.Log("ERR>答える人のいない問い合わせで今回の転送を終えました。");
+            job.m_session.Log("ERR>答える人のいない問い合わせで今回の転送を終えました。");
         } else if (inStep) {
             backoff.Reset();
-        } else if (site.m_bSiteBusy) {
+        } else if (job.m_bSiteBusy) {
             return false; // another run holds the site: it is not ours to watch
         } else {
             watch.Restore(pass);
             backoff.Fail();
         }
         pass = FolderWatch::Pass();
-        site.m_watchState = hostAway ? WatchState::HostAway : WatchState::Waiting;
+        job.m_watchState = hostAway ? WatchState::HostAway : WatchState::Waiting;
         return true;
     }
 
     // Takes in changes for a while; `pass` is set when one is due (and the host answers).
     void WaitForPass() {
         watch.Poll(kPollMs);
-        if (site.m_bStop || !watch.Due() || !backoff.Ready())
+        if (job.m_session.m_bStop || !watch.Due() || !backoff.Ready())
             return;
-        if (backoff.Failing() && !site.HostAnswers(remembering ? remembering->Password() : "")) {
+        if (backoff.Failing() && !job.HostAnswers(remembering ? remembering->Password() : "")) {
             if (!hostAway)
-                site.Log("ERR>ﾎｽﾄに接続できません。つながるまで間隔を空けて試します。");
+                job.m_session.Log("ERR>ﾎｽﾄに接続できません。つながるまで間隔を空けて試します。");
             hostAway = true;
-            site.m_watchState = WatchState::HostAway;
+            job.m_watchState = WatchState::HostAway;
             backoff.Fail();
             return;
         }
         if (hostAway)
-            site.Log("ﾎｽﾄに再びつながりました。");
+            job.m_session.Log("ﾎｽﾄに再びつながりました。");
         hostAway = false;
         pass = watch.Take();
         if (pass.whole)
-            site.Log("変更を追いきれなかったので、全体を転送します。");
+            job.m_session.Log("変更を追いきれなかったので、全体を転送します。");
     }
 };
 
-bool CSyncFtpSite::StartWatch(const SyncEnvironment& environment,
-                              std::chrono::milliseconds settle) {
-    // Edits are made locally: a site that follows the host has nothing to watch.
-    if (m_nReferenceSide == 1)
-        return false;
-    return Launch(environment,
-                  [this, environment, settle] { return WatchMain(environment, settle); });
-}
-
-void CSyncFtpSite::StopPass() {
+void SyncJob::StopPass() {
     int running = 0;
-    m_bStop.compare_exchange_strong(running, m_pass.watching ? 2 : 1);
+    m_session.m_bStop.compare_exchange_strong(running, m_pass.watching ? 2 : 1);
 }
 
-std::int32_t CSyncFtpSite::WatchMain(SyncEnvironment environment,
-                                     std::chrono::milliseconds settle) {
+std::int32_t SyncJob::Watch(SyncEnvironment environment, const SyncRules& rules,
+                            std::chrono::milliseconds settle) {
     std::optional<RememberingPrompter> remembering;
     if (environment.prompter)
         environment.prompter = &remembering.emplace(*environment.prompter);
-    m_bStop = 0;
-    m_bAbort = 0;
+    m_session.m_bStop = 0;
+    m_session.m_bAbort = 0;
     m_pass = PassLimits();
     m_pass.watching = true;
     m_watchState = WatchState::Waiting;
-    SessionOutput* const previousOutput = Output();
+    SessionOutput* const previousOutput = m_session.Output();
     m_gate.Open(environment.output, environment.prompter);
-    SetOutput(&m_gate, m_nMaxLogLines);
+    m_session.SetOutput(&m_gate, m_settings.m_nMaxLogLines);
 
     std::string root, error;
     const bool rooted = LocalRoot(root);
-    FolderWatch watch(root, settle, std::filesystem::path(CacheFilePath(root)).filename());
+    FolderWatch watch(root, settle,
+                      std::filesystem::path(m_session.CacheFilePath(root)).filename());
     if (!rooted || !watch.Start(error)) {
         ShowMessage("ﾛｰｶﾙ側のﾌｫﾙﾀﾞ " + root + " を監視できません。\n" + error, Prompter::Error);
         EndWatch(previousOutput);
         return 0;
     }
-    Log(root + " を監視して、変更を自動で転送します。");
-    WatchLoop loop(*this, environment, watch, remembering ? &*remembering : nullptr);
+    m_session.Log(root + " を監視して、変更を自動で転送します。");
+    WatchLoop loop(*this, environment, rules, watch, remembering ? &*remembering : nullptr);
     loop.pass.whole = true;
-    while (!m_bStop) {
+    while (!StopRequested()) {
         if (!loop.pass.Empty() && !loop.RunPass())
             break;
         loop.WaitForPass();
     }
     const bool allSent = loop.inStep && !loop.leftBehind && !watch.Pending();
-    Log(allSent ? "監視を終えました。" : "監視を終えました。転送していない変更があります。");
+    m_session.Log(allSent ? "監視を終えました。"
+                          : "監視を終えました。転送していない変更があります。");
     EndWatch(previousOutput);
     return allSent;
 }
 
-bool CSyncFtpSite::WatchPass(const SyncEnvironment& environment, const FolderScope* folders) {
+bool SyncJob::WatchPass(const SyncEnvironment& environment, const SyncRules& rules,
+                        const FolderScope* folders) {
     if (folders)
-        Log("変更を転送します: " + FolderList(*folders));
+        m_session.Log("変更を転送します: " + FolderList(*folders));
     m_pass.folders = folders;
-    const bool ok = RunSteps(environment, nullptr) != 0;
+    const bool ok = Run(environment, rules, nullptr) != 0;
     m_pass.folders = nullptr;
     return ok;
 }
 
-bool CSyncFtpSite::HostAnswers(const std::string& password) const {
+bool SyncJob::HostAnswers(const std::string& password) const {
     CFtp probe;
-    probe.CopyConnectionSettings(*this);
+    probe.CopyConnectionSettings(m_settings);
     if (probe.m_strPassword.empty())
         probe.m_strPassword = password;
     probe.m_nConnectTimeout = std::min(probe.m_nConnectTimeout, kProbeTimeoutMs);
@@ -207,7 +204,7 @@ bool CSyncFtpSite::HostAnswers(const std::string& password) const {
     return answers;
 }
 
-void CSyncFtpSite::EndWatch(SessionOutput* previousOutput) {
+void SyncJob::EndWatch(SessionOutput* previousOutput) {
     // The last pass left the cache in step: the lock file goes as after a run.
     if (m_runLock.Held() && !m_runLock.CacheUntrusted())
         m_runLock.CacheSaved();
@@ -215,5 +212,5 @@ void CSyncFtpSite::EndWatch(SessionOutput* previousOutput) {
     m_pass = PassLimits();
     m_watchState = WatchState::Off;
     if (!m_bForcedEnd)
-        SetOutput(previousOutput, m_nMaxLogLines);
+        m_session.SetOutput(previousOutput, m_settings.m_nMaxLogLines);
 }

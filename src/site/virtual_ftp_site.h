@@ -40,6 +40,10 @@ class VirtualFTPSite : public CFtp {
     // gives the current directory's cached listing. With the cache off a name gives its own
     // entry too (asked for alone where the host can answer so).
     int ListDir(const std::string& name, CFileEntryList& list, bool fresh);
+    // Asks the host afresh (a cached listing may miss what someone else changed) and caches it.
+    int ListFromHost(const std::string& name, CFileEntryList& list) {
+        return ListDir(name, list, true);
+    }
     int ListDir(const std::string& name, CFileEntryList& list) override;
 
     // Downloads re-read the folder's listing afterwards; PutFile, after success, asks for the
@@ -89,12 +93,10 @@ class VirtualFTPSite : public CFtp {
     // file again.
     void DiscardCache() { m_cache.Clear(); }
     const HostCache& Cache() const { return m_cache; }
+    bool CacheOn() const { return m_bCacheHostListings != 0; }
 
     // Keep host listings in the cache file and serve repeated listings from it.
     std::int32_t m_bCacheHostListings = 1;
-
-  protected:
-    bool CacheOn() const { return m_bCacheHostListings != 0; }
 
   private:
     std::string Resolve(const std::string& name) const;

@@ -1,4 +1,4 @@
-#include "site/sync_run_gate.h"
+#include "site/run_gate.h"
 
 void RunGate::Open(SessionOutput* output, Prompter* prompter) {
     std::lock_guard lock(m_mutex);

@@ -1,0 +1,171 @@
+#pragma once
+
+#include "ftp/prompter.h"
+#include "site/plan_step.h"
+#include "site/run_gate.h"
+#include "site/run_lock.h"
+#include "site/sync_actions.h"
+#include "site/sync_run_end.h"
+#include "site/transfer_confirmation.h"
+#include "site/transfer_log.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class CFileEntry;
+class CSyncFtpSite;
+class ElementOperations;
+class FolderScope;
+class SessionOutput;
+class VirtualFTPSite;
+
+// The counts of one run, in the order the views show them.
+struct SyncCounters {
+    std::int32_t filesProcessed = 0, dirsProcessed = 0, filesToLocal = 0, filesToHost = 0,
+                 localFilesDeleted = 0, localDirsDeleted = 0, hostFilesDeleted = 0,
+                 hostDirsDeleted = 0, renames = 0, localDirsCreated = 0, hostDirsCreated = 0;
+    // Bytes: every counted entry rounded up to whole clusters, in 32-bit arithmetic.
+    std::uint32_t usedVolume = 0;
+};
+
+// What a run talks to. Both may be called from the worker thread.
+struct SyncEnvironment {
+    Prompter* prompter = nullptr;         // questions, confirmations
+    SessionOutput* output = nullptr;      // FTP command log, progress, rate, caption
+    std::function<bool()> beforeTransfer; // the clock rule before a transfer; false: do not start
+    bool delHostFirst = false;            // SyncProp/DelHostFirst
+};
+
+// The running work of a site: one run (or a watch's passes) over the site's session, with the
+// state that belongs to it (counters, current folders, transfer log, confirmation, the gate to
+// the views, the time difference, the run lock). It runs the steps from the logon to the
+// logoff and the cache save; the operations count, log and ask through it. The reads of the
+// counters and folders may come from any thread.
+class SyncJob {
+  public:
+    enum class WatchState { Off, Waiting, Passing, HostAway };
+
+    // `settings` is read at each step; `session` is the site's own FTP session and cache.
+    SyncJob(VirtualFTPSite& session, const CSyncFtpSite& settings);
+    ~SyncJob();
+    SyncJob(const SyncJob&) = delete;
+    SyncJob& operator=(const SyncJob&) = delete;
+
+    // The steps of one run on the calling thread; `plan` set makes it a preview. The run's
+    // result: non-zero when it completed.
+    std::int32_t Run(const SyncEnvironment& environment, const SyncRules& rules,
+                     std::vector<PlanStep>* plan);
+    // Run, then the report after a transfer that the confirmation settings ask for.
+    std::int32_t RunAndReport(const SyncEnvironment& environment, const SyncRules& rules);
+    // One transfer, then one over the folders that changed each time the local tree has been
+    // quiet for `settle`, until a stop request. Non-zero when the host was in step at the end.
+    std::int32_t Watch(SyncEnvironment environment, const SyncRules& rules,
+                       std::chrono::milliseconds settle);
+    WatchState Watching() const { return m_watchState; }
+    // Ends the pass under way but not the watch; a plain stop request outside a watch.
+    void StopPass();
+    // Lets go of the transfer log and of the views' output and questions at once, from any
+    // thread; the run stops at its next check.
+    void ForceEnd();
+    bool ForcedEnded() const { return m_bForcedEnd; }
+    // A new worker is about to run the job: a forced end of the last one is forgotten.
+    void Arm() { m_bForcedEnd = false; }
+    // Ends what runs as soon as it can without asking anyone (the site goes away).
+    void Close();
+    // Back to no run: folders, counters and the time difference cleared.
+    void Clear();
+
+    std::string CurrentLocalFolder() const;
+    std::string CurrentHostFolder() const;
+    SyncCounters Counters() const;
+    SyncRunEnd RunEnd() const { return m_runEnd; }
+    bool IsRunning() const { return m_bRunning && !m_bForcedEnd; }
+    bool SiteWasBusy() const { return m_bSiteBusy; }
+    std::int32_t TimeDifference() const { return m_nTimeDifference; }
+    // The file name of the site's run lock, which the walk leaves out of the local listings.
+    std::string RunLockName() const;
+
+    // What the operations reach through the job.
+    VirtualFTPSite& Session() { return m_session; }
+    bool StopRequested() const;
+    void SetCurrentLocalFolder(const std::string& folder);
+    void SetCurrentHostFolder(const std::string& folder);
+    void Bump(std::int32_t SyncCounters::*counter);
+    // Counts an entry into the used volume (whole clusters of `clusterSize` bytes) and the
+    // processed files or directories.
+    void CountIntoVolume(const CFileEntry& entry, std::int32_t clusterSize);
+    // Runs `write` on the open transfer log under its lock (a forced end closes it).
+    void Record(const std::function<void(CTransferLog&)>& write);
+    Prompter::Answer ShowMessage(const std::string& text, Prompter::Icon icon,
+                                 Prompter::Buttons buttons = Prompter::Ok);
+
+  private:
+    // How a watch's passes differ from a run; all off outside a watch.
+    struct PassLimits {
+        bool watching = false;                // the lock is held across passes, the stop flag kept
+        const FolderScope* folders = nullptr; // none: the whole tree
+        bool keepTimeDifference = false;      // measured once, by the first pass that could
+    };
+    // What one run carries from step to step.
+    struct Steps {
+        const SyncEnvironment& environment;
+        std::vector<PlanStep>* plan;
+        SyncRules rules;
+        std::unique_ptr<ElementOperations> actions;
+    };
+    struct WatchLoop;
+
+    std::int32_t Transfer(Steps& run);
+    // The local folder setting as an absolute path; false when it is no folder.
+    bool LocalRoot(std::string& root) const;
+    bool EnterHostRoot(Steps& run);
+    bool Compare(Steps& run);
+    // True, with a note in the log and the plan, when a preview takes the difference as 0
+    // because only measuring (which writes on the host) would give it.
+    bool PreviewTimeDifference(Steps& run);
+    // Closes the transfer log and shows the ignored errors of the run; lets go of the site.
+    void FinishRun(bool showIgnoredErrors);
+    // The site's run lock; false, with a message, when another run holds it.
+    bool TakeRunLock(const std::string& localRoot, bool preview);
+    // After the logon: a cache that a previous run left out of step is not used; a run (not a
+    // preview) marks it so until it has saved the cache.
+    void TrustCacheOrNot(bool preview);
+    // After the logoff: the mark goes when the cache file is in step with the host.
+    void SettleRunLock(const std::string& localRoot, bool preview);
+    // One pass of a watch; false when it did not complete.
+    bool WatchPass(const SyncEnvironment& environment, const SyncRules& rules,
+                   const FolderScope* folders);
+    // Logs on and off again with nothing shown: whether the host takes a logon now.
+    bool HostAnswers(const std::string& password) const;
+    void EndWatch(SessionOutput* previousOutput);
+
+    VirtualFTPSite& m_session;
+    const CSyncFtpSite& m_settings;
+
+    mutable std::mutex m_stateLock; // the folders and counters
+    std::string m_strCurrentLocalFolder;
+    std::string m_strCurrentHostFolder;
+    SyncCounters m_counters;
+
+    std::atomic<bool> m_bRunning{false};
+    std::atomic<bool> m_bForcedEnd{false};
+    std::atomic<SyncRunEnd> m_runEnd{SyncRunEnd::Done};
+    std::atomic<bool> m_bSiteBusy{false};
+    std::int32_t m_nTimeDifference = 0;
+    std::string m_strHostBaseFolder;
+
+    RunLock m_runLock;
+    std::mutex m_logLock;
+    CTransferLog m_transferLog;
+    CTransferConfirmation m_confirmation;
+    RunGate m_gate;
+
+    PassLimits m_pass;
+    std::atomic<WatchState> m_watchState{WatchState::Off};
+};
