@@ -132,9 +132,12 @@ bool CFileEntry::FillFromLocal(const std::string& path, std::string_view name) {
     struct statx st {};
     if (statx(AT_FDCWD, path.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &st) != 0)
         return false;
-    const std::uint32_t bits = LocalAttributes(path, entryName);
-    if (bits == 0)
-        return false;
+    // The one call gives the attributes too: a walk of a large tree pays per system call.
+    struct stat basic {};
+    basic.st_mode = st.stx_mode;
+    basic.st_size = static_cast<off_t>(st.stx_size);
+    basic.st_mtim = {st.stx_mtime.tv_sec, st.stx_mtime.tv_nsec};
+    const std::uint32_t bits = LocalAttributes(path, entryName, basic);
     m_nSize = (bits & kAttrDirectory) != 0 ? 0 : st.stx_size;
     m_strName = entryName;
     m_tLastAccess = st.stx_atime.tv_sec;

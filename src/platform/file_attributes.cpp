@@ -57,8 +57,11 @@ bool SetNormalAttributes(const std::string& path) {
 
 std::uint32_t LocalAttributes(const std::string& path, std::string_view name) {
     struct stat st {};
-    if (stat(path.c_str(), &st) != 0)
-        return 0;
+    return stat(path.c_str(), &st) == 0 ? LocalAttributes(path, name, st) : 0;
+}
+
+std::uint32_t LocalAttributes(const std::string& path, std::string_view name,
+                              const struct stat& st) {
     std::uint32_t bits = 0;
     if (S_ISDIR(st.st_mode))
         bits |= kAttrDirectory;

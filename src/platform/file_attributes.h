@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+struct stat;
+
 // Attribute bits of local files and of file entries, with the classic DOS values that stored
 // listings keep.
 constexpr std::uint32_t kAttrReadOnly = 0x1;
@@ -39,3 +41,7 @@ bool SetNormalAttributes(const std::string& path);
 // The attribute bits of the file at `path` (followed through symbolic links); `name` decides
 // hidden. 0 when the file cannot be read.
 std::uint32_t LocalAttributes(const std::string& path, std::string_view name);
+// The same from the stat of `path` that the caller already has: `st` (followed through symbolic
+// links).
+std::uint32_t LocalAttributes(const std::string& path, std::string_view name,
+                              const struct stat& st);
