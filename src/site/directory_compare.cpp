@@ -70,8 +70,16 @@ bool CDirectoryCompare::Covered() const {
     return !m_scope || m_scope->Covers(m_path);
 }
 
+namespace {
+
+std::string Below(const std::string& folder, const std::string& name) {
+    return folder.empty() ? name : folder + "/" + name;
+}
+
+} // namespace
+
 bool CDirectoryCompare::Leads(const std::string& name) const {
-    return !m_scope || m_scope->Leads(m_path.empty() ? name : m_path + "/" + name);
+    return !m_scope || m_scope->Leads(Below(m_path, name));
 }
 
 bool CDirectoryCompare::ListSides(CFileEntryList& local, bool listLocal, CFileEntryList& host,
@@ -208,7 +216,7 @@ bool CDirectoryCompare::EnterBoth(const CFileEntry& local, const CFileEntry& hos
     if (!m_actions.ChangeLocalDir(local.m_strName))
         return false;
     const std::string parent = m_path;
-    m_path = m_path.empty() ? local.m_strName : m_path + "/" + local.m_strName;
+    m_path = Below(m_path, local.m_strName);
     const bool ok = hostReference ? HostReference(true, true) : LocalReference(true, true);
     m_path = parent;
     return ok && m_actions.ChangeHostDir("..", false) && m_actions.ChangeLocalDir("..");
@@ -294,8 +302,15 @@ bool CDirectoryCompare::CopyNewLocalEntry(const CFileEntry& entry) {
         return false;
     m_actions.CountEntry(entry);
     m_actions.CountHostDirCreated();
-    return m_actions.ChangeHostDir(hostName, false) && LocalReference(true, false) &&
-           m_actions.ChangeHostDir("..", false) && m_actions.ChangeLocalDir("..");
+    // Inside a covered folder all of the new one is copied; from outside the scope the walk
+    // goes on down to the folders the scope names.
+    const std::string parent = m_path;
+    if (!Covered())
+        m_path = Below(m_path, entry.m_strName);
+    const bool ok = m_actions.ChangeHostDir(hostName, false) && LocalReference(true, false) &&
+                    m_actions.ChangeHostDir("..", false) && m_actions.ChangeLocalDir("..");
+    m_path = parent;
+    return ok;
 }
 
 bool CDirectoryCompare::ComparePair(const CFileEntry& entry, const CFileEntry& hostEntry,

@@ -4,11 +4,15 @@
 #include "fake_tree.h"
 #include "ftp/prompter.h"
 #include "site/directory_compare.h"
+#include "site/folder_scope.h"
 #include "site/transfer_confirmation.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -38,6 +42,25 @@ class AnsweringPrompter : public Prompter {
     Answer m_confirm, m_message;
 };
 
+// A comparison of two trees: the fake actions, a prompter and the stop flag around it.
+struct Comparison {
+    Comparison(const char* localTree, const char* hostTree, const SyncRules& syncRules,
+               const std::string& diskFolder = "memory:",
+               Prompter::Answer confirm = Prompter::AnswerYes,
+               Prompter::Answer message = Prompter::AnswerYes, int stopped = 0)
+        : local(localTree), host(hostTree), rules(syncRules),
+          actions(local, host, rules, diskFolder), prompter(confirm, message), stop(stopped),
+          compare(rules, actions, confirmation, &prompter, stop) {}
+
+    FakeTree local, host;
+    const SyncRules rules;
+    FakeSyncActions actions;
+    AnsweringPrompter prompter;
+    CTransferConfirmation confirmation;
+    const std::atomic<int> stop;
+    CDirectoryCompare compare;
+};
+
 struct CompareCase {
     const char* name;
     Reference reference = Reference::Local;
@@ -56,7 +79,14 @@ struct CompareCase {
     std::vector<std::string> incomplete{};
     // A text that a log line or a message holds.
     const char* says = nullptr;
+    // A watch pass's scope: its folders, and files written in them (folder, name).
+    std::vector<std::string> scope{};
+    std::vector<std::pair<std::string, std::string>> written{};
+    // The text of the root folder's exclusion file, kExclusionFile.
+    const char* exclusions = nullptr;
 };
+
+constexpr char kExclusionFile[] = "exclude.txt";
 
 void PrintTo(const CompareCase& c, std::ostream* out) {
     *out << c.name;
@@ -341,6 +371,42 @@ const CompareCase kCases[] = {
      .reference = Reference::BlackHole,
      .rules = With([](SyncRules& r) { r.noCopyToHost = true; }),
      .local = "a.htm,A"},
+
+    // A watch pass: only the scope's folders are compared, the folders on the way entered.
+    {.name = "ScopeComparesOnlyItsFoldersAndEntersTheWayDown",
+     .local = "a.htm@5 new/x s/b.htm@5 s/u/c.htm@5 t/c.htm@5",
+     .host = "a.htm old.htm s/b.htm s/z s/u/c.htm s/u/z t/c.htm",
+     .actions = {"upload /s/u/c.htm", "delete host file /s/u/z"},
+     .scope = {"s/u"}},
+    {.name = "FileWrittenSinceTheLastPassIsNewerWithinTheTolerance",
+     .local = "a.htm b.htm",
+     .host = "a.htm b.htm",
+     .actions = {"upload /a.htm"},
+     .written = {{"", "a.htm"}}},
+    {.name = "ScopeInAFolderTheHostLacksIsCopied",
+     .local = "s/g.htm@5 s/new/f.htm",
+     .host = "s/g.htm",
+     .actions = {"mkdir host /s/new", "upload /s/new/f.htm"},
+     .written = {{"s/new", "f.htm"}}},
+    {.name = "NewFolderInACoveredFolderIsCopiedWhole",
+     .local = "s/new/f.htm s/new/deep/g",
+     .host = "s/",
+     .actions = {"mkdir host /s/new", "mkdir host /s/new/deep", "upload /s/new/deep/g",
+                 "upload /s/new/f.htm"},
+     .scope = {"s"}},
+
+    // The exclusion file: "*name" for good, "name" only while full traversal is off.
+    {.name = "ExclusionFileKeepsItsNamesAndItselfOut",
+     .local = "exclude.txt img/a keep.htm tmp.htm@5",
+     .host = "img/b old.htm tmp.htm",
+     .actions = {"upload /keep.htm", "delete host file /old.htm"},
+     .exclusions = "*img\r\ntmp.htm\r\n"},
+    {.name = "FullTraversalPassesOverTemporaryExclusions",
+     .rules = With([](SyncRules& r) { r.fullTraversal = true; }),
+     .local = "exclude.txt img/a keep.htm tmp.htm@5",
+     .host = "img/b old.htm tmp.htm",
+     .actions = {"upload /keep.htm", "upload /tmp.htm", "delete host file /old.htm"},
+     .exclusions = "*img\r\ntmp.htm\r\n"},
 };
 
 class CompareTable : public testing::TestWithParam<CompareCase> {};
@@ -352,41 +418,51 @@ bool Says(const std::vector<std::string>& lines, const std::string& text) {
     return false;
 }
 
+bool Compare(CDirectoryCompare& compare, Reference reference) {
+    switch (reference) {
+    case Reference::Local:
+        return compare.LocalReference(true, true);
+    case Reference::Host:
+        return compare.HostReference(true, true);
+    case Reference::BlackHole:
+        return compare.BlackHole();
+    }
+    return false;
+}
+
 TEST_P(CompareTable, TakesTheExpectedActions) {
     const CompareCase& c = GetParam();
-    FakeTree local(c.local), host(c.host);
-    FakeSyncActions actions(local, host, c.rules);
-    for (const std::string& line : c.failing)
-        actions.Fail(line);
-    AnsweringPrompter prompter(c.confirm, c.message);
-    CTransferConfirmation confirmation;
-    const std::atomic<int> stop{0};
-    CDirectoryCompare compare(c.rules, actions, confirmation, &prompter, stop);
-
-    bool completed = false;
-    switch (c.reference) {
-    case Reference::Local:
-        completed = compare.LocalReference(true, true);
-        break;
-    case Reference::Host:
-        completed = compare.HostReference(true, true);
-        break;
-    case Reference::BlackHole:
-        completed = compare.BlackHole();
-        break;
+    SyncRules rules = c.rules;
+    std::optional<TempDir> disk;
+    if (c.exclusions) {
+        disk.emplace();
+        rules.exclusionFileName = kExclusionFile;
+        WriteFile(*disk / kExclusionFile, c.exclusions);
     }
+    Comparison run(c.local, c.host, rules, disk ? disk->Path() : "memory:", c.confirm, c.message);
+    for (const std::string& line : c.failing)
+        run.actions.Fail(line);
+    FolderScope scope;
+    for (const std::string& folder : c.scope)
+        scope.Add(folder);
+    for (const auto& [folder, name] : c.written)
+        scope.AddName(folder, name);
+    if (!scope.Empty())
+        run.compare.LimitTo(&scope);
 
-    EXPECT_EQ(actions.Actions(), c.actions);
+    const bool completed = Compare(run.compare, c.reference);
+
+    EXPECT_EQ(run.actions.Actions(), c.actions);
     EXPECT_EQ(completed, c.completes);
-    EXPECT_EQ(compare.IncompleteFolders(), c.incomplete);
+    EXPECT_EQ(run.compare.IncompleteFolders(), c.incomplete);
     if (c.localAfter) {
-        EXPECT_EQ(local.Text(), FakeTree(c.localAfter).Text());
+        EXPECT_EQ(run.local.Text(), FakeTree(c.localAfter).Text());
     }
     if (c.hostAfter) {
-        EXPECT_EQ(host.Text(), FakeTree(c.hostAfter).Text());
+        EXPECT_EQ(run.host.Text(), FakeTree(c.hostAfter).Text());
     }
     if (c.says) {
-        EXPECT_TRUE(Says(actions.LogLines(), c.says) || Says(prompter.messages, c.says))
+        EXPECT_TRUE(Says(run.actions.LogLines(), c.says) || Says(run.prompter.messages, c.says))
             << "nothing says " << c.says;
     }
 }
@@ -395,5 +471,25 @@ INSTANTIATE_TEST_SUITE_P(DirectoryCompare, CompareTable, testing::ValuesIn(kCase
                          [](const testing::TestParamInfo<CompareCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// What a run reports as processed: every entry compared or copied, what is left alone only when
+// it is a name the run passes over, never a link or a deleted entry.
+TEST(DirectoryCompareCounts, EntriesPassedAndCopiedAreCounted) {
+    Comparison run("a.htm b.htm@5 l.htm,L n/x", "a.htm z.htm ｶﾅ.htm", SyncRules());
+
+    ASSERT_TRUE(run.compare.LocalReference(true, true));
+    EXPECT_EQ(run.actions.Counted(),
+              (std::vector<std::string>{"n", "x", "a.htm", "b.htm", "ｶﾅ.htm"}));
+    EXPECT_EQ(run.actions.HostDirsCreated(), 1);
+}
+
+TEST(DirectoryCompareStop, AStoppedRunDoesNothing) {
+    for (const Reference reference : {Reference::Local, Reference::Host, Reference::BlackHole}) {
+        Comparison run("a.htm,A", "b.htm", SyncRules(), "memory:", Prompter::AnswerYes,
+                       Prompter::AnswerYes, 1);
+        EXPECT_FALSE(Compare(run.compare, reference));
+        EXPECT_TRUE(run.actions.Actions().empty());
+    }
+}
 
 } // namespace

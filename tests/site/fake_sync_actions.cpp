@@ -4,12 +4,15 @@
 #include "platform/file_attributes.h"
 #include "site/directory_compare.h"
 
+#include <utility>
+
 std::string ShownPath(const std::string& path) {
     return "/" + path;
 }
 
-FakeSyncActions::FakeSyncActions(FakeTree& local, FakeTree& host, const SyncRules& rules)
-    : m_local(local), m_host(host), m_rules(rules) {}
+FakeSyncActions::FakeSyncActions(FakeTree& local, FakeTree& host, const SyncRules& rules,
+                                 std::string diskFolder)
+    : m_local(local), m_host(host), m_rules(rules), m_diskFolder(std::move(diskFolder)) {}
 
 bool FakeSyncActions::Attempt(const std::string& line) {
     if (m_failing.count(line)) {
@@ -27,9 +30,8 @@ bool FakeSyncActions::Allowed(const std::string& step) {
     return false;
 }
 
-// Not a path of this machine: the comparison reads no exclusion file from the fake's folders.
 std::string FakeSyncActions::LocalFolder() const {
-    return "memory:" + ShownPath(m_localFolder);
+    return m_diskFolder + ShownPath(m_localFolder);
 }
 
 std::string FakeSyncActions::HostFolder() const {

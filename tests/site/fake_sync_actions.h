@@ -15,10 +15,12 @@
 // A line named by Fail() is written with " failed" after it and changes nothing. Folder changes
 // and listings are not written, but "cd local /a", "cd host /a", "list local /a" and
 // "list host /a" can fail too. Listings keep the promises of the interface: no hidden names,
-// links marked, the host folder's unreadable lines counted.
+// links marked, the host folder's unreadable lines counted. LocalFolder() names no folder of
+// this machine unless a disk folder is given: the comparison reads its exclusion files there.
 class FakeSyncActions : public SyncActions {
   public:
-    FakeSyncActions(FakeTree& local, FakeTree& host, const SyncRules& rules);
+    FakeSyncActions(FakeTree& local, FakeTree& host, const SyncRules& rules,
+                    std::string diskFolder = "memory:");
 
     void Fail(const std::string& line) { m_failing.insert(line); }
     const std::vector<std::string>& Actions() const { return m_actions; }
@@ -71,6 +73,7 @@ class FakeSyncActions : public SyncActions {
     FakeTree& m_local;
     FakeTree& m_host;
     const SyncRules& m_rules;
+    const std::string m_diskFolder;
     std::string m_localFolder, m_hostFolder; // "" the root
     std::set<std::string> m_failing;
     std::vector<std::string> m_actions, m_log, m_counted;
