@@ -69,6 +69,14 @@ void CFtp::CopyConnectionSettings(const CFtp& other) {
     m_bUseNetrc = other.m_bUseNetrc;
 }
 
+void CFtp::TakeLogonFrom(const CFtp& main) {
+    CopyConnectionSettings(main);
+    m_strPassword = main.m_strLogonPassword;
+    m_logonSecrets = main.m_logonSecrets;
+    m_bLogonTaken = true;
+    m_chSeparator = main.m_chSeparator;
+}
+
 int CFtp::Connect() {
     Disconnect();
     Log("Internetに接続中...");
@@ -92,7 +100,7 @@ KeyringEntry CFtp::KeyringKey() const {
 
 bool CFtp::LogonPassword(std::string& password) {
     password = m_strPassword;
-    if (!password.empty())
+    if (!password.empty() || m_bLogonTaken)
         return true;
     if (std::optional<std::string> kept = KeyringLookup(KeyringKey())) {
         password = std::move(*kept);
@@ -129,6 +137,17 @@ FtpConnectionSettings CFtp::ConnectionSettings() const {
     settings.controlTimeoutMs = m_nControlTimeout;
     settings.dataTimeoutMs = m_nDataTimeout;
     return settings;
+}
+
+bool CFtp::LogonSecret(const std::string& prompt, std::string& secret) {
+    if (const auto given = m_logonSecrets.find(prompt); given != m_logonSecrets.end()) {
+        secret = given->second;
+        return true;
+    }
+    if (m_bLogonTaken || !m_pPrompter || !m_pPrompter->AskPassword("ﾊﾟｽﾜｰﾄﾞの入力", prompt, secret))
+        return false;
+    m_logonSecrets[prompt] = secret;
+    return true;
 }
 
 bool CFtp::TrustRefusedPeer(const PeerIdentity& peer) {
@@ -174,17 +193,20 @@ int CFtp::Logon() {
     if (!Connect())
         return 0;
     FtpConnectionSettings settings = ConnectionSettings();
+    if (!m_bLogonTaken)
+        m_logonSecrets.clear();
     // Asked and not given: a logon with an empty one would only be refused, and logged there.
     // SSH tries the agent and the keys first and asks only when they do not serve.
     if (settings.transport == Transport::Sftp) {
         settings.password = m_strPassword;
         settings.askSecret = [this](const std::string& prompt, std::string& secret) {
-            return m_pPrompter && m_pPrompter->AskPassword("ﾊﾟｽﾜｰﾄﾞの入力", prompt, secret);
+            return LogonSecret(prompt, secret);
         };
     } else if (!LogonPassword(settings.password)) {
         Log("ERR>ﾊﾟｽﾜｰﾄﾞがないのでﾛｸﾞｵﾝしません。");
         return 0;
     }
+    m_strLogonPassword = settings.password;
     settings.netrc = m_bUseNetrc && settings.password.empty();
     Log("ﾛｸﾞｵﾝ中...");
     auto connection = OpenConnection(std::move(settings));

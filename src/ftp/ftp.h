@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -37,6 +38,10 @@ class CFtp {
     void SetDefaults();
     // Takes over the fourteen connection settings of another session.
     void CopyConnectionSettings(const CFtp& other);
+    // Takes over the connection settings of a session that is logged on, with the password and
+    // secrets that its logon used (stored, from the keyring or typed), so that this session logs
+    // on as it did without asking anybody: an extra connection of the same run.
+    void TakeLogonFrom(const CFtp& main);
 
     // Prepares the session (proxy, time-outs); Logon calls it. Logs the Internet lines.
     virtual int Connect();
@@ -169,6 +174,9 @@ class CFtp {
     // The stored password; an empty one comes from the desktop keyring, ~/.netrc (m_bUseNetrc)
     // or the person, in this order. False when the person was asked and gave none.
     bool LogonPassword(std::string& password);
+    // The answer to a secret SSH asks for at logon: one given before under the same prompt, or
+    // the person's (remembered for the extra connections).
+    bool LogonSecret(const std::string& prompt, std::string& secret);
     // Where this site's password is kept in the desktop keyring.
     KeyringEntry KeyringKey() const;
     // The settings of a connection, the password apart.
@@ -220,6 +228,11 @@ class CFtp {
     void KeepModificationTime(const std::string& hostPath, std::int64_t utc);
 
     std::unique_ptr<HostConnection> m_pConnection;
+    // What the last logon was given (kept in memory only), and whether it came from another
+    // session and nobody is asked.
+    std::string m_strLogonPassword;
+    std::map<std::string, std::string> m_logonSecrets;
+    bool m_bLogonTaken = false;
     bool m_bKeepsTimes = false;
     bool m_bSessionOpen = false;
     SessionOutput* m_pOutput = nullptr;

@@ -1,7 +1,6 @@
 #include "ftp/ftp.h"
 
 #include "ftp/ftp_connection.h"
-#include "ftp/prompter.h"
 #include "ftp/transfer_progress.h"
 
 #include <algorithm>
@@ -16,11 +15,6 @@
 namespace {
 
 constexpr std::size_t kBlock = kTransferBlock;
-
-constexpr const char* kStopQuestion =
-    "ﾌｧｲﾙ転送中です。\n今すぐに中止するとﾌｧｲﾙが破損したまま残ります。\nそれでも中止したいなら【はい"
-    "】"
-    "、\n転送を完了するまで待つなら【いいえ】を選択してください。";
 
 std::uint32_t TickCount() {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
@@ -78,9 +72,7 @@ class CFtp::TransferMeter {
         if (m_asked || !m_ftp.m_bStop)
             return false;
         m_asked = true;
-        Prompter* prompter = m_ftp.m_pPrompter;
-        m_stopped = prompter && prompter->Message(kStopQuestion, Prompter::Question,
-                                                  Prompter::YesNo) == Prompter::AnswerYes;
+        m_stopped = AskToStopTransfer(m_ftp.m_pPrompter);
         return m_stopped;
     }
     bool Stopped() const { return m_stopped; }

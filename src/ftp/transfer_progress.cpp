@@ -1,5 +1,7 @@
 #include "ftp/transfer_progress.h"
 
+#include "ftp/prompter.h"
+
 #include <cstdio>
 
 std::string RateText(std::int32_t bytesPerSecond) {
@@ -11,4 +13,14 @@ std::string RateText(std::int32_t bytesPerSecond) {
     else
         std::snprintf(text, sizeof text, "%d B/秒", bytesPerSecond);
     return text;
+}
+
+bool AskToStopTransfer(Prompter* prompter) {
+    static constexpr const char* kStopQuestion =
+        "ﾌｧｲﾙ転送中です。\n今すぐに中止するとﾌｧｲﾙが破損したまま残ります。\nそれでも中止したいなら【"
+        "はい"
+        "】"
+        "、\n転送を完了するまで待つなら【いいえ】を選択してください。";
+    return prompter && prompter->Message(kStopQuestion, Prompter::Question, Prompter::YesNo) ==
+                           Prompter::AnswerYes;
 }

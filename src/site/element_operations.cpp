@@ -7,6 +7,7 @@
 #include "platform/trash.h"
 #include "site/directory_compare.h"
 #include "site/host_cache_file.h"
+#include "site/local_replacement.h"
 #include "site/sync_job.h"
 #include "site/virtual_ftp_site.h"
 
@@ -273,37 +274,11 @@ bool ElementOperations::FinishDownload(bool copied, const CFileEntry& host, cons
     return true;
 }
 
-// The file arrives under a temporary name beside the target and replaces it only when it is
-// complete, so a failed or abandoned download never leaves a broken file where a good one was.
 bool ElementOperations::DownloadInto(const CFileEntry& host, const std::string& target) {
-    const std::string folder = LocalFolder();
-    std::string temp;
-    for (int attempt = 0; attempt < 100 && temp.empty(); ++attempt) {
-        const std::string candidate = folder + "/" + TransferTempName();
-        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
-            temp = candidate;
-        } else if (errno != EEXIST) {
-            break;
-        }
-    }
-    if (temp.empty()) {
-        Log("ERR>" + target + " を作成できません。");
-        return false;
-    }
-    bool ok = m_session.CopyToLocal(host.m_strName, temp, std::int64_t(host.m_nSize)) != 0;
-    if (ok && m_session.LastTransferCut()) {
-        Log("ERR>" + host.m_strName + " の転送を中断しました。");
-        ok = false; // abandoned part way: the old file stays
-    }
-    if (ok && std::rename(temp.c_str(), target.c_str()) != 0) {
-        Log("ERR>" + target + " を作成できません。");
-        ok = false;
-    }
-    if (!ok)
-        ::unlink(temp.c_str());
-    return ok;
+    return ReplaceLocalFile(m_session, target, host.m_strName, [&](const std::string& temp) {
+        return static_cast<bool>(
+            m_session.CopyToLocal(host.m_strName, temp, std::int64_t(host.m_nSize)));
+    });
 }
 
 bool ElementOperations::DeleteHostFile(const CFileEntry& host) {

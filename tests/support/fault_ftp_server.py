@@ -173,7 +173,7 @@ def main():
     parser.add_argument("--fault", action="append", default=[])
     args = parser.parse_args()
     faults = [Fault(spec) for spec in args.fault]
-    ftp_server.serve(make_fault_handler(ftp_server.make_handler(args), faults))
+    ftp_server.serve(make_fault_handler(ftp_server.make_handler(args), faults), args.max_cons_per_ip)
 
 
 if __name__ == "__main__":

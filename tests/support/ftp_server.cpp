@@ -59,6 +59,8 @@ std::vector<std::string> Arguments(const FtpTestServer& server, const std::strin
             args.push_back(name);
     if (options.closeAfter > 0)
         args.insert(args.end(), {"--close-after", std::to_string(options.closeAfter)});
+    if (options.maxConnections > 0)
+        args.insert(args.end(), {"--max-cons-per-ip", std::to_string(options.maxConnections)});
     if (!options.closeOn.empty())
         args.insert(args.end(), {"--close-on", options.closeOn});
     if (options.hangOn)

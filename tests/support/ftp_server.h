@@ -44,7 +44,8 @@ class FtpTestServer {
         bool logon421 = false;          // USER is answered "421 Too many connections"
         bool stor452 = false;           // every upload's data arrives, then "452 ..."
         int closeAfter = 0;             // > 0: the control connection closes at command N+1
-        const char* hangOn = nullptr;   // e.g. "CWD": never answered after login (time-outs)
+        int maxConnections = 0; // > 0: connections past N at once are greeted "421 Too many ..."
+        const char* hangOn = nullptr; // e.g. "CWD": never answered after login (time-outs)
         std::string closeOn; // e.g. "CWD": the connection closes when it arrives after login
         // The canned-listing server instead: folders listed with SetListing answer with that
         // text (only noMlsd applies besides).
@@ -61,6 +62,7 @@ class FtpTestServer {
         Options& Logon421() { return logon421 = true, *this; }
         Options& Stor452() { return stor452 = true, *this; }
         Options& CloseAfter(int commands) { return closeAfter = commands, *this; }
+        Options& MaxConnections(int count) { return maxConnections = count, *this; }
         Options& CloseOn(const std::string& verb) { return closeOn = verb, *this; }
         Options& HangOn(const char* verb) { return hangOn = verb, *this; }
         Options& CannedListings() { return cannedListings = true, *this; }

@@ -42,6 +42,8 @@ def argument_parser():
                         help="never answer this command after login (for time-outs)")
     for name, text in SWITCHES:
         parser.add_argument(name, action="store_true", help=text)
+    parser.add_argument("--max-cons-per-ip", type=int, default=0,
+                        help="greet connections past this many from one address with 421")
     parser.add_argument("--passive-ports", default="",
                         help="FIRST-LAST; default: any free port")
     return parser
@@ -152,16 +154,18 @@ def make_handler(args):
     return TestHandler
 
 
-def serve(handler):
+def serve(handler, max_cons_per_ip=0):
     import logging
     logging.basicConfig(level=logging.CRITICAL)
     server = FTPServer(("127.0.0.1", 0), handler)
+    server.max_cons_per_ip = max_cons_per_ip
     print("PORT %d" % server.socket.getsockname()[1], flush=True)
     server.serve_forever()
 
 
 def main():
-    serve(make_handler(argument_parser().parse_args()))
+    args = argument_parser().parse_args()
+    serve(make_handler(args), args.max_cons_per_ip)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,248 @@
+#include "site/transfer_pool.h"
+
+#include "ftp/ftp.h"
+#include "ftp/session_output.h"
+#include "ftp/transfer_progress.h"
+#include "site/local_replacement.h"
+
+#include <chrono>
+#include <climits>
+#include <system_error>
+#include <thread>
+
+namespace {
+
+// How often a drain looks at the stop flag, which nobody signals.
+constexpr auto kStopPoll = std::chrono::milliseconds(100);
+
+std::string Caption(const PoolTransfer& transfer, char separator) {
+    const std::size_t cut = transfer.hostPath.find_last_of(separator);
+    const std::string leaf =
+        cut == std::string::npos ? transfer.hostPath : transfer.hostPath.substr(cut + 1);
+    return (transfer.direction == PoolTransfer::Up ? ">>> " : "<<< ") + leaf;
+}
+
+} // namespace
+
+// An extra session with its thread. Its log lines go to the pool, which hands them to the main
+// session's log on the pool's own thread; its progress is not shown (several files move).
+class TransferPool::Connection : public SessionOutput {
+  public:
+    Connection(TransferPool& pool, int number) : m_pool(pool), m_number(number) {}
+
+    int Number() const { return m_number; }
+    // The caption slot of this connection; slot 0 is the main session's.
+    std::size_t Slot() const { return static_cast<std::size_t>(m_number - 1); }
+
+    int LineCount() const override { return 0; }
+    void RemoveFirstLine() override {}
+    void AppendLine(const std::string& line) override { m_pool.Log(m_number, line); }
+    void SetProgress(int) override {}
+    void SetRateText(const std::string&) override {}
+    void SetCaption(const std::string&) override {}
+
+    CFtp session;
+    std::thread thread;
+
+  private:
+    TransferPool& m_pool;
+    const int m_number;
+};
+
+TransferPool::TransferPool(CFtp& main, int extraConnections)
+    : m_main(main), m_extra(extraConnections > 0 ? extraConnections : 0),
+      m_captions(static_cast<std::size_t>(m_extra) + 1) {}
+
+TransferPool::~TransferPool() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_closing = true;
+    }
+    Abort();
+    m_work.notify_all();
+    for (const auto& connection : m_connections)
+        if (connection->thread.joinable())
+            connection->thread.join();
+}
+
+// The extra sessions log on at the first file, side by side, so that a run with nothing to
+// move opens no connection of its own; the first files wait for them.
+void TransferPool::Start() {
+    std::unique_lock lock(m_mutex);
+    m_started = true;
+    for (int i = 0; i < m_extra; ++i) {
+        auto connection = std::make_unique<Connection>(*this, i + 2);
+        connection->session.TakeLogonFrom(m_main);
+        // A host that does not take one more connection at once is done without.
+        connection->session.m_nConnectRetries = 0;
+        connection->session.SetOutput(connection.get(), INT32_MAX);
+        try {
+            connection->thread = std::thread(&TransferPool::Serve, this, std::ref(*connection));
+        } catch (const std::system_error&) {
+            break;
+        }
+        ++m_living;
+        ++m_starting;
+        m_connections.push_back(std::move(connection));
+    }
+    m_news.wait(lock, [this] { return m_starting == 0; });
+}
+
+void TransferPool::Serve(Connection& connection) {
+    const bool loggedOn = !m_aborted && connection.session.Logon();
+    if (!loggedOn)
+        Log(connection.Number(), "この接続なしで続けます。");
+    {
+        std::lock_guard lock(m_mutex);
+        --m_starting;
+        if (loggedOn)
+            ++m_idle;
+        else
+            --m_living;
+        m_news.notify_all();
+    }
+    if (!loggedOn)
+        return;
+    Job job;
+    while (connection.session.IsLoggedOn() && TakeJob(job)) {
+        Show(connection.Slot(), Caption(job.transfer, connection.session.m_chSeparator));
+        job.copied = Copy(connection.session, job.transfer);
+        Show(connection.Slot(), std::string());
+        Land(connection, std::move(job));
+    }
+    connection.session.SetOutput(nullptr);
+    connection.session.Logoff();
+}
+
+bool TransferPool::TakeJob(Job& job) {
+    std::unique_lock lock(m_mutex);
+    m_work.wait(lock, [this] { return m_closing || !m_waiting.empty(); });
+    if (m_closing)
+        return false;
+    job = std::move(m_waiting.front());
+    m_waiting.pop_front();
+    --m_idle;
+    return true;
+}
+
+// A session that lost its connection takes no more files; the others go on without it.
+void TransferPool::Land(Connection& connection, Job job) {
+    const bool alive = connection.session.IsLoggedOn();
+    if (!alive)
+        Log(connection.Number(), "この接続なしで続けます。");
+    std::lock_guard lock(m_mutex);
+    m_ended.push_back(std::move(job));
+    --m_handedOut;
+    if (alive)
+        ++m_idle;
+    else
+        --m_living;
+    m_news.notify_all();
+}
+
+bool TransferPool::Copy(CFtp& session, const PoolTransfer& transfer) {
+    session.SetTransferType(transfer.transferType);
+    // The session's own operations: the caller keeps any cache of the host.
+    if (transfer.direction == PoolTransfer::Up)
+        return static_cast<bool>(session.CFtp::CopyToHost(transfer.hostPath, transfer.localPath));
+    const std::string caption = Caption(transfer, session.m_chSeparator);
+    return ReplaceLocalFile(
+        session, transfer.localPath, caption.substr(4), [&](const std::string& temp) {
+            return static_cast<bool>(
+                session.CFtp::CopyToLocal(transfer.hostPath, temp, transfer.expectedSize));
+        });
+}
+
+void TransferPool::Submit(const PoolTransfer& transfer, Finish finish) {
+    Collect();
+    if (m_aborted)
+        return;
+    if (!m_started)
+        Start();
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_idle > static_cast<int>(m_waiting.size())) {
+            m_waiting.push_back({transfer, std::move(finish)});
+            ++m_handedOut;
+            m_work.notify_one();
+            return;
+        }
+    }
+    Show(0, Caption(transfer, m_main.m_chSeparator));
+    const bool copied = Copy(m_main, transfer);
+    Show(0, std::string());
+    // The person has just answered "stop now" for this file: the others stop too.
+    if (m_main.m_bStop && m_main.LastTransferCut())
+        Abort();
+    finish(copied);
+}
+
+void TransferPool::Collect() {
+    std::deque<std::pair<int, std::string>> lines;
+    std::deque<Job> ended;
+    {
+        std::lock_guard lock(m_mutex);
+        lines.swap(m_lines);
+        ended.swap(m_ended);
+    }
+    // A file's lines came before its end, so they are logged before its finish.
+    for (const auto& [number, line] : lines)
+        m_main.Log("[" + std::to_string(number) + "] ", line);
+    for (Job& job : ended)
+        job.finish(job.copied);
+}
+
+void TransferPool::Drain() {
+    bool asked = false;
+    for (Collect();; Collect()) {
+        {
+            std::unique_lock lock(m_mutex);
+            if (m_handedOut == 0 && m_ended.empty() && m_lines.empty())
+                return;
+            if (asked || !m_main.m_bStop) {
+                m_news.wait_for(lock, kStopPoll,
+                                [this] { return !m_ended.empty() || !m_lines.empty(); });
+                continue;
+            }
+        }
+        asked = true;
+        if (AskToStopTransfer(m_main.GetPrompter()))
+            Abort();
+    }
+}
+
+void TransferPool::Abort() {
+    m_aborted = true;
+    std::lock_guard lock(m_mutex);
+    // Not begun: nothing of them exists anywhere, and they are dropped as if never handed in.
+    m_handedOut -= static_cast<int>(m_waiting.size());
+    m_waiting.clear();
+    for (const auto& connection : m_connections)
+        connection->session.AbortTransfer();
+    m_news.notify_all();
+}
+
+std::vector<std::string> TransferPool::InFlight() const {
+    std::lock_guard lock(m_mutex);
+    std::vector<std::string> moving;
+    for (const std::string& caption : m_captions)
+        if (!caption.empty())
+            moving.push_back(caption);
+    return moving;
+}
+
+int TransferPool::Connections() const {
+    std::lock_guard lock(m_mutex);
+    return 1 + (m_started ? m_living : m_extra);
+}
+
+void TransferPool::Log(int number, const std::string& line) {
+    std::lock_guard lock(m_mutex);
+    m_lines.emplace_back(number, line);
+    m_news.notify_all();
+}
+
+void TransferPool::Show(std::size_t slot, const std::string& caption) {
+    std::lock_guard lock(m_mutex);
+    m_captions[slot] = caption;
+}

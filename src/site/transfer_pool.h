@@ -1,0 +1,99 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+class CFtp;
+
+// One file for the pool to move: the local file up to the host path, or the host file down
+// over the local path (with the size its listing gave). Both paths are absolute.
+struct PoolTransfer {
+    enum Direction { Up, Down };
+    Direction direction = Up;
+    std::string hostPath;
+    std::string localPath;
+    std::int64_t expectedSize = -1;
+    std::int32_t transferType = 2; // 1 ASCII, 2 binary
+};
+
+// Moves a run's files over extra connections beside its main session, so that several files
+// travel at once. The extra sessions log on as the main one did, when the first file comes, and
+// stay for the run; one the host refuses is done without. Each file goes the safe way of its
+// session (a temporary name, renamed only when whole), on the first idle extra connection, or on
+// the main session on the calling thread when none is idle. Everything else stays with the
+// thread that hands the files in: each file's finish and the extra sessions' log lines (marked
+// with the connection's number) come out there, in Submit, Collect and Drain, never on a
+// worker.
+class TransferPool {
+  public:
+    // Runs on the handing-in thread once the file has landed or failed.
+    using Finish = std::function<void(bool copied)>;
+
+    // `main` is logged on and outlives the pool; `extraConnections` may be 0.
+    TransferPool(CFtp& main, int extraConnections);
+    // Stops what is still in flight (nothing partial stays) and logs the extra sessions off;
+    // finishes not collected by then do not run.
+    ~TransferPool();
+    TransferPool(const TransferPool&) = delete;
+    TransferPool& operator=(const TransferPool&) = delete;
+
+    // Collects, then starts the file. Once aborted, files are no longer started.
+    void Submit(const PoolTransfer& transfer, Finish finish);
+    // Runs the finishes (and logs the lines) of what has ended; never waits.
+    void Collect();
+    // Waits until every file handed out has ended, collecting as they end. A stop requested
+    // meanwhile asks once, as a single transfer does, whether to stop the files now.
+    void Drain();
+    // Ends every file in flight at its next block, as if the person had answered "stop now";
+    // any thread may call it.
+    void Abort();
+
+    // ">>> name" / "<<< name" for each file moving now.
+    std::vector<std::string> InFlight() const;
+    // The sessions that are or may still be logged on, the main one included.
+    int Connections() const;
+
+  private:
+    struct Job {
+        PoolTransfer transfer;
+        Finish finish;
+        bool copied = false;
+    };
+    class Connection;
+
+    void Start();
+    void Serve(Connection& connection);
+    bool TakeJob(Job& job);
+    void Land(Connection& connection, Job job);
+    bool Copy(CFtp& session, const PoolTransfer& transfer);
+    void Log(int number, const std::string& line);
+    void Show(std::size_t slot, const std::string& caption);
+
+    CFtp& m_main;
+    const int m_extra;
+    bool m_started = false;
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_work; // a job waits, or the pool closes
+    std::condition_variable m_news; // a job ended, a line came, or a connection gave up
+    std::vector<std::unique_ptr<Connection>> m_connections;
+    std::deque<Job> m_waiting;
+    std::deque<Job> m_ended;
+    std::deque<std::pair<int, std::string>> m_lines;
+    // Slot 0 is the main session's.
+    std::vector<std::string> m_captions;
+    int m_idle = 0;      // extra sessions logged on and waiting for a job
+    int m_handedOut = 0; // jobs waiting or moving on extra sessions
+    int m_living = 0;    // extra sessions starting or logged on
+    int m_starting = 0;  // extra sessions still logging on
+    bool m_closing = false;
+    std::atomic<bool> m_aborted{false};
+};
