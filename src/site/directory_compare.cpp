@@ -228,9 +228,11 @@ bool CDirectoryCompare::LocalReference(bool listLocal, bool listHost) {
     CFileEntryList local(m_rules.caseConversion), host(m_rules.caseConversion);
     if (!ListSides(local, listLocal, host, listHost))
         return false;
-    const bool mayDelete = MayDeleteIn(host);
+    // A folder only walked through on the way to the scope deletes nothing anyway: its
+    // listing's unreadable lines do not fail the pass.
     if (!Covered())
         return ReferencePass(local, host, false);
+    const bool mayDelete = MayDeleteIn(host);
     if (m_rules.delHostFirst)
         return DeletionPass(local, host, mayDelete) && ReferencePass(local, host, false);
     return ReferencePass(local, host, false) && DeletionPass(local, host, mayDelete);
