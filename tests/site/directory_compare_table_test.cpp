@@ -45,7 +45,7 @@ class AnsweringPrompter : public Prompter {
 // A comparison of two trees: the fake actions, a prompter and the stop flag around it.
 struct Comparison {
     Comparison(const char* localTree, const char* hostTree, const SyncRules& syncRules,
-               const std::string& diskFolder = "memory:",
+               const std::string& diskFolder = kNoDiskFolder,
                Prompter::Answer confirm = Prompter::AnswerYes,
                Prompter::Answer message = Prompter::AnswerYes, int stopped = 0)
         : local(localTree), host(hostTree), rules(syncRules),
@@ -456,7 +456,8 @@ TEST_P(CompareTable, TakesTheExpectedActions) {
         rules.exclusionFileName = kExclusionFile;
         WriteFile(*disk / kExclusionFile, c.exclusions);
     }
-    Comparison run(c.local, c.host, rules, disk ? disk->Path() : "memory:", c.confirm, c.message);
+    Comparison run(c.local, c.host, rules, disk ? disk->Path() : kNoDiskFolder, c.confirm,
+                   c.message);
     for (const std::string& line : c.failing)
         run.actions.Fail(line);
     FolderScope scope;
@@ -502,7 +503,7 @@ TEST(DirectoryCompareCounts, EntriesPassedAndCopiedAreCounted) {
 
 TEST(DirectoryCompareStop, AStoppedRunDoesNothing) {
     for (const Reference reference : {Reference::Local, Reference::Host, Reference::BlackHole}) {
-        Comparison run("a.htm,A", "b.htm", SyncRules(), "memory:", Prompter::AnswerYes,
+        Comparison run("a.htm,A", "b.htm", SyncRules(), kNoDiskFolder, Prompter::AnswerYes,
                        Prompter::AnswerYes, 1);
         EXPECT_FALSE(Compare(run.compare, reference));
         EXPECT_TRUE(run.actions.Actions().empty());

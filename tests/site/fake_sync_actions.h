@@ -17,10 +17,12 @@
 // "list host /a" can fail too. Listings keep the promises of the interface: no hidden names,
 // links marked, the host folder's unreadable lines counted. LocalFolder() names no folder of
 // this machine unless a disk folder is given: the comparison reads its exclusion files there.
+inline constexpr char kNoDiskFolder[] = "memory:";
+
 class FakeSyncActions : public SyncActions {
   public:
     FakeSyncActions(FakeTree& local, FakeTree& host, const SyncRules& rules,
-                    std::string diskFolder = "memory:");
+                    std::string diskFolder = kNoDiskFolder);
 
     void Fail(const std::string& line) { m_failing.insert(line); }
     const std::vector<std::string>& Actions() const { return m_actions; }
