@@ -103,6 +103,7 @@ class CDirectoryCompare {
     std::vector<std::string> m_incompleteFolders;
     const FolderScope* m_scope = nullptr;
     // The current folder of pairs entered, from where the comparison began. A new folder's
-    // copy keeps its parent's path: all of it is copied.
+    // copy keeps its parent's path, so all of it is copied, unless the parent lies outside a
+    // watch's scope: then the copy takes its own path and only the scope is copied.
     std::string m_path;
 };
