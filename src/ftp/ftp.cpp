@@ -77,12 +77,12 @@ void CFtp::TakeLogonFrom(const CFtp& main) {
     m_chSeparator = main.m_chSeparator;
 }
 
-int CFtp::Connect() {
+FtpResult CFtp::Connect() {
     Disconnect();
     Log("Internetに接続中...");
     m_bSessionOpen = true;
     Log("Internetに接続完了");
-    return 1;
+    return {};
 }
 
 int CFtp::Disconnect() {
@@ -175,7 +175,8 @@ std::unique_ptr<HostConnection> NewConnection(const FtpConnectionSettings& setti
 } // namespace
 
 // A certificate that did not verify is shown to the person once; trusted, it is tried again.
-std::unique_ptr<HostConnection> CFtp::OpenConnection(FtpConnectionSettings settings) {
+std::unique_ptr<HostConnection> CFtp::OpenConnection(FtpConnectionSettings settings,
+                                                     FtpResult& failure) {
     auto connection = NewConnection(settings);
     if (connection->Open())
         return connection;
@@ -185,13 +186,13 @@ std::unique_ptr<HostConnection> CFtp::OpenConnection(FtpConnectionSettings setti
         if (connection->Open())
             return connection;
     }
-    NoteFailure(*connection);
+    failure = FailureOf(*connection);
     return nullptr;
 }
 
-int CFtp::Logon() {
-    if (!Connect())
-        return 0;
+FtpResult CFtp::Logon() {
+    if (FtpResult connected = Connect(); !connected)
+        return connected;
     FtpConnectionSettings settings = ConnectionSettings();
     if (!m_bLogonTaken)
         m_logonSecrets.clear();
@@ -204,15 +205,16 @@ int CFtp::Logon() {
         };
     } else if (!LogonPassword(settings.password)) {
         Log("ERR>ﾊﾟｽﾜｰﾄﾞがないのでﾛｸﾞｵﾝしません。");
-        return 0;
+        return {FtpCause::LogonRefused, 0, "ﾊﾟｽﾜｰﾄﾞがないのでﾛｸﾞｵﾝしません。"};
     }
     m_strLogonPassword = settings.password;
     settings.netrc = m_bUseNetrc && settings.password.empty();
     Log("ﾛｸﾞｵﾝ中...");
-    auto connection = OpenConnection(std::move(settings));
+    FtpResult failure;
+    auto connection = OpenConnection(std::move(settings), failure);
     if (!connection) {
-        Log(FormatError("ERR(%d)>%s", m_nLastError, m_strLastErrorText));
-        return 0;
+        Log(FormatError("ERR(%d)>%s", failure.code, failure.text));
+        return failure;
     }
     std::string home;
     m_strCurDir = FromWireName(connection->EntryPath(), connection->OffersUtf8(), home)
@@ -224,7 +226,7 @@ int CFtp::Logon() {
     m_pConnection = std::move(connection);
     m_bKeepsTimes = SplitHostScheme(m_strHost).transport == Transport::Sftp;
     Log("ﾛｸﾞｵﾝ成功");
-    return 1;
+    return {};
 }
 
 int CFtp::Logoff() {
@@ -265,15 +267,9 @@ void CFtp::DetectSeparator(const std::string& hostPath) {
         m_chSeparator = '\\';
 }
 
-void CFtp::ReportInternetError(int code) {
-    std::string text = code == m_nLastError ? m_strLastErrorText : std::string();
-    if (text.empty())
-        text = FallbackErrorText(code);
-    Log(FormatError("ERR(%d)>%s", code, text));
-}
-
-const std::string& CFtp::LastServerReply() const {
-    return m_strLastReply;
+void CFtp::ReportInternetError(const FtpResult& failure) {
+    const std::string text = failure.text.empty() ? FallbackErrorText(failure.code) : failure.text;
+    Log(FormatError("ERR(%d)>%s", failure.code, text));
 }
 
 void CFtp::ShowProgress() {
@@ -289,15 +285,17 @@ void CFtp::ShowCaption() {
     ShowProgress();
 }
 
-void CFtp::NoteFailure(const HostConnection& connection) {
-    m_nLastError = connection.ErrorCode();
-    m_strLastErrorText = connection.ErrorText();
-    m_strLastReply = connection.LastReply();
+FtpResult CFtp::FailureOf(const HostConnection& connection) {
+    std::string text = connection.ErrorText();
+    const std::string& reply = connection.LastReply();
     // A refusal the library reports as a time-out or a dropped session ("421 Too many
     // connections", "452 Insufficient storage") still has the server's words as its reason.
-    if (m_strLastErrorText.empty() && !m_strLastReply.empty() &&
-        (m_strLastReply[0] == '4' || m_strLastReply[0] == '5'))
-        m_strLastErrorText = m_strLastReply;
+    if (text.empty() && !reply.empty() && (reply[0] == '4' || reply[0] == '5'))
+        text = reply;
+    FtpResult failure = InternetFailure(connection.ErrorCode(), std::move(text));
+    if (connection.NotFound())
+        failure.cause = FtpCause::NotFound;
+    return failure;
 }
 
 std::string CFtp::FormatError(const char* format, int code, const std::string& text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ftp/ftp_result.h"
 #include "platform/keyring.h"
 
 #include <atomic>
@@ -24,9 +25,10 @@ enum class LineResult;
 
 // The FTP session of a site: its connection settings and, once logged on, the one control
 // connection that every operation uses. Operations block, run on the calling thread, never
-// throw, and return non-zero for success and 0 for failure. Host paths are UTF-8 with the
-// host's separator; relative ones are taken from the current directory. The directory and file
-// operations return 0 at once, without a log line, when the session is not logged on.
+// throw, and return a result that is true for success and otherwise carries its cause and the
+// server's or system's text. Host paths are UTF-8 with the host's separator; relative ones are
+// taken from the current directory. The directory and file operations fail at once with
+// NotLoggedOn, without a log line, when the session is not logged on.
 class CFtp {
   public:
     CFtp();
@@ -44,11 +46,11 @@ class CFtp {
     void TakeLogonFrom(const CFtp& main);
 
     // Prepares the session (proxy, time-outs); Logon calls it. Logs the Internet lines.
-    virtual int Connect();
+    virtual FtpResult Connect();
     virtual int Disconnect();
     // Connect, then log on with the settings below; asks for the password when none is stored.
     // Afterwards GetCurDir answers the login folder.
-    virtual int Logon();
+    virtual FtpResult Logon();
     // Closes the connection (if any), then Disconnect. Always 1.
     virtual int Logoff();
     bool IsLoggedOn() const;
@@ -57,49 +59,50 @@ class CFtp {
     bool KeepsModificationTimes() const { return IsLoggedOn() && m_bKeepsTimes; }
 
     // The current directory, as PWD would answer it (absolute).
-    virtual int GetCurDir(std::string& dir);
+    virtual FtpResult GetCurDir(std::string& dir);
     // A lost connection (12004, 12031, 12111) logs its reason and logs off.
-    virtual int ChangeDir(const std::string& hostPath);
+    virtual FtpResult ChangeDir(const std::string& hostPath);
     // Lists `hostPath` (empty: the current directory) into `list`, dot-files included. A
-    // listing that fails is 0 with the error logged, never an empty folder; names that cannot
-    // be file names are logged and left out.
-    virtual int ListDir(const std::string& hostPath, CFileEntryList& list);
+    // listing that fails is a failure with the error logged, never an empty folder; names that
+    // cannot be file names are logged and left out.
+    virtual FtpResult ListDir(const std::string& hostPath, CFileEntryList& list);
     // The entry of one host file or folder exactly as its folder's listing shows it, without
     // listing the folder: MLST where the server offers MLSD; otherwise, for a `knownFile` only,
-    // a LIST of its name (a folder's LIST would show what it holds). 0, with nothing logged,
-    // when the host does not answer so; the caller then lists the folder.
-    int ListEntry(const std::string& hostPath, CFileEntry& entry, bool knownFile);
+    // a LIST of its name (a folder's LIST would show what it holds). A failure, with nothing
+    // logged, when the host does not answer so; the caller then lists the folder.
+    FtpResult ListEntry(const std::string& hostPath, CFileEntry& entry, bool knownFile);
     // Streams the host file into `destination` / from `source`; no log line of their own.
     // `expectedSize` -1 leaves the percentage alone.
-    virtual int GetFile(const std::string& hostPath, std::ostream& destination,
-                        std::int64_t expectedSize = -1);
-    virtual int PutFile(const std::string& hostPath, std::istream& source);
+    virtual FtpResult GetFile(const std::string& hostPath, std::ostream& destination,
+                              std::int64_t expectedSize = -1);
+    virtual FtpResult PutFile(const std::string& hostPath, std::istream& source);
     // When the host file cannot be opened the local file is not created, and when the local
-    // file cannot be opened the host is not touched. A download stopped by the person returns 1
+    // file cannot be opened the host is not touched. A download stopped by the person succeeds
     // and leaves m_bStop set (LastTransferCut tells); a binary download that brings fewer or
-    // more bytes than `expectedSize` fails. The caption names the host file.
-    virtual int CopyToLocal(const std::string& hostPath, const std::string& localPath,
-                            std::int64_t expectedSize = -1);
+    // more bytes than `expectedSize` fails (Incomplete). The caption names the host file.
+    virtual FtpResult CopyToLocal(const std::string& hostPath, const std::string& localPath,
+                                  std::int64_t expectedSize = -1);
     // The file goes up under a temporary name in the target's folder and is renamed over the
     // target only when it arrived whole (for binary files: the host's size of it equals the
     // local size), so the target is never replaced by a part of the file. A server that will
     // not rename over a file gets the target deleted first; one that renames nothing gets a
-    // direct upload, checked the same way. A short or stopped upload is deleted and fails.
-    virtual int CopyToHost(const std::string& hostPath, const std::string& localPath);
+    // direct upload, checked the same way. A short or stopped upload is deleted and fails
+    // (Incomplete, Stopped).
+    virtual FtpResult CopyToHost(const std::string& hostPath, const std::string& localPath);
     // The host's size of a file in binary terms: SIZE, else its MLST or LIST entry, else the
-    // listing of its folder. 0 when none of them answers for the file.
-    int HostFileSize(const std::string& hostPath, std::int64_t& size);
+    // listing of its folder. A failure when none of them answers for the file.
+    FtpResult HostFileSize(const std::string& hostPath, std::int64_t& size);
     // Whether the last upload or download was stopped part way by the person or by AbortTransfer.
     bool LastTransferCut() const { return m_bTransferCut; }
     // Ends the transfer in progress at its next block as if the person had answered "stop now",
     // without asking; any thread may call it. A run clears it when it starts.
     void AbortTransfer() { m_bAbort = 1; }
-    virtual int RenameFile(const std::string& oldHostPath, const std::string& newHostPath);
-    virtual int DeleteFile(const std::string& hostPath);
-    virtual int RemoveDir(const std::string& hostPath);
-    virtual int MakeDir(const std::string& hostPath);
+    virtual FtpResult RenameFile(const std::string& oldHostPath, const std::string& newHostPath);
+    virtual FtpResult DeleteFile(const std::string& hostPath);
+    virtual FtpResult RemoveDir(const std::string& hostPath);
+    virtual FtpResult MakeDir(const std::string& hostPath);
     // SITE CHMOD; `mode` is written with its octal digits as a decimal number (755).
-    virtual int ChangeMode(const std::string& hostPath, int mode);
+    virtual FtpResult ChangeMode(const std::string& hostPath, int mode);
     // Raw commands are always available here.
     bool CanSendCommand() const { return true; }
 
@@ -123,12 +126,9 @@ class CFtp {
     // Switches the separator to a backslash once a path holding one has been seen.
     void DetectSeparator(const std::string& hostPath);
 
-    // Logs "ERR(%d)>%s" with the code's text (the server's reply for 12003).
-    void ReportInternetError(int code);
-    // The code of the last failed request (12002 time-out, 12003 server refusal, ...), and the
-    // last reply line the server sent.
-    int LastErrorCode() const { return m_nLastError; }
-    const std::string& LastServerReply() const;
+    // Logs "ERR(%d)>%s" with the failure's code and text, or the code's own text when the
+    // failure has none.
+    void ReportInternetError(const FtpResult& failure);
 
     // Connection settings, persisted in the site document.
     std::int32_t m_nAccessType;
@@ -181,19 +181,23 @@ class CFtp {
     KeyringEntry KeyringKey() const;
     // The settings of a connection, the password apart.
     FtpConnectionSettings ConnectionSettings() const;
-    std::unique_ptr<HostConnection> OpenConnection(FtpConnectionSettings settings);
+    std::unique_ptr<HostConnection> OpenConnection(FtpConnectionSettings settings,
+                                                   FtpResult& failure);
     // Logs the peer that did not verify, asks the person, keeps the fingerprint trusted.
     bool TrustRefusedPeer(const PeerIdentity& peer);
-    void NoteFailure(const HostConnection& connection);
+    // What the connection's last failed request reported.
+    static FtpResult FailureOf(const HostConnection& connection);
     static std::string FormatError(const char* format, int code, const std::string& text);
-    bool WirePath(const std::string& hostPath, std::string& wire);
-    bool RunCommands(const std::vector<std::string>& commands);
+    FtpResult WirePath(const std::string& hostPath, std::string& wire);
+    // `lastReply`, when given, gets the reply to the last command.
+    FtpResult RunCommands(const std::vector<std::string>& commands,
+                          std::string* lastReply = nullptr);
     // The plain absolute path `hostPath` names from the current folder; empty when it has none
     // (links, ".", a backslash host), so that PWD must tell.
     std::string PlainTarget(const std::string& hostPath) const;
     // Logs `before`, sends verb + path, logs "ERR>" + path + `failure` when refused.
-    int PathCommand(const std::string& verb, const std::string& hostPath, const std::string& before,
-                    const std::string& failure);
+    FtpResult PathCommand(const std::string& verb, const std::string& hostPath,
+                          const std::string& before, const std::string& failure);
     // How the server answered one listing command: with entries, with its "no files" reply,
     // by refusing the command (5xx), or not at all (data connection, lost connection, ...).
     enum class ListAnswer { Entries, NoFiles, Refused, Failed };
@@ -201,30 +205,35 @@ class CFtp {
     static bool Shows(ListAnswer answer) {
         return answer == ListAnswer::Entries || answer == ListAnswer::NoFiles;
     }
-    ListAnswer ListWith(const std::string& wireFolder, const char* command, std::string& listing);
-    bool FetchListing(const std::string& wireFolder, std::string& listing);
+    // `failure` gets what a Refused or Failed answer reported.
+    ListAnswer ListWith(const std::string& wireFolder, const char* command, std::string& listing,
+                        FtpResult& failure);
+    FtpResult FetchListing(const std::string& wireFolder, std::string& listing);
     // One listing line with its name in UTF-8; BadName also for a name the encoding rejects.
     LineResult ReadListedLine(std::string_view line, bool mlsd, std::int64_t now,
                               CFileEntry& entry) const;
     void AddListedEntries(const std::string& listing, CFileEntryList& list);
     // Logs an unreadable line not logged yet, or counts it into `unlogged` past the limit.
     void LogUnreadableLine(std::string_view line, int& unlogged);
-    bool QueryMlst(const std::string& wire, std::string_view wireLeaf, CFileEntry& entry);
-    bool ListOneFile(const std::string& wire, std::string_view leaf, CFileEntry& entry);
+    FtpResult QueryMlst(const std::string& wire, std::string_view wireLeaf, CFileEntry& entry);
+    FtpResult ListOneFile(const std::string& wire, std::string_view leaf, CFileEntry& entry);
     // `checkSize`: a binary file that does not bring `expectedSize` bytes fails.
-    int RunDownload(const std::string& hostPath, const std::string& name, std::int64_t expectedSize,
-                    bool checkSize, const std::function<std::ostream*()>& open);
-    int ReceivedWhole(const std::string& name, bool ascii, std::int64_t expected,
-                      std::int64_t received);
-    int RunUpload(const std::string& hostPath, std::istream& source, const std::string& name);
+    // `open` gives the destination, or nullptr with `failure` set.
+    FtpResult RunDownload(const std::string& hostPath, const std::string& name,
+                          std::int64_t expectedSize, bool checkSize,
+                          const std::function<std::ostream*(FtpResult& failure)>& open);
+    FtpResult ReceivedWhole(const std::string& name, bool ascii, std::int64_t expected,
+                            std::int64_t received);
+    FtpResult RunUpload(const std::string& hostPath, std::istream& source, const std::string& name);
     // An upload of `localPath` to `hostPath`, the person's stop and the size checked; what a
     // failed one left on the host is deleted (for a `direct` one only once the server began it).
-    int UploadChecked(const std::string& hostPath, const std::string& localPath,
-                      const std::string& name, std::int64_t localSize, bool direct);
-    bool SizeMatches(const std::string& hostPath, const std::string& name, std::int64_t localSize);
-    bool ListedSize(const std::string& hostPath, std::int64_t& size);
+    FtpResult UploadChecked(const std::string& hostPath, const std::string& localPath,
+                            const std::string& name, std::int64_t localSize, bool direct);
+    FtpResult SizeMatches(const std::string& hostPath, const std::string& name,
+                          std::int64_t localSize);
+    FtpResult ListedSize(const std::string& hostPath, std::int64_t& size);
 
-    int CopyToHostChecked(const std::string& hostPath, const std::string& localPath);
+    FtpResult CopyToHostChecked(const std::string& hostPath, const std::string& localPath);
     void KeepModificationTime(const std::string& hostPath, std::int64_t utc);
 
     std::unique_ptr<HostConnection> m_pConnection;
@@ -250,7 +259,4 @@ class CFtp {
     bool m_bTransferBegun = false;
     // The server refused a rename of an upload: the session's next uploads go direct.
     bool m_bRenamesRefused = false;
-    int m_nLastError = 0;
-    std::string m_strLastErrorText;
-    std::string m_strLastReply;
 };

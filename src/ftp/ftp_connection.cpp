@@ -275,6 +275,11 @@ std::string FtpConnection::ErrorText() const {
     return m_errorBuffer;
 }
 
+// libcurl's own reading of a RETR, SIZE or listing answered 550.
+bool FtpConnection::NotFound() const {
+    return m_errorCode == kFtpServerRefused && m_curlResult == CURLE_REMOTE_FILE_NOT_FOUND;
+}
+
 int FtpConnection::LastReplyCode() const {
     return IsFinalReply(m_lastReply) ? std::stoi(m_lastReply.substr(0, 3)) : 0;
 }

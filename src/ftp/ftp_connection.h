@@ -72,6 +72,7 @@ class FtpConnection : public HostConnection {
     std::string ErrorText() const override;
     const std::string& LastReply() const override { return m_lastReply; }
     int LastReplyCode() const override;
+    bool NotFound() const override;
     bool ListingRefused() const override { return m_listingRefused; }
     const PeerIdentity* RefusedPeer() const override;
 

@@ -29,39 +29,42 @@ FtpConnection::DataSink ListingSink(std::string& listing, bool& tooLarge) {
 } // namespace
 
 CFtp::ListAnswer CFtp::ListWith(const std::string& wireFolder, const char* command,
-                                std::string& listing) {
+                                std::string& listing, FtpResult& failure) {
     listing.clear();
     const bool fromInside = std::string_view(command) != "MLSD";
     if (m_pConnection->List(wireFolder, command, fromInside,
                             ListingSink(listing, m_bListingTooLarge)))
         return ListAnswer::Entries;
-    if (m_bListingTooLarge)
+    if (m_bListingTooLarge) {
+        failure = {FtpCause::Failed};
         return ListAnswer::Failed;
+    }
     const bool refused = m_pConnection->ListingRefused();
     const int code = m_pConnection->LastReplyCode();
     if (refused && IsEmptyFolderReply(code, m_pConnection->LastReply()))
         return ListAnswer::NoFiles;
-    NoteFailure(*m_pConnection);
+    failure = FailureOf(*m_pConnection);
     return refused && code >= 500 ? ListAnswer::Refused : ListAnswer::Failed;
 }
 
-bool CFtp::FetchListing(const std::string& wireFolder, std::string& listing) {
+FtpResult CFtp::FetchListing(const std::string& wireFolder, std::string& listing) {
+    FtpResult failure;
     if (m_pConnection->OffersMlsd())
-        return Shows(ListWith(wireFolder, "MLSD", listing));
+        return Shows(ListWith(wireFolder, "MLSD", listing, failure)) ? FtpResult() : failure;
     const bool triedAll = m_bListAllowsAll;
     if (triedAll) {
-        const ListAnswer all = ListWith(wireFolder, "LIST -a", listing);
+        const ListAnswer all = ListWith(wireFolder, "LIST -a", listing, failure);
         if (all == ListAnswer::Entries)
-            return true;
+            return {};
         if (all == ListAnswer::Failed)
-            return false;
+            return failure;
     }
     // "LIST -a" refused, or answered "no files" by a server that took "-a" for a name: a plain
     // LIST decides, and "-a" is given up only once a plain LIST has listed the folder.
-    const ListAnswer plain = ListWith(wireFolder, "LIST", listing);
+    const ListAnswer plain = ListWith(wireFolder, "LIST", listing, failure);
     if (plain == ListAnswer::Entries && triedAll)
         m_bListAllowsAll = false;
-    return Shows(plain);
+    return Shows(plain) ? FtpResult() : failure;
 }
 
 LineResult CFtp::ReadListedLine(std::string_view line, bool mlsd, std::int64_t now,
@@ -109,44 +112,53 @@ void CFtp::LogUnreadableLine(std::string_view line, int& unlogged) {
     Log("ERR>一覧の次の行を読めません: ", DecodeText(line));
 }
 
-int CFtp::ListDir(const std::string& hostPath, CFileEntryList& list) {
+FtpResult CFtp::ListDir(const std::string& hostPath, CFileEntryList& list) {
     list.RemoveAll();
     if (!IsLoggedOn())
-        return 0;
+        return {FtpCause::NotLoggedOn};
     std::string wire;
     std::string listing;
-    if (!WirePath(hostPath, wire) || !FetchListing(wire, listing)) {
+    m_bListingTooLarge = false;
+    FtpResult result = WirePath(hostPath, wire);
+    if (result)
+        result = FetchListing(wire, listing);
+    if (!result) {
         if (m_bListingTooLarge)
             Log("ERR>", hostPath.empty() ? m_strCurDir : hostPath,
                 " の一覧が64MBを超えたので読みません。");
         else
-            ReportInternetError(m_nLastError);
-        return 0;
+            ReportInternetError(result);
+        return result;
     }
     AddListedEntries(listing, list);
-    return 1;
+    return result;
 }
 
 // MLST's facts are those of the entry's MLSD line; the name is the path it was asked for.
-bool CFtp::QueryMlst(const std::string& wire, std::string_view wireLeaf, CFileEntry& entry) {
+FtpResult CFtp::QueryMlst(const std::string& wire, std::string_view wireLeaf, CFileEntry& entry) {
     std::vector<std::string> lines;
-    if (!m_pConnection->Query("MLST " + wire, lines) || m_pConnection->LastReplyCode() / 100 != 2 ||
-        lines.size() != 1)
-        return false;
+    if (!m_pConnection->Query("MLST " + wire, lines))
+        return FailureOf(*m_pConnection);
+    if (m_pConnection->LastReplyCode() / 100 != 2)
+        return InternetFailure(kFtpServerRefused, m_pConnection->LastReply());
+    if (lines.size() != 1)
+        return {FtpCause::Failed};
     const std::string_view line = std::string_view(lines[0]).substr(1);
     const std::string facts(line.substr(0, line.find(' ')));
-    return ReadListedLine(facts + " " + std::string(wireLeaf), true, 0, entry) == LineResult::Entry;
+    if (ReadListedLine(facts + " " + std::string(wireLeaf), true, 0, entry) != LineResult::Entry)
+        return {FtpCause::Failed};
+    return {};
 }
 
 // A LIST argument is the file's full path; blanks and pattern characters could make a server
 // read it as options or a pattern, so such names are listed with their folder instead.
-bool CFtp::ListOneFile(const std::string& wire, std::string_view leaf, CFileEntry& entry) {
+FtpResult CFtp::ListOneFile(const std::string& wire, std::string_view leaf, CFileEntry& entry) {
     if (wire.find_first_of(" \t*?[]{}~") != std::string::npos)
-        return false;
+        return {FtpCause::Failed};
     std::string listing;
     bool tooLarge = false;
     if (!m_pConnection->List(wire, "LIST", false, ListingSink(listing, tooLarge)))
-        return false;
+        return tooLarge ? FtpResult{FtpCause::Failed} : FailureOf(*m_pConnection);
     const std::int64_t now = RealSystemClock().NowSeconds();
     int entries = 0;
     for (const std::string_view line : ListingLines(listing)) {
@@ -155,22 +167,31 @@ bool CFtp::ListOneFile(const std::string& wire, std::string_view leaf, CFileEntr
         if (result == LineResult::NotAnEntry)
             continue;
         if (result != LineResult::Entry || ++entries > 1)
-            return false;
+            return {FtpCause::Failed};
         entry = listed;
     }
-    return entries == 1 && !entry.IsDirectory() && entry.m_strName == leaf;
+    if (entries == 0)
+        return {FtpCause::NotFound};
+    if (entry.IsDirectory() || entry.m_strName != leaf)
+        return {FtpCause::Failed};
+    return {};
 }
 
-int CFtp::ListEntry(const std::string& hostPath, CFileEntry& entry, bool knownFile) {
+FtpResult CFtp::ListEntry(const std::string& hostPath, CFileEntry& entry, bool knownFile) {
     if (!IsLoggedOn())
-        return 0;
+        return {FtpCause::NotLoggedOn};
     std::string wire, wireLeaf;
     const std::size_t cut = hostPath.find_last_of(m_chSeparator);
     const std::string leaf = cut == std::string::npos ? hostPath : hostPath.substr(cut + 1);
-    if (leaf.empty() || !WirePath(hostPath, wire) ||
-        !ToWireName(leaf, m_pConnection->OffersUtf8(), wireLeaf))
-        return 0;
+    if (leaf.empty())
+        return {FtpCause::Failed};
+    if (FtpResult named = WirePath(hostPath, wire); !named)
+        return named;
+    if (!ToWireName(leaf, m_pConnection->OffersUtf8(), wireLeaf))
+        return InternetFailure(kFtpInvalidName, {});
     if (m_pConnection->OffersMlsd())
         return QueryMlst(wire, wireLeaf, entry);
-    return knownFile && ListOneFile(wire, leaf, entry);
+    if (!knownFile)
+        return {FtpCause::Failed};
+    return ListOneFile(wire, leaf, entry);
 }

@@ -15,66 +15,65 @@ bool IsPositive(const std::string& reply) {
 
 } // namespace
 
-bool CFtp::WirePath(const std::string& hostPath, std::string& wire) {
+FtpResult CFtp::WirePath(const std::string& hostPath, std::string& wire) {
     const std::string absolute = AbsoluteHostPath(m_strCurDir, hostPath, m_chSeparator);
     if (ToWireName(absolute, m_pConnection->OffersUtf8(), wire))
-        return true;
-    m_nLastError = kFtpInvalidName;
-    m_strLastErrorText = "ｻｰﾊﾞに送れない文字を含む名前です: " + absolute;
-    return false;
+        return {};
+    return InternetFailure(kFtpInvalidName, "ｻｰﾊﾞに送れない文字を含む名前です: " + absolute);
 }
 
-bool CFtp::RunCommands(const std::vector<std::string>& commands) {
+FtpResult CFtp::RunCommands(const std::vector<std::string>& commands, std::string* lastReply) {
     std::vector<std::string> replies;
-    if (!m_pConnection->Commands(commands, replies)) {
-        NoteFailure(*m_pConnection);
-        return false;
-    }
-    m_strLastReply = replies.empty() ? std::string() : replies.back();
-    for (const std::string& reply : replies) {
-        if (!IsPositive(reply)) {
-            m_nLastError = kFtpServerRefused;
-            m_strLastErrorText = m_strLastReply = reply;
-            return false;
-        }
-    }
-    return replies.size() == commands.size();
+    if (!m_pConnection->Commands(commands, replies))
+        return FailureOf(*m_pConnection);
+    for (const std::string& reply : replies)
+        if (!IsPositive(reply))
+            return InternetFailure(kFtpServerRefused, reply);
+    // A command whose reply could not be told apart.
+    if (replies.size() != commands.size())
+        return {FtpCause::Failed};
+    if (lastReply)
+        *lastReply = replies.back();
+    return {};
 }
 
-int CFtp::GetCurDir(std::string& dir) {
+FtpResult CFtp::GetCurDir(std::string& dir) {
     if (!IsLoggedOn())
-        return 0;
+        return {FtpCause::NotLoggedOn};
     dir = m_strCurDir;
     Log("現在のﾃﾞｨﾚｸﾄﾘは ", dir);
-    return 1;
+    return {};
 }
 
-int CFtp::ChangeDir(const std::string& hostPath) {
+FtpResult CFtp::ChangeDir(const std::string& hostPath) {
     if (!IsLoggedOn())
-        return 0;
+        return {FtpCause::NotLoggedOn};
     Log(hostPath, " にﾃﾞｨﾚｸﾄﾘ変更");
-    std::string wire;
+    std::string wire, pwdReply;
     // Where the folder is a plain absolute path it is known: PWD could only give the server's
     // own name for it (a link resolved), and the paths built from ours reach the same folder.
     const std::string target = PlainTarget(hostPath);
     const bool known = !target.empty();
-    if (WirePath(known ? target : hostPath, wire) &&
-        RunCommands(known ? std::vector<std::string>{"CWD " + wire}
-                          : std::vector<std::string>{"CWD " + wire, "PWD"})) {
+    FtpResult result = WirePath(known ? target : hostPath, wire);
+    if (result)
+        result = RunCommands(known ? std::vector<std::string>{"CWD " + wire}
+                                   : std::vector<std::string>{"CWD " + wire, "PWD"},
+                             &pwdReply);
+    if (result) {
         std::string folder;
         if (known ||
-            !FromWireName(FolderOfPwdReply(m_strLastReply), m_pConnection->OffersUtf8(), folder) ||
+            !FromWireName(FolderOfPwdReply(pwdReply), m_pConnection->OffersUtf8(), folder) ||
             folder.empty())
             folder = known ? target : AbsoluteHostPath(m_strCurDir, hostPath, m_chSeparator);
         m_strCurDir = folder;
-        return 1;
+        return result;
     }
-    Log(FormatError("ERR<%d>%s にﾃﾞｨﾚｸﾄﾘ変更できません。", m_nLastError, hostPath));
-    if (IsConnectionLost(m_nLastError)) {
-        Log(ConnectionLostText(m_nLastError));
+    Log(FormatError("ERR<%d>%s にﾃﾞｨﾚｸﾄﾘ変更できません。", result.code, hostPath));
+    if (IsConnectionLost(result.code)) {
+        Log(ConnectionLostText(result.code));
         Logoff();
     }
-    return 0;
+    return result;
 }
 
 // A name in the current folder, or "..", from a plain absolute current folder, is a plain
@@ -93,43 +92,48 @@ std::string CFtp::PlainTarget(const std::string& hostPath) const {
     return IsPlainAbsolutePath(target) ? target : std::string();
 }
 
-int CFtp::PathCommand(const std::string& verb, const std::string& hostPath,
-                      const std::string& before, const std::string& failure) {
+FtpResult CFtp::PathCommand(const std::string& verb, const std::string& hostPath,
+                            const std::string& before, const std::string& failure) {
     if (!IsLoggedOn())
-        return 0;
+        return {FtpCause::NotLoggedOn};
     Log(hostPath, before);
     std::string wire;
-    if (WirePath(hostPath, wire) && RunCommands({verb + wire}))
-        return 1;
-    Log("ERR>", hostPath, failure);
-    return 0;
+    FtpResult result = WirePath(hostPath, wire);
+    if (result)
+        result = RunCommands({verb + wire});
+    if (!result)
+        Log("ERR>", hostPath, failure);
+    return result;
 }
 
-int CFtp::RenameFile(const std::string& oldHostPath, const std::string& newHostPath) {
+FtpResult CFtp::RenameFile(const std::string& oldHostPath, const std::string& newHostPath) {
     if (!IsLoggedOn())
-        return 0;
+        return {FtpCause::NotLoggedOn};
     Log(oldHostPath, " を ", newHostPath, " にﾘﾈｰﾑ");
     std::string from, to;
-    if (WirePath(oldHostPath, from) && WirePath(newHostPath, to) &&
-        RunCommands({"RNFR " + from, "RNTO " + to}))
-        return 1;
-    Log("ERR>", oldHostPath, " のﾘﾈｰﾑができません。");
-    return 0;
+    FtpResult result = WirePath(oldHostPath, from);
+    if (result)
+        result = WirePath(newHostPath, to);
+    if (result)
+        result = RunCommands({"RNFR " + from, "RNTO " + to});
+    if (!result)
+        Log("ERR>", oldHostPath, " のﾘﾈｰﾑができません。");
+    return result;
 }
 
-int CFtp::DeleteFile(const std::string& hostPath) {
+FtpResult CFtp::DeleteFile(const std::string& hostPath) {
     return PathCommand("DELE ", hostPath, " を削除", " の削除ができません。");
 }
 
-int CFtp::RemoveDir(const std::string& hostPath) {
+FtpResult CFtp::RemoveDir(const std::string& hostPath) {
     return PathCommand("RMD ", hostPath, " ﾃﾞｨﾚｸﾄﾘを削除", " の削除ができません。");
 }
 
-int CFtp::MakeDir(const std::string& hostPath) {
+FtpResult CFtp::MakeDir(const std::string& hostPath) {
     return PathCommand("MKD ", hostPath, " ﾃﾞｨﾚｸﾄﾘを作成", " の作成ができません。");
 }
 
-int CFtp::ChangeMode(const std::string& hostPath, int mode) {
+FtpResult CFtp::ChangeMode(const std::string& hostPath, int mode) {
     const std::string digits = std::to_string(mode);
     return PathCommand("SITE CHMOD " + digits + " ", hostPath, " の属性を" + digits + "に変更",
                        " の属性を変更できません。");

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <fstream>
 #include <istream>
 #include <optional>
@@ -25,10 +24,6 @@ std::uint32_t TickCount() {
 std::string LastComponent(const std::string& path) {
     const std::size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string FileErrorText(const std::string& path) {
-    return path + ": " + std::strerror(errno ? errno : EIO);
 }
 
 std::int64_t RemainingLength(std::istream& stream) {
@@ -98,22 +93,22 @@ class CFtp::TransferMeter {
     bool m_stopped = false;
 };
 
-int CFtp::RunDownload(const std::string& hostPath, const std::string& name,
-                      std::int64_t expectedSize, bool checkSize,
-                      const std::function<std::ostream*()>& open) {
+FtpResult CFtp::RunDownload(const std::string& hostPath, const std::string& name,
+                            std::int64_t expectedSize, bool checkSize,
+                            const std::function<std::ostream*(FtpResult& failure)>& open) {
     m_bTransferCut = false;
     std::string wire;
-    if (!WirePath(hostPath, wire)) {
-        ReportInternetError(m_nLastError);
-        return 0;
+    if (FtpResult named = WirePath(hostPath, wire); !named) {
+        ReportInternetError(named);
+        return named;
     }
     std::optional<TransferMeter> meter;
     std::ostream* destination = nullptr;
-    bool localError = false;
+    // A local failure, set where it happens; the connection's own is taken afterwards.
+    FtpResult localFailure;
     const bool ascii = m_nTransferType == 1;
     const auto opened = [&] {
-        destination = open();
-        localError = destination == nullptr;
+        destination = open(localFailure);
         if (destination)
             meter.emplace(*this, "<<< ", name, expectedSize);
         return destination != nullptr;
@@ -125,8 +120,8 @@ int CFtp::RunDownload(const std::string& hostPath, const std::string& name,
             const std::size_t length = std::min(kBlock, size - done);
             destination->write(data + done, static_cast<std::streamsize>(length));
             if (!*destination) {
-                Log("ERR>", FileErrorText(name));
-                localError = true;
+                localFailure = FileFailure(name, errno);
+                Log("ERR>", localFailure.text);
                 return false;
             }
             done += length;
@@ -136,48 +131,50 @@ int CFtp::RunDownload(const std::string& hostPath, const std::string& name,
     };
     if (m_pConnection->Download(wire, ascii, opened, write)) {
         if (!destination && !opened())
-            return 0;
+            return localFailure;
         destination->flush();
         if (!*destination) {
-            Log("ERR>", FileErrorText(name));
-            return 0;
+            const FtpResult failure = FileFailure(name, errno);
+            Log("ERR>", failure.text);
+            return failure;
         }
         if (!checkSize)
-            return 1;
+            return {};
         return ReceivedWhole(name, ascii, expectedSize, meter ? meter->Total() : 0);
     }
     if (meter && meter->Stopped()) {
         m_bTransferCut = true;
-        return 1;
+        return {};
     }
-    if (!localError) {
-        NoteFailure(*m_pConnection);
-        ReportInternetError(m_nLastError);
-    }
-    return 0;
+    if (localFailure.cause != FtpCause::Ok)
+        return localFailure;
+    const FtpResult failure = FailureOf(*m_pConnection);
+    ReportInternetError(failure);
+    return failure;
 }
 
 // A server may end a cut transfer with 226 all the same; only the count tells.
-int CFtp::ReceivedWhole(const std::string& name, bool ascii, std::int64_t expected,
-                        std::int64_t received) {
+FtpResult CFtp::ReceivedWhole(const std::string& name, bool ascii, std::int64_t expected,
+                              std::int64_t received) {
     if (ascii || expected < 0 || received == expected)
-        return 1;
-    Log("ERR>", name,
-        " を一部しか受信できませんでした (" + std::to_string(received) + " / " +
-            std::to_string(expected) + " ﾊﾞｲﾄ)。");
-    return 0;
+        return {};
+    const std::string text = name + " を一部しか受信できませんでした (" + std::to_string(received) +
+                             " / " + std::to_string(expected) + " ﾊﾞｲﾄ)。";
+    Log("ERR>", text);
+    return {FtpCause::Incomplete, 0, text};
 }
 
-int CFtp::RunUpload(const std::string& hostPath, std::istream& source, const std::string& name) {
+FtpResult CFtp::RunUpload(const std::string& hostPath, std::istream& source,
+                          const std::string& name) {
     m_bTransferCut = m_bTransferBegun = false;
     std::string wire;
-    if (!WirePath(hostPath, wire)) {
-        Log(FormatError("ERR(%d)>%s", m_nLastError, m_strLastErrorText));
-        return 0;
+    if (FtpResult named = WirePath(hostPath, wire); !named) {
+        Log(FormatError("ERR(%d)>%s", named.code, named.text));
+        return named;
     }
     const std::int64_t expectedSize = RemainingLength(source);
     std::optional<TransferMeter> meter;
-    bool localError = false;
+    FtpResult localFailure;
     bool atEnd = false;
     const bool ascii = m_nTransferType == 1;
     const auto read = [&](char* buffer, std::size_t room) -> std::size_t {
@@ -195,8 +192,9 @@ int CFtp::RunUpload(const std::string& hostPath, std::istream& source, const std
             source.read(buffer + filled, static_cast<std::streamsize>(blockSize));
             const std::size_t got = static_cast<std::size_t>(source.gcount());
             if (source.bad()) {
-                Log(FormatError("ERR(%d)>%s", errno, FileErrorText(name)));
-                localError = true;
+                const int error = errno;
+                localFailure = FileFailure(name, error);
+                Log(FormatError("ERR(%d)>%s", error, localFailure.text));
                 return FtpConnection::kAbort;
             }
             atEnd = got < blockSize;
@@ -209,39 +207,41 @@ int CFtp::RunUpload(const std::string& hostPath, std::istream& source, const std
     m_bTransferCut = meter && meter->Stopped();
     m_bTransferBegun = meter.has_value();
     if (sent)
-        return 1;
-    if (!localError) {
-        NoteFailure(*m_pConnection);
-        Log(FormatError("ERR(%d)>%s", m_nLastError, m_strLastErrorText));
-    }
-    return 0;
+        return {};
+    if (localFailure.cause != FtpCause::Ok)
+        return localFailure;
+    const FtpResult failure = FailureOf(*m_pConnection);
+    Log(FormatError("ERR(%d)>%s", failure.code, failure.text));
+    return failure;
 }
 
-int CFtp::GetFile(const std::string& hostPath, std::ostream& destination,
-                  std::int64_t expectedSize) {
+FtpResult CFtp::GetFile(const std::string& hostPath, std::ostream& destination,
+                        std::int64_t expectedSize) {
     if (!IsLoggedOn())
-        return 0;
-    return RunDownload(hostPath, {}, expectedSize, false, [&destination] { return &destination; });
+        return {FtpCause::NotLoggedOn};
+    return RunDownload(hostPath, {}, expectedSize, false,
+                       [&destination](FtpResult&) { return &destination; });
 }
 
-int CFtp::PutFile(const std::string& hostPath, std::istream& source) {
+FtpResult CFtp::PutFile(const std::string& hostPath, std::istream& source) {
     if (!IsLoggedOn())
-        return 0;
+        return {FtpCause::NotLoggedOn};
     return RunUpload(hostPath, source, {});
 }
 
-int CFtp::CopyToLocal(const std::string& hostPath, const std::string& localPath,
-                      std::int64_t expectedSize) {
+FtpResult CFtp::CopyToLocal(const std::string& hostPath, const std::string& localPath,
+                            std::int64_t expectedSize) {
     if (!IsLoggedOn())
-        return 0;
+        return {FtpCause::NotLoggedOn};
     Log(hostPath, " をﾛｰｶﾙへｺﾋﾟｰ");
     std::ofstream file;
-    const auto open = [&]() -> std::ostream* {
+    const auto open = [&](FtpResult& failure) -> std::ostream* {
         errno = 0;
         file.open(localPath, std::ios::binary | std::ios::trunc);
         if (file)
             return &file;
-        Log("ERR>", FileErrorText(localPath));
+        failure = FileFailure(localPath, errno);
+        Log("ERR>", failure.text);
         return nullptr;
     };
     // The local file may be a temporary one; the person wants to see which file comes.

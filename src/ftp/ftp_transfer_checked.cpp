@@ -5,7 +5,6 @@
 #include "ftp/transfer_temp_name.h"
 
 #include <cerrno>
-#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <sys/stat.h>
@@ -31,13 +30,12 @@ std::string Sibling(const std::string& hostPath, const std::string& name, char s
 
 } // namespace
 
-int CFtp::CopyToHost(const std::string& hostPath, const std::string& localPath) {
-    if (!CopyToHostChecked(hostPath, localPath))
-        return 0;
+FtpResult CFtp::CopyToHost(const std::string& hostPath, const std::string& localPath) {
+    FtpResult result = CopyToHostChecked(hostPath, localPath);
     struct stat st;
-    if (m_bKeepsTimes && ::stat(localPath.c_str(), &st) == 0)
+    if (result && m_bKeepsTimes && ::stat(localPath.c_str(), &st) == 0)
         KeepModificationTime(hostPath, st.st_mtime);
-    return 1;
+    return result;
 }
 
 // The host file gets the local file's time, so that the two compare equal without a probe.
@@ -52,46 +50,52 @@ void CFtp::KeepModificationTime(const std::string& hostPath, std::int64_t utc) {
         Log("ERR>", hostPath, " の更新時刻を設定できません。");
 }
 
-int CFtp::CopyToHostChecked(const std::string& hostPath, const std::string& localPath) {
+FtpResult CFtp::CopyToHostChecked(const std::string& hostPath, const std::string& localPath) {
     if (!IsLoggedOn())
-        return 0;
+        return {FtpCause::NotLoggedOn};
     Log(localPath, " をﾎｽﾄへｺﾋﾟｰ");
     struct stat st;
+    errno = 0;
     if (::stat(localPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        Log("ERR>", localPath + ": " + std::strerror(errno ? errno : EISDIR));
-        return 0;
+        const FtpResult failure = FileFailure(localPath, errno ? errno : EISDIR);
+        Log("ERR>", failure.text);
+        return failure;
     }
     const std::string name = LeafOf(localPath, '/');
     const std::int64_t localSize = st.st_size;
     if (m_bRenamesRefused)
         return UploadChecked(hostPath, localPath, name, localSize, true);
     const std::string temp = Sibling(hostPath, TransferTempName(), m_chSeparator);
-    if (!UploadChecked(temp, localPath, name, localSize, false))
-        return 0;
-    if (CFtp::RenameFile(temp, hostPath))
-        return 1;
+    if (FtpResult sent = UploadChecked(temp, localPath, name, localSize, false); !sent)
+        return sent;
+    FtpResult done = CFtp::RenameFile(temp, hostPath);
     // Some servers will not rename over a file; the upload is whole, so the old one may go.
-    if (CFtp::DeleteFile(hostPath) && CFtp::RenameFile(temp, hostPath))
-        return 1;
-    if (!IsLoggedOn())
-        return 0;
+    if (!done && (done = CFtp::DeleteFile(hostPath)))
+        done = CFtp::RenameFile(temp, hostPath);
+    if (done || !IsLoggedOn())
+        return done;
     Log("ﾎｽﾄがﾘﾈｰﾑを受け付けないので、直接ｱｯﾌﾟﾛｰﾄﾞします。");
     m_bRenamesRefused = true;
     CFtp::DeleteFile(temp);
     return UploadChecked(hostPath, localPath, name, localSize, true);
 }
 
-int CFtp::UploadChecked(const std::string& hostPath, const std::string& localPath,
-                        const std::string& name, std::int64_t localSize, bool direct) {
+FtpResult CFtp::UploadChecked(const std::string& hostPath, const std::string& localPath,
+                              const std::string& name, std::int64_t localSize, bool direct) {
     errno = 0;
     std::ifstream file(localPath, std::ios::binary);
     if (!file) {
-        Log("ERR>", localPath + ": " + std::strerror(errno ? errno : EIO));
-        return 0;
+        const FtpResult failure = FileFailure(localPath, errno);
+        Log("ERR>", failure.text);
+        return failure;
     }
-    const int sent = RunUpload(hostPath, file, name);
-    if (sent && !m_bTransferCut && (m_nTransferType == 1 || SizeMatches(hostPath, name, localSize)))
-        return 1;
+    FtpResult sent = RunUpload(hostPath, file, name);
+    if (m_bTransferCut)
+        sent = {FtpCause::Stopped, 0, name + " の転送を中断しました。"};
+    else if (sent && m_nTransferType != 1)
+        sent = SizeMatches(hostPath, name, localSize);
+    if (sent)
+        return sent;
     if (m_bTransferCut)
         Log("ERR>", name, " の転送を中断しました。");
     // A part of the file must not stay where a later run would take it for the newer copy. A
@@ -100,26 +104,31 @@ int CFtp::UploadChecked(const std::string& hostPath, const std::string& localPat
         Log("ERR>", name, " の途中までのﾌｧｲﾙをﾎｽﾄから削除します。");
         CFtp::DeleteFile(hostPath);
     }
-    return 0;
+    return sent;
 }
 
-bool CFtp::SizeMatches(const std::string& hostPath, const std::string& name,
-                       std::int64_t localSize) {
+FtpResult CFtp::SizeMatches(const std::string& hostPath, const std::string& name,
+                            std::int64_t localSize) {
     std::int64_t size = -1;
-    if (HostFileSize(hostPath, size) && size == localSize)
-        return true;
-    if (size < 0)
-        Log("ERR>", name, " のﾎｽﾄでのｻｲｽﾞを確かめられません。");
-    else
-        Log("ERR>", name,
-            " のﾎｽﾄでのｻｲｽﾞ (" + std::to_string(size) + " ﾊﾞｲﾄ) がﾛｰｶﾙ (" +
-                std::to_string(localSize) + " ﾊﾞｲﾄ) と違います。");
-    return false;
+    FtpResult result = HostFileSize(hostPath, size);
+    if (result && size == localSize)
+        return result;
+    if (size < 0) {
+        const std::string text = name + " のﾎｽﾄでのｻｲｽﾞを確かめられません。";
+        Log("ERR>", text);
+        // A host that is still there but cannot tell the size of the file it just took may
+        // hold a part of it.
+        return IsLoggedOn() ? FtpResult{FtpCause::Incomplete, 0, text} : result;
+    }
+    const std::string text = name + " のﾎｽﾄでのｻｲｽﾞ (" + std::to_string(size) + " ﾊﾞｲﾄ) がﾛｰｶﾙ (" +
+                             std::to_string(localSize) + " ﾊﾞｲﾄ) と違います。";
+    Log("ERR>", text);
+    return {FtpCause::Incomplete, 0, text};
 }
 
-int CFtp::HostFileSize(const std::string& hostPath, std::int64_t& size) {
+FtpResult CFtp::HostFileSize(const std::string& hostPath, std::int64_t& size) {
     if (!IsLoggedOn())
-        return 0;
+        return {FtpCause::NotLoggedOn};
     std::string wire;
     std::vector<std::string> replies;
     // SIZE counts bytes only in binary mode, which the last binary transfer left set.
@@ -132,29 +141,31 @@ int CFtp::HostFileSize(const std::string& hostPath, std::int64_t& size) {
         const long long value = std::strtoll(digits, &end, 10);
         if (errno == 0 && end != digits && value >= 0) {
             size = value;
-            return 1;
+            return {};
         }
     }
     if (!IsLoggedOn())
-        return 0;
+        return {FtpCause::ConnectionLost};
     CFileEntry entry;
     if (ListEntry(hostPath, entry, true) && !entry.IsDirectory()) {
         size = static_cast<std::int64_t>(entry.m_nSize);
-        return 1;
+        return {};
     }
     return ListedSize(hostPath, size);
 }
 
-bool CFtp::ListedSize(const std::string& hostPath, std::int64_t& size) {
+FtpResult CFtp::ListedSize(const std::string& hostPath, std::int64_t& size) {
     CFileEntryList listing;
-    if (!IsLoggedOn() || !CFtp::ListDir(FolderOf(hostPath, m_chSeparator), listing))
-        return false;
+    if (!IsLoggedOn())
+        return {FtpCause::ConnectionLost};
+    if (FtpResult listed = CFtp::ListDir(FolderOf(hostPath, m_chSeparator), listing); !listed)
+        return listed;
     const std::string leaf = LeafOf(hostPath, m_chSeparator);
     for (int i = 0; i < listing.GetCount(); ++i) {
         if (listing[i].m_strName == leaf && !listing[i].IsDirectory()) {
             size = static_cast<std::int64_t>(listing[i].m_nSize);
-            return true;
+            return {};
         }
     }
-    return false;
+    return {FtpCause::NotFound};
 }

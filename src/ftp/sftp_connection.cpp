@@ -42,6 +42,7 @@ SftpConnection::~SftpConnection() {
 bool SftpConnection::Fail(int code, const std::string& text) {
     m_errorCode = code;
     m_errorText = text;
+    m_notFound = false;
     if (code == kFtpServerRefused)
         m_lastReply = text;
     return false;
@@ -98,8 +99,11 @@ bool SftpConnection::SftpFailed(const std::string& what) {
     char* message = nullptr;
     const int code = libssh2_session_last_error(m_session, &message, nullptr, 0);
     const std::string text = what + ": " + (message ? message : "");
-    if (code == LIBSSH2_ERROR_SFTP_PROTOCOL)
-        return Fail(kFtpServerRefused, "550 " + text);
+    if (code == LIBSSH2_ERROR_SFTP_PROTOCOL) {
+        Fail(kFtpServerRefused, "550 " + text);
+        m_notFound = m_sftp && libssh2_sftp_last_error(m_sftp) == LIBSSH2_FX_NO_SUCH_FILE;
+        return false;
+    }
     if (code == LIBSSH2_ERROR_TIMEOUT)
         return Fail(kFtpTimeout, text);
     return Fail(kFtpConnectionDropped, text);

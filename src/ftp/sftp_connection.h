@@ -40,6 +40,7 @@ class SftpConnection : public HostConnection {
     std::string ErrorText() const override { return m_errorText; }
     const std::string& LastReply() const override { return m_lastReply; }
     int LastReplyCode() const override;
+    bool NotFound() const override { return m_notFound; }
     bool ListingRefused() const override { return false; }
     const PeerIdentity* RefusedPeer() const override;
 
@@ -72,6 +73,7 @@ class SftpConnection : public HostConnection {
     std::string m_lastReply;
     std::string m_errorText;
     int m_errorCode = 0;
+    bool m_notFound = false;
     PeerIdentity m_refused;
     bool m_peerMayBeTrusted = false;
 };

@@ -219,7 +219,7 @@ bool ElementOperations::Upload(const CFileEntry& local) {
 
 bool ElementOperations::SendFile(const std::string& name, const std::string& path, int type) {
     m_session.SetTransferType(type);
-    return m_session.CopyToHost(name, path, true) != 0;
+    return bool(m_session.CopyToHost(name, path, true));
 }
 
 bool ElementOperations::FinishUpload(bool copied, const CFileEntry& local, const std::string& name,
@@ -229,7 +229,7 @@ bool ElementOperations::FinishUpload(bool copied, const CFileEntry& local, const
     if (!copied)
         return false;
     if (MatchesTypeList(name, m_rules.permissionTypes)) {
-        const bool changed = m_session.ChangeMode(name, m_rules.permissionNumber);
+        const bool changed = bool(m_session.ChangeMode(name, m_rules.permissionNumber));
         m_job.Record([&](CTransferLog& log) { log.Chmod(changed, folder, name); });
         if (!changed)
             return false;
@@ -284,7 +284,7 @@ bool ElementOperations::DownloadInto(const CFileEntry& host, const std::string& 
 bool ElementOperations::DeleteHostFile(const CFileEntry& host) {
     if (m_rules.noDeleteFiles || SkipsName(host.m_strName))
         return true;
-    const bool deleted = m_session.DeleteFile(host.m_strName) != 0;
+    const bool deleted = bool(m_session.DeleteFile(host.m_strName));
     const std::string folder = HostFolder();
     m_job.Record([&](CTransferLog& log) { log.Del(deleted, folder, host.m_strName); });
     if (deleted)
@@ -315,7 +315,7 @@ bool ElementOperations::DeleteHostDir(const CFileEntry& host) {
         return false;
     if (keep || m_keptFolders != keptBefore)
         return KeepFolder(host.m_strName);
-    const bool removed = m_session.RemoveDir(host.m_strName) != 0;
+    const bool removed = bool(m_session.RemoveDir(host.m_strName));
     const std::string folder = HostFolder();
     m_job.Record([&](CTransferLog& log) { log.RmDir(removed, folder, host.m_strName); });
     if (removed)
@@ -400,7 +400,7 @@ bool ElementOperations::KeepFolder(const std::string& name) {
 }
 
 bool ElementOperations::MakeHostDir(const std::string& name) {
-    const bool made = m_session.MakeDir(name) != 0;
+    const bool made = bool(m_session.MakeDir(name));
     const std::string folder = HostFolder();
     m_job.Record([&](CTransferLog& log) { log.MkDir(made, folder, name); });
     if (!made && m_session.CacheOn())

@@ -26,7 +26,7 @@ int CheckHostHoldsLock(VirtualFTPSite& site, const std::string& lockFileName,
     const auto size = fs::is_regular_file(status) ? fs::file_size(local, error) : 0;
     DiscardBuffer discard;
     std::ostream sink(&discard);
-    return site.GetFile(lockFileName, sink, error ? -1 : static_cast<std::int64_t>(size));
+    return site.GetFile(lockFileName, sink, error ? -1 : static_cast<std::int64_t>(size)) ? 1 : 0;
 }
 
 } // namespace

@@ -209,7 +209,7 @@ std::int32_t SyncJob::Transfer(Steps& run) {
         return 0;
     }
 
-    const bool loggedOn = m_session.Logon(localRoot) != 0;
+    const bool loggedOn = bool(m_session.Logon(localRoot));
     Record(
         [&](CTransferLog& log) { log.Logon(loggedOn, m_settings.m_strHost, std::time(nullptr)); });
     if (!loggedOn) {

@@ -199,7 +199,7 @@ bool SyncJob::HostAnswers(const std::string& password) const {
     probe.m_nConnectTimeout = std::min(probe.m_nConnectTimeout, kProbeTimeoutMs);
     probe.m_nControlTimeout = std::min(probe.m_nControlTimeout, kProbeTimeoutMs);
     probe.m_nConnectRetries = 0;
-    const bool answers = probe.Logon() != 0;
+    const bool answers = bool(probe.Logon());
     probe.Logoff();
     return answers;
 }

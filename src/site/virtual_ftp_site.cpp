@@ -13,7 +13,7 @@ VirtualFTPSite::~VirtualFTPSite() {
         SaveCache();
 }
 
-int VirtualFTPSite::Logon(const std::string& cacheFolder) {
+FtpResult VirtualFTPSite::Logon(const std::string& cacheFolder) {
     if (!CacheOn())
         return CFtp::Logon();
     m_strCacheFolder = cacheFolder;
@@ -23,15 +23,15 @@ int VirtualFTPSite::Logon(const std::string& cacheFolder) {
     const std::string path = m_strCacheFolder.empty() ? std::string() : CacheFilePath(cacheFolder);
     if (!path.empty() && ReadHostCacheFile(path, bytes) && !m_cache.Deserialize(bytes))
         Log(path, " は壊れているので使いません。ﾎｽﾄから一覧を取り直します。");
-    if (!CFtp::Logon())
-        return 0;
+    if (FtpResult loggedOn = CFtp::Logon(); !loggedOn)
+        return loggedOn;
     std::string dir;
     if (CFtp::GetCurDir(dir))
         m_strVirtualDir = m_strRealDir = dir;
-    return 1;
+    return {};
 }
 
-int VirtualFTPSite::Logon() {
+FtpResult VirtualFTPSite::Logon() {
     return Logon(std::string());
 }
 
@@ -43,172 +43,178 @@ int VirtualFTPSite::Logoff() {
     return CFtp::Logoff();
 }
 
-int VirtualFTPSite::GetCurDir(std::string& dir) {
+FtpResult VirtualFTPSite::GetCurDir(std::string& dir) {
     if (!CacheOn())
         return CFtp::GetCurDir(dir);
     dir = m_strVirtualDir;
-    return !dir.empty();
+    return dir.empty() ? FtpResult{FtpCause::NotLoggedOn} : FtpResult();
 }
 
-int VirtualFTPSite::ChangeDir(const std::string& name, bool force) {
+FtpResult VirtualFTPSite::ChangeDir(const std::string& name, bool force) {
     if (!CacheOn())
         return CFtp::ChangeDir(name);
     // The current directory is a cache key: "www/" must not enter a folder apart from "www".
     const std::string path = WithoutTrailingSeparator(Resolve(name), m_chSeparator);
     if (!force && m_cache.Holds(path)) {
         m_strVirtualDir = path;
-        return 1;
+        return {};
     }
-    if (!CFtp::ChangeDir(path)) {
+    FtpResult changed = CFtp::ChangeDir(path);
+    if (!changed) {
         m_cache.Remove(path, Now());
-        return 0;
+        return changed;
     }
     m_strVirtualDir = m_strRealDir = path;
-    return 1;
+    return changed;
 }
 
-int VirtualFTPSite::ChangeDir(const std::string& name) {
+FtpResult VirtualFTPSite::ChangeDir(const std::string& name) {
     return ChangeDir(name, false);
 }
 
-int VirtualFTPSite::ListDir(const std::string& name, CFileEntryList& list, bool fresh) {
+FtpResult VirtualFTPSite::ListDir(const std::string& name, CFileEntryList& list, bool fresh) {
     if (!CacheOn())
         return name.empty() ? CFtp::ListDir(name, list) : ListOneName(name, list);
     if (fresh) {
-        if (m_strVirtualDir != m_strRealDir && !ChangeDir(m_strVirtualDir, true))
-            return 0;
+        if (m_strVirtualDir != m_strRealDir)
+            if (FtpResult entered = ChangeDir(m_strVirtualDir, true); !entered)
+                return entered;
         const std::string path =
             name.empty() ? m_strVirtualDir : WithoutTrailingSeparator(Resolve(name), m_chSeparator);
-        if (!CFtp::ListDir(path, list)) {
+        FtpResult listed = CFtp::ListDir(path, list);
+        if (!listed) {
             m_cache.Remove(path, Now());
-            return 0;
+            return listed;
         }
         m_cache.Store(path, list, Now());
-        return 1;
+        return listed;
     }
     const HostPathParts parts =
         name.empty() ? HostPathParts{m_strVirtualDir, {}} : Split(Resolve(name));
     if (const CFileEntryList* cached = m_cache.Find(parts.folder)) {
         list.CopyFrom(*cached);
     } else {
-        if (!CFtp::ListDir(parts.folder, list))
-            return 0;
+        if (FtpResult listed = CFtp::ListDir(parts.folder, list); !listed)
+            return listed;
         m_cache.Store(parts.folder, list, Now());
     }
     if (!name.empty())
         list.KeepOnly(parts.leaf);
-    return 1;
+    return {};
 }
 
 // A name stands for its own entry, as with the cache: a listing of a file's path is refused by
 // MLSD servers and answered by others with their own ideas of what it lists.
-int VirtualFTPSite::ListOneName(const std::string& name, CFileEntryList& list) {
+FtpResult VirtualFTPSite::ListOneName(const std::string& name, CFileEntryList& list) {
     list.RemoveAll();
     CFileEntry entry;
     if (CFtp::ListEntry(name, entry, true)) {
         list.Add(entry);
-        return 1;
+        return {};
     }
     // Without the cache the host's own current directory is the one a bare name lives in.
     const HostPathParts parts = name.find(m_chSeparator) == std::string::npos
                                     ? HostPathParts{std::string(), name}
                                     : Split(name);
-    if (!CFtp::ListDir(parts.folder, list))
-        return 0;
-    list.KeepOnly(parts.leaf);
-    return 1;
+    FtpResult listed = CFtp::ListDir(parts.folder, list);
+    if (listed)
+        list.KeepOnly(parts.leaf);
+    return listed;
 }
 
-int VirtualFTPSite::ListDir(const std::string& name, CFileEntryList& list) {
+FtpResult VirtualFTPSite::ListDir(const std::string& name, CFileEntryList& list) {
     return ListDir(name, list, false);
 }
 
-int VirtualFTPSite::GetFile(const std::string& name, std::ostream& destination,
-                            std::int64_t expectedSize) {
+FtpResult VirtualFTPSite::GetFile(const std::string& name, std::ostream& destination,
+                                  std::int64_t expectedSize) {
     if (!CacheOn())
         return CFtp::GetFile(name, destination, expectedSize);
     const std::string path = Resolve(name);
-    const int result = CFtp::GetFile(path, destination, expectedSize);
+    FtpResult result = CFtp::GetFile(path, destination, expectedSize);
     RereadFolderOf(path);
     return result;
 }
 
-int VirtualFTPSite::PutFile(const std::string& name, std::istream& source) {
+FtpResult VirtualFTPSite::PutFile(const std::string& name, std::istream& source) {
     if (!CacheOn())
         return CFtp::PutFile(name, source);
     const std::string path = Resolve(name);
-    return CFtp::PutFile(path, source) && RefreshEntry(path);
+    FtpResult result = CFtp::PutFile(path, source);
+    return result ? RefreshEntry(path) : result;
 }
 
-int VirtualFTPSite::CopyToLocal(const std::string& name, const std::string& localPath,
-                                std::int64_t expectedSize) {
+FtpResult VirtualFTPSite::CopyToLocal(const std::string& name, const std::string& localPath,
+                                      std::int64_t expectedSize) {
     if (!CacheOn())
         return CFtp::CopyToLocal(name, localPath, expectedSize);
     const std::string path = Resolve(name);
-    const int result = CFtp::CopyToLocal(path, localPath, expectedSize);
+    FtpResult result = CFtp::CopyToLocal(path, localPath, expectedSize);
     RereadFolderOf(path);
     return result;
 }
 
-int VirtualFTPSite::CopyToHost(const std::string& name, const std::string& localPath, bool update) {
+FtpResult VirtualFTPSite::CopyToHost(const std::string& name, const std::string& localPath,
+                                     bool update) {
     if (!CacheOn())
         return CFtp::CopyToHost(name, localPath);
     const std::string path = Resolve(name);
-    if (!CFtp::CopyToHost(path, localPath)) {
+    FtpResult result = CFtp::CopyToHost(path, localPath);
+    if (!result) {
         // What the failed upload left there may not be known: the folder is listed anew.
         m_cache.Remove(Split(path).folder, Now());
-        return 0;
+        return result;
     }
     if (update && m_bTimeDifferenceKnown)
         PutUploadIntoCache(path, localPath);
     else if (update)
         RefreshEntry(path);
-    return 1;
+    return result;
 }
 
-int VirtualFTPSite::CopyToHost(const std::string& name, const std::string& localPath) {
+FtpResult VirtualFTPSite::CopyToHost(const std::string& name, const std::string& localPath) {
     return CopyToHost(name, localPath, true);
 }
 
-int VirtualFTPSite::RenameFile(const std::string& oldName, const std::string& newName) {
+FtpResult VirtualFTPSite::RenameFile(const std::string& oldName, const std::string& newName) {
     if (!CacheOn())
         return CFtp::RenameFile(oldName, newName);
     const std::string oldPath = Resolve(oldName);
-    const int result = CFtp::RenameFile(oldPath, Resolve(newName));
+    FtpResult result = CFtp::RenameFile(oldPath, Resolve(newName));
     RereadFolderOf(oldPath);
     return result;
 }
 
-int VirtualFTPSite::MakeDir(const std::string& name) {
+FtpResult VirtualFTPSite::MakeDir(const std::string& name) {
     if (!CacheOn())
         return CFtp::MakeDir(name);
     const std::string path = Resolve(name);
     // A refused creation may mean a stale listing: the whole folder is read again then.
-    const int result = CFtp::MakeDir(path);
+    FtpResult result = CFtp::MakeDir(path);
     if (!result || !PutNewFolderIntoCache(path))
         RereadFolderOf(path);
     return result;
 }
 
-int VirtualFTPSite::DeleteFile(const std::string& name) {
+FtpResult VirtualFTPSite::DeleteFile(const std::string& name) {
     if (!CacheOn())
         return CFtp::DeleteFile(name);
     const std::string path = Resolve(name);
-    const int result = CFtp::DeleteFile(path);
+    FtpResult result = CFtp::DeleteFile(path);
     ForgetEntry(path);
     return result;
 }
 
-int VirtualFTPSite::RemoveDir(const std::string& name) {
+FtpResult VirtualFTPSite::RemoveDir(const std::string& name) {
     if (!CacheOn())
         return CFtp::RemoveDir(name);
     const std::string path = Resolve(name);
-    const int result = CFtp::RemoveDir(path);
+    FtpResult result = CFtp::RemoveDir(path);
     ForgetEntry(path);
     return result;
 }
 
-int VirtualFTPSite::ChangeMode(const std::string& name, int mode) {
+FtpResult VirtualFTPSite::ChangeMode(const std::string& name, int mode) {
     return CFtp::ChangeMode(CacheOn() ? Resolve(name) : name, mode);
 }
 
@@ -259,19 +265,19 @@ std::uint32_t VirtualFTPSite::Now() const {
     return static_cast<std::uint32_t>(m_pClock->NowSeconds());
 }
 
-int VirtualFTPSite::RereadFolder(const std::string& folder) {
+FtpResult VirtualFTPSite::RereadFolder(const std::string& folder) {
     CFileEntryList listing(true);
-    if (!CFtp::ListDir(folder, listing))
-        return 0;
-    m_cache.Store(folder, listing, Now());
-    return 1;
+    FtpResult listed = CFtp::ListDir(folder, listing);
+    if (listed)
+        m_cache.Store(folder, listing, Now());
+    return listed;
 }
 
-int VirtualFTPSite::RereadFolderOf(const std::string& path) {
+FtpResult VirtualFTPSite::RereadFolderOf(const std::string& path) {
     return RereadFolder(Split(path).folder);
 }
 
-int VirtualFTPSite::RefreshEntry(const std::string& path) {
+FtpResult VirtualFTPSite::RefreshEntry(const std::string& path) {
     const HostPathParts parts = Split(path);
     const CFileEntryList* cached = m_cache.Find(parts.folder);
     CFileEntry entry;
@@ -287,7 +293,7 @@ int VirtualFTPSite::RefreshEntry(const std::string& path) {
     else
         listing.Add(entry);
     m_cache.Store(parts.folder, listing, Now());
-    return 1;
+    return {};
 }
 
 // A folder just made holds nothing: its own listing and its entry in its parent's are known

@@ -22,51 +22,51 @@ class VirtualFTPSite : public CFtp {
     // Loads the cache file of `cacheFolder` (no file when empty), logs on and takes the host's
     // current directory as the virtual and the real one. A missing cache file leaves the cache
     // empty; so does a damaged one, refused whole with a log line.
-    int Logon(const std::string& cacheFolder);
-    int Logon() override;
+    FtpResult Logon(const std::string& cacheFolder);
+    FtpResult Logon() override;
     // Saves the cache file when it changed, then logs off. A file that cannot be written gets
     // an "ERR>" line and CacheSaveFailed.
     int Logoff() override;
     bool CacheSaveFailed() const { return m_bCacheSaveFailed; }
 
     // The virtual current directory; the host is not asked.
-    int GetCurDir(std::string& dir) override;
+    FtpResult GetCurDir(std::string& dir) override;
     // Without `force` a cached folder is entered without asking the host. A folder the host
     // refuses is dropped from the cache.
-    int ChangeDir(const std::string& name, bool force);
-    int ChangeDir(const std::string& name) override;
+    FtpResult ChangeDir(const std::string& name, bool force);
+    FtpResult ChangeDir(const std::string& name) override;
     // `fresh` lists from the host and replaces the cached listing. Otherwise a name is looked up
     // in its folder's cached listing (the folder is listed once when not cached), and no name
     // gives the current directory's cached listing. With the cache off a name gives its own
     // entry too (asked for alone where the host can answer so).
-    int ListDir(const std::string& name, CFileEntryList& list, bool fresh);
+    FtpResult ListDir(const std::string& name, CFileEntryList& list, bool fresh);
     // Asks the host afresh (a cached listing may miss what someone else changed) and caches it.
-    int ListFromHost(const std::string& name, CFileEntryList& list) {
+    FtpResult ListFromHost(const std::string& name, CFileEntryList& list) {
         return ListDir(name, list, true);
     }
-    int ListDir(const std::string& name, CFileEntryList& list) override;
+    FtpResult ListDir(const std::string& name, CFileEntryList& list) override;
 
     // Downloads re-read the folder's listing afterwards; PutFile, after success, asks for the
     // uploaded file's own entry (the folder is read when it is not cached).
-    int GetFile(const std::string& name, std::ostream& destination,
-                std::int64_t expectedSize = -1) override;
-    int PutFile(const std::string& name, std::istream& source) override;
-    int CopyToLocal(const std::string& name, const std::string& localPath,
-                    std::int64_t expectedSize = -1) override;
+    FtpResult GetFile(const std::string& name, std::ostream& destination,
+                      std::int64_t expectedSize = -1) override;
+    FtpResult PutFile(const std::string& name, std::istream& source) override;
+    FtpResult CopyToLocal(const std::string& name, const std::string& localPath,
+                          std::int64_t expectedSize = -1) override;
     // With `update` the uploaded file is put into the folder's cached listing: from the local
     // file with the current time plus the known time difference when that is known (no host
     // listing), otherwise as the host lists that one file. The two-argument form updates.
-    int CopyToHost(const std::string& name, const std::string& localPath, bool update);
-    int CopyToHost(const std::string& name, const std::string& localPath) override;
-    int RenameFile(const std::string& oldName, const std::string& newName) override;
+    FtpResult CopyToHost(const std::string& name, const std::string& localPath, bool update);
+    FtpResult CopyToHost(const std::string& name, const std::string& localPath) override;
+    FtpResult RenameFile(const std::string& oldName, const std::string& newName) override;
     // The new folder goes into the cached listing, and its own listing is cached empty, without
     // asking the host; a refused creation reads the whole folder again.
-    int MakeDir(const std::string& name) override;
+    FtpResult MakeDir(const std::string& name) override;
     // The entry leaves its folder's cached listing; the host is not listed again.
-    int DeleteFile(const std::string& name) override;
-    int RemoveDir(const std::string& name) override;
+    FtpResult DeleteFile(const std::string& name) override;
+    FtpResult RemoveDir(const std::string& name) override;
     // Resolved against the virtual current directory like every other name.
-    int ChangeMode(const std::string& name, int mode) override;
+    FtpResult ChangeMode(const std::string& name, int mode) override;
 
     // The full host path of `name` seen from `dir`, and its folder and leaf, with the host's
     // separator.
@@ -100,14 +100,14 @@ class VirtualFTPSite : public CFtp {
 
   private:
     std::string Resolve(const std::string& name) const;
-    int ListOneName(const std::string& name, CFileEntryList& list);
+    FtpResult ListOneName(const std::string& name, CFileEntryList& list);
     std::uint32_t Now() const;
     // Lists `folder` on the host and, when that succeeds, stores it as its cached listing.
-    int RereadFolder(const std::string& folder);
-    int RereadFolderOf(const std::string& path);
+    FtpResult RereadFolder(const std::string& folder);
+    FtpResult RereadFolderOf(const std::string& path);
     // Puts the host's entry of the file `path` into its folder's cached listing, asking for that
     // entry alone; lists the folder when it is not cached or the host cannot answer for one entry.
-    int RefreshEntry(const std::string& path);
+    FtpResult RefreshEntry(const std::string& path);
     // Caches the folder `path` just made, as an empty folder in its folder's cached listing;
     // false when that folder is not cached.
     bool PutNewFolderIntoCache(const std::string& path);

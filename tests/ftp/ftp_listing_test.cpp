@@ -90,7 +90,8 @@ TEST_P(ListDirByKind, OneEntryIsTheEntryOfItsFolderListing) {
         server.ClearCommands();
         const std::size_t logged = output.lines.size();
         CFileEntry entry;
-        const bool answered = ftp.ListEntry(std::string("/site/") + c.name, entry, c.knownFile);
+        const bool answered =
+            bool(ftp.ListEntry(std::string("/site/") + c.name, entry, c.knownFile));
         ASSERT_EQ(answered, forceList ? c.byList : c.byMlst);
         EXPECT_EQ(output.lines.size(), logged);
         EXPECT_EQ(server.CountCommands("MLSD"), 0);

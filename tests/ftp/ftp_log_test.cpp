@@ -51,10 +51,10 @@ TEST(FtpLog, ErrorsWithoutAServerTextUseTheFallbacks) {
     CFtp ftp;
     RecordingOutput output;
     ftp.SetOutput(&output);
-    ftp.ReportInternetError(12110);
-    ftp.ReportInternetError(12111);
-    ftp.ReportInternetError(12112);
-    ftp.ReportInternetError(12002);
+    ftp.ReportInternetError(InternetFailure(12110, {}));
+    ftp.ReportInternetError(InternetFailure(12111, {}));
+    ftp.ReportInternetError(InternetFailure(12112, {}));
+    ftp.ReportInternetError(InternetFailure(12002, {}));
     EXPECT_EQ(output.lines,
               (Lines{"ERR(12110)>すでに実行中なので要求は受け付けられません",
                      "ERR(12111)>セッションが中断されたためオペレーションが完了しませんでした",

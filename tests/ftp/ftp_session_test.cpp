@@ -277,7 +277,7 @@ class ReentrantOutput : public RecordingOutput {
         if (ftp && !listed) {
             listed = true;
             CFileEntryList list;
-            nestedResult = ftp->ListDir("", list);
+            nestedResult = ftp->ListDir("", list) ? 1 : 0;
         }
     }
     CFtp* ftp = nullptr;
