@@ -1,10 +1,10 @@
 // Site documents mailed between colleagues: what is read and written back reads the same.
 #include "fuzz_check.h"
 #include "site/site_document.h"
-#include "site/sync_ftp_site.h"
+#include "site/site_record.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static CSyncFtpSite site;
+    SiteRecord site;
     SiteDocumentFields doc;
     std::vector<std::string> messages;
     if (!ReadSiteDocument(std::string(reinterpret_cast<const char*>(data), size), site, doc,

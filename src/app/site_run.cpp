@@ -34,7 +34,7 @@ bool CSiteRun::StartWatch(const std::string& logPath, Prompter& prompter, Sessio
 }
 
 bool CSiteRun::CanWatch() const {
-    return m_doc.Site().m_nReferenceSide != 1;
+    return m_doc.Site().Mirror().referenceSide != 1;
 }
 
 CSyncFtpSite::WatchState CSiteRun::Watch() const {

@@ -359,7 +359,7 @@ std::string CSyncFrame::Title() const {
 }
 
 std::int32_t CSyncFrame::ClusterSize() const {
-    return m_app.Doc().Site().m_nClusterSize;
+    return m_app.Doc().Site().Mirror().clusterSize;
 }
 
 SyncRun& CSyncFrame::Run() {

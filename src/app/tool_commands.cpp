@@ -30,7 +30,7 @@ void ShowSearch(QWidget* parent, const std::string& root, Args&&... args) {
 } // namespace
 
 void RegisterToolCommands(CSyncFrame& frame, CVeltraneDoc& doc, SettingsStore& store) {
-    const auto root = [&doc] { return doc.Site().m_strLocalFolder; };
+    const auto root = [&doc] { return doc.Site().Mirror().localFolder; };
     const auto rules = [&doc] { return std::optional<SyncRules>(doc.Site().Rules(false)); };
     frame.SetCommandHandler(CmdBrokenLinks, [&frame, &store, root, rules] {
         ShowSearch<CFindDisLinkDlg>(&frame, root(), rules(), store);

@@ -35,22 +35,24 @@ void CVeltraneDoc::NewDocument() {
 }
 
 bool CVeltraneDoc::OpenDocument(const std::string& path) {
-    auto site = std::make_unique<CSyncFtpSite>();
+    SiteRecord record;
     SiteDocumentFields fields;
     std::vector<std::string> messages;
-    if (!LoadSiteDocument(path, *site, fields, messages)) {
+    if (!LoadSiteDocument(path, record, fields, messages)) {
         for (const std::string& message : messages)
             m_prompter.Message(message, Prompter::Error, Prompter::Ok);
         NewDocument();
         return false;
     }
+    auto site = std::make_unique<CSyncFtpSite>();
+    site->SetRecord(record);
     Reset(std::move(site), std::move(fields), path);
     return true;
 }
 
 bool CVeltraneDoc::SaveDocument(const std::string& path) {
     std::vector<std::string> messages;
-    if (!SaveSiteDocument(path, *m_site, m_fields, messages)) {
+    if (!SaveSiteDocument(path, m_site->Record(), m_fields, messages)) {
         for (const std::string& message : messages)
             m_prompter.Message(message, Prompter::Error, Prompter::Ok);
         return false;
@@ -95,11 +97,11 @@ void CVeltraneDoc::MarkModifiedAndNotify() {
 }
 
 std::string CVeltraneDoc::CacheFilePath() const {
-    return m_site->CacheFilePath(m_site->m_strLocalFolder);
+    return m_site->CacheFilePath(m_site->Mirror().localFolder);
 }
 
 bool CVeltraneDoc::CacheFileExists() const {
-    return !m_site->m_strLocalFolder.empty() && HostCacheFileExists(CacheFilePath());
+    return !m_site->Mirror().localFolder.empty() && HostCacheFileExists(CacheFilePath());
 }
 
 void CVeltraneDoc::ClearCache() {

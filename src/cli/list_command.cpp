@@ -7,8 +7,9 @@
 #include "ftp/file_entry.h"
 #include "ftp/ftp.h"
 #include "ftp/peer_identity.h"
+#include "ftp/session_output.h"
 #include "site/site_document.h"
-#include "site/sync_ftp_site.h"
+#include "site/site_record.h"
 
 #include <ctime>
 
@@ -93,28 +94,29 @@ int RunListCommand(const ParsedOptions& options, TerminalStreams& streams) {
     const std::vector<std::string>& arguments = options.Positional();
     std::ostream& out = streams.out;
     std::ostream& err = streams.err;
-    CSyncFtpSite site;
+    SiteRecord record;
     SiteDocumentFields doc;
-    if (const ExitStatus status = OpenSiteDocument(arguments[0], site, doc, err);
+    if (const ExitStatus status = OpenSiteDocument(arguments[0], record, doc, err);
         status != kExitDone)
         return status;
+    // A plain session: the listing comes from the host, never from the cache.
+    CFtp ftp;
+    ftp.Connection() = record.connection;
     if (std::string error;
-        !ChooseRunPassword(site, arguments[0], options.Value("password-file"), error)) {
+        !ChooseRunPassword(ftp, arguments[0], options.Value("password-file"), error)) {
         err << "veltrane-sync: " << error << '\n';
         return kExitLocalFileSystem;
     }
     ListOutput output(err, options.IsSet("verbose"));
     TerminalPrompter prompter(streams.in, err, PrompterOptions(options, streams));
-    CFtp ftp;
-    ftp.CopyConnectionSettings(site);
     ftp.SetOutput(&output);
     ftp.SetPrompter(&prompter);
     if (!ftp.Logon()) {
-        Fail(err, "cannot log on to " + site.m_strHost, output);
+        Fail(err, "cannot log on to " + record.connection.host, output);
         return kExitConnection;
     }
-    const int status = ListFolder(ftp, arguments.size() == 2 ? arguments[1] : site.m_strHostFolder,
-                                  out, err, output);
+    const int status = ListFolder(
+        ftp, arguments.size() == 2 ? arguments[1] : record.mirror.hostFolder, out, err, output);
     ftp.Logoff();
     return status;
 }

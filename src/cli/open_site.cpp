@@ -6,11 +6,11 @@
 #include <ostream>
 #include <vector>
 
-ExitStatus OpenSiteDocument(const std::string& path, CSyncFtpSite& site, SiteDocumentFields& doc,
+ExitStatus OpenSiteDocument(const std::string& path, SiteRecord& record, SiteDocumentFields& doc,
                             std::ostream& err) {
     std::vector<std::string> messages;
     SiteFileError error = SiteFileError::None;
-    if (LoadSiteDocument(path, site, doc, messages, &error))
+    if (LoadSiteDocument(path, record, doc, messages, &error))
         return kExitDone;
     for (const std::string& message : messages)
         err << EscapeControls(message) << '\n';

@@ -5,11 +5,11 @@
 #include <iosfwd>
 #include <string>
 
-class CSyncFtpSite;
 struct SiteDocumentFields;
+struct SiteRecord;
 
 // Reads the site document at `path`. When it cannot be read its messages go to `err` and the
 // status says why: kExitLocalFileSystem for a file that cannot be opened or read,
 // kExitSomeFailed for one that is no site document of a known form.
-ExitStatus OpenSiteDocument(const std::string& path, CSyncFtpSite& site, SiteDocumentFields& doc,
+ExitStatus OpenSiteDocument(const std::string& path, SiteRecord& record, SiteDocumentFields& doc,
                             std::ostream& err);

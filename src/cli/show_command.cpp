@@ -5,7 +5,7 @@
 #include "ftp/transport_scheme.h"
 #include "site/site_document.h"
 #include "site/site_document_layout.h"
-#include "site/sync_ftp_site.h"
+#include "site/site_record.h"
 
 #include <ostream>
 
@@ -30,18 +30,18 @@ class JsonFields {
 } // namespace
 
 int RunShowCommand(const ParsedOptions& options, TerminalStreams& streams) {
-    CSyncFtpSite site;
+    SiteRecord record;
     SiteDocumentFields doc;
     if (const ExitStatus status =
-            OpenSiteDocument(options.Positional().front(), site, doc, streams.err);
+            OpenSiteDocument(options.Positional().front(), record, doc, streams.err);
         status != kExitDone)
         return status;
     JsonObjectWriter json;
     JsonFields fields(json);
-    VisitSiteDocument(static_cast<const CSyncFtpSite&>(site),
+    VisitSiteDocument(static_cast<const SiteRecord&>(record),
                       static_cast<const SiteDocumentFields&>(doc), fields);
     // The host field's scheme, spelt out.
-    json.String("transport", TransportName(SplitHostScheme(site.m_strHost).transport));
+    json.String("transport", TransportName(SplitHostScheme(record.connection.host).transport));
     streams.out << json.Finish();
     return kExitDone;
 }

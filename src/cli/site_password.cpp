@@ -42,16 +42,16 @@ const char* Environment(const std::string& name) {
 bool ChooseRunPassword(CFtp& site, const std::string& document, const std::string& passwordFile,
                        std::string& error) {
     if (!passwordFile.empty())
-        return ReadPasswordFile(passwordFile, site.m_strPassword, error);
-    if (!site.m_strPassword.empty())
+        return ReadPasswordFile(passwordFile, site.Connection().password, error);
+    if (!site.Connection().password.empty())
         return true;
     if (const char* value = Environment(SitePasswordVariable(document))) {
-        site.m_strPassword = value;
+        site.Connection().password = value;
     } else if (const char* shared = Environment("VELTRANE_PASSWORD")) {
-        site.m_strPassword = shared;
+        site.Connection().password = shared;
     } else {
         // The keyring comes before ~/.netrc: the logon itself looks there first.
-        site.m_bUseNetrc = NetrcHasEntry(SplitHostScheme(site.m_strHost).address);
+        site.m_bUseNetrc = NetrcHasEntry(SplitHostScheme(site.Connection().host).address);
     }
     return true;
 }

@@ -111,13 +111,15 @@ std::function<bool()> ClockRuleBeforeTransfer(Prompter& prompter, SessionOutput&
 
 void ApplyOneRunRules(CSyncFtpSite& site, const RunOptions& options) {
     if (options.noDelete)
-        site.m_bNoDeleteFiles = site.m_bNoDeleteDirs = 1;
+        site.Mirror().noDeleteFiles = site.Mirror().noDeleteDirs = 1;
     site.SetExtraExclusions(options.excludes);
 }
 
 ExitStatus LoadSiteForRun(const std::string& document, CSyncFtpSite& site,
                           SiteDocumentFields& fields, std::ostream& err) {
-    const ExitStatus status = OpenSiteDocument(document, site, fields, err);
+    SiteRecord record;
+    const ExitStatus status = OpenSiteDocument(document, record, fields, err);
+    site.SetRecord(record);
     if (status != kExitDone)
         err << "veltrane-sync: " << EscapeControls(document) << ": cannot be opened\n";
     return status;

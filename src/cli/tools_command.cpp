@@ -18,18 +18,19 @@ namespace {
 
 // The site of the document named on the command line, or false with the reason on `err`.
 bool LoadSite(const ParsedOptions& options, CSyncFtpSite& site, std::ostream& err) {
+    SiteRecord record;
     SiteDocumentFields doc;
     std::vector<std::string> messages;
-    if (!LoadSiteDocument(options.Positional().front(), site, doc, messages)) {
+    if (!LoadSiteDocument(options.Positional().front(), record, doc, messages)) {
         for (const std::string& message : messages)
             err << message << '\n';
         return false;
     }
+    site.SetRecord(record);
+    const std::string& folder = record.mirror.localFolder;
     std::error_code error;
-    if (site.m_strLocalFolder.empty() ||
-        !std::filesystem::is_directory(site.m_strLocalFolder, error)) {
-        err << "veltrane-sync: the site's local folder \"" << site.m_strLocalFolder
-            << "\" is not a folder\n";
+    if (folder.empty() || !std::filesystem::is_directory(folder, error)) {
+        err << "veltrane-sync: the site's local folder \"" << folder << "\" is not a folder\n";
         return false;
     }
     return true;
@@ -38,7 +39,7 @@ bool LoadSite(const ParsedOptions& options, CSyncFtpSite& site, std::ostream& er
 // Runs the walker to its end on the site's local folder.
 void Walk(CFileWalker& walker, const CSyncFtpSite& site) {
     walker.SetSite(site.Rules(false));
-    walker.Start(site.m_strLocalFolder);
+    walker.Start(site.Mirror().localFolder);
     walker.Wait();
 }
 
@@ -112,7 +113,7 @@ int RunLocalLinksCommand(const ParsedOptions& options, TerminalStreams& streams)
         for (const LocalLink& link : found)
             if (!link.relative.empty())
                 if (const char* text = RewriteText(
-                        ConvertLocalLink(link.file, site.m_strLocalFolder, link.link))) {
+                        ConvertLocalLink(link.file, site.Mirror().localFolder, link.link))) {
                     streams.err << "veltrane-sync: " << link.file << ": " << text << '\n';
                     failed = true;
                 }

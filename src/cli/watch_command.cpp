@@ -93,7 +93,7 @@ int RunWatchCommand(const ParsedOptions& parsed, TerminalStreams& streams) {
         streams.err << "veltrane-sync: " << EscapeControls(error) << '\n';
         return kExitLocalFileSystem;
     }
-    if (site.m_nReferenceSide == 1) {
+    if (site.Mirror().referenceSide == 1) {
         streams.err << "veltrane-sync: " << EscapeControls(document)
                     << ": the host is this site's reference; only a site whose reference is "
                        "this computer (mirror or upload only) can be watched\n";

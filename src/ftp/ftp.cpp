@@ -28,20 +28,7 @@ CFtp::~CFtp() {
 }
 
 void CFtp::SetDefaults() {
-    m_nAccessType = 1;
-    m_strProxyHost = "ftp-proxy";
-    m_nProxyPort = 8021;
-    m_strProxyBypass.clear();
-    m_nConnectTimeout = 60000;
-    m_nConnectRetries = 5;
-    m_nConnectBackoff = 10000;
-    m_nControlTimeout = 60000;
-    m_nDataTimeout = 60000;
-    m_strHost.clear();
-    m_nPort = 21;
-    m_strUser.clear();
-    m_strPassword.clear();
-    m_bPassive = 0;
+    m_connection = {};
     m_nTransferType = 2;
     m_nMaxLogLines = 100;
     m_chSeparator = '/';
@@ -51,27 +38,10 @@ void CFtp::SetDefaults() {
     m_bStop = 0;
 }
 
-void CFtp::CopyConnectionSettings(const CFtp& other) {
-    m_nAccessType = other.m_nAccessType;
-    m_strProxyHost = other.m_strProxyHost;
-    m_nProxyPort = other.m_nProxyPort;
-    m_strProxyBypass = other.m_strProxyBypass;
-    m_nConnectTimeout = other.m_nConnectTimeout;
-    m_nConnectRetries = other.m_nConnectRetries;
-    m_nConnectBackoff = other.m_nConnectBackoff;
-    m_nControlTimeout = other.m_nControlTimeout;
-    m_nDataTimeout = other.m_nDataTimeout;
-    m_strHost = other.m_strHost;
-    m_nPort = other.m_nPort;
-    m_strUser = other.m_strUser;
-    m_strPassword = other.m_strPassword;
-    m_bPassive = other.m_bPassive;
-    m_bUseNetrc = other.m_bUseNetrc;
-}
-
 void CFtp::TakeLogonFrom(const CFtp& main) {
-    CopyConnectionSettings(main);
-    m_strPassword = main.m_strLogonPassword;
+    m_connection = main.m_connection;
+    m_connection.password = main.m_strLogonPassword;
+    m_bUseNetrc = main.m_bUseNetrc;
     m_logonSecrets = main.m_logonSecrets;
     m_bLogonTaken = true;
     m_chSeparator = main.m_chSeparator;
@@ -95,11 +65,11 @@ int CFtp::Disconnect() {
 }
 
 KeyringEntry CFtp::KeyringKey() const {
-    return {SplitHostScheme(m_strHost).address, m_nPort, m_strUser};
+    return {SplitHostScheme(m_connection.host).address, m_connection.port, m_connection.user};
 }
 
 bool CFtp::LogonPassword(std::string& password) {
-    password = m_strPassword;
+    password = m_connection.password;
     if (!password.empty() || m_bLogonTaken)
         return true;
     if (std::optional<std::string> kept = KeyringLookup(KeyringKey())) {
@@ -118,24 +88,25 @@ bool CFtp::LogonPassword(std::string& password) {
 }
 
 FtpConnectionSettings CFtp::ConnectionSettings() const {
-    const HostScheme scheme = SplitHostScheme(m_strHost);
+    const SiteConnection& c = m_connection;
+    const HostScheme scheme = SplitHostScheme(c.host);
     FtpConnectionSettings settings;
     settings.transport = scheme.transport;
     settings.host = scheme.address;
-    settings.port = m_nPort;
+    settings.port = c.port;
     if (UsesTls(scheme.transport))
-        settings.trustedFingerprint = TrustedFingerprint(scheme.address, m_nPort);
-    settings.user = m_strUser;
-    settings.passive = m_bPassive != 0;
-    settings.accessType = m_nAccessType;
-    settings.proxyHost = m_strProxyHost;
-    settings.proxyPort = m_nProxyPort;
-    settings.proxyBypass = m_strProxyBypass;
-    settings.connectTimeoutMs = m_nConnectTimeout;
-    settings.connectRetries = m_nConnectRetries;
-    settings.connectBackoffMs = m_nConnectBackoff;
-    settings.controlTimeoutMs = m_nControlTimeout;
-    settings.dataTimeoutMs = m_nDataTimeout;
+        settings.trustedFingerprint = TrustedFingerprint(scheme.address, c.port);
+    settings.user = c.user;
+    settings.passive = c.passive != 0;
+    settings.accessType = c.accessType;
+    settings.proxyHost = c.proxyHost;
+    settings.proxyPort = c.proxyPort;
+    settings.proxyBypass = c.proxyBypass;
+    settings.connectTimeoutMs = c.connectTimeoutMs;
+    settings.connectRetries = c.connectRetries;
+    settings.connectBackoffMs = c.connectBackoffMs;
+    settings.controlTimeoutMs = c.controlTimeoutMs;
+    settings.dataTimeoutMs = c.dataTimeoutMs;
     return settings;
 }
 
@@ -199,7 +170,7 @@ FtpResult CFtp::Logon() {
     // Asked and not given: a logon with an empty one would only be refused, and logged there.
     // SSH tries the agent and the keys first and asks only when they do not serve.
     if (settings.transport == Transport::Sftp) {
-        settings.password = m_strPassword;
+        settings.password = m_connection.password;
         settings.askSecret = [this](const std::string& prompt, std::string& secret) {
             return LogonSecret(prompt, secret);
         };
@@ -224,7 +195,7 @@ FtpResult CFtp::Logon() {
     m_unreadableLogged.clear();
     m_bRenamesRefused = false;
     m_pConnection = std::move(connection);
-    m_bKeepsTimes = SplitHostScheme(m_strHost).transport == Transport::Sftp;
+    m_bKeepsTimes = SplitHostScheme(m_connection.host).transport == Transport::Sftp;
     Log("ﾛｸﾞｵﾝ成功");
     return {};
 }
@@ -306,5 +277,5 @@ std::string CFtp::FormatError(const char* format, int code, const std::string& t
 }
 
 int CFtp::Ping(bool& dataIntact, std::uint32_t& roundTripMs, std::string& address) const {
-    return ::Ping(HostAddressOf(m_strHost), dataIntact, roundTripMs, address);
+    return ::Ping(HostAddressOf(m_connection.host), dataIntact, roundTripMs, address);
 }

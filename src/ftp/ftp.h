@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ftp/ftp_result.h"
+#include "ftp/site_connection.h"
 #include "platform/keyring.h"
 
 #include <atomic>
@@ -38,8 +39,9 @@ class CFtp {
 
     // Every setting to its default. An open connection stays open (it is closed by Logoff).
     void SetDefaults();
-    // Takes over the fourteen connection settings of another session.
-    void CopyConnectionSettings(const CFtp& other);
+    // The settings the next logon uses; a change does not touch an open connection.
+    SiteConnection& Connection() { return m_connection; }
+    const SiteConnection& Connection() const { return m_connection; }
     // Takes over the connection settings of a session that is logged on, with the password and
     // secrets that its logon used (stored, from the keyring or typed), so that this session logs
     // on as it did without asking anybody: an extra connection of the same run.
@@ -106,7 +108,7 @@ class CFtp {
     // Raw commands are always available here.
     bool CanSendCommand() const { return true; }
 
-    // One ICMP echo to m_strHost; needs no logon.
+    // One ICMP echo to the connection's host; needs no logon.
     int Ping(bool& dataIntact, std::uint32_t& roundTripMs, std::string& address) const;
 
     // Joins the pieces and appends them to the FTP command log line by line (empty lines
@@ -130,22 +132,6 @@ class CFtp {
     // failure has none.
     void ReportInternetError(const FtpResult& failure);
 
-    // Connection settings, persisted in the site document.
-    std::int32_t m_nAccessType;
-    std::string m_strProxyHost;
-    std::int32_t m_nProxyPort;
-    std::string m_strProxyBypass;
-    std::int32_t m_nConnectTimeout;
-    std::int32_t m_nConnectRetries;
-    std::int32_t m_nConnectBackoff;
-    std::int32_t m_nControlTimeout;
-    std::int32_t m_nDataTimeout;
-    // The address, with a scheme that chooses the transport (transport_scheme.h).
-    std::string m_strHost;
-    std::uint16_t m_nPort;
-    std::string m_strUser;
-    std::string m_strPassword;
-    std::int32_t m_bPassive;
     // Not persisted: an empty password is left to ~/.netrc (read by libcurl) instead of being
     // asked for.
     bool m_bUseNetrc = false;
@@ -236,6 +222,7 @@ class CFtp {
     FtpResult CopyToHostChecked(const std::string& hostPath, const std::string& localPath);
     void KeepModificationTime(const std::string& hostPath, std::int64_t utc);
 
+    SiteConnection m_connection;
     std::unique_ptr<HostConnection> m_pConnection;
     // What the last logon was given (kept in memory only), and whether it came from another
     // session and nobody is asked.

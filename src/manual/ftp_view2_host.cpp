@@ -77,7 +77,7 @@ QIcon FtpView2::HostIcon(const CFileEntry& entry) const {
     static const QIcon ascii = AsciiIcon();
     if (entry.IsDirectory())
         return style()->standardIcon(QStyle::SP_DirIcon);
-    if (MatchesTypeList(entry.m_strName, m_context.Site().m_strAsciiTypes))
+    if (MatchesTypeList(entry.m_strName, m_context.Site().Mirror().asciiTypes))
         return ascii;
     return style()->standardIcon(QStyle::SP_FileIcon);
 }
@@ -98,7 +98,7 @@ void FtpView2::OnHost(std::function<void(CSyncFtpSite&)> work, std::function<voi
 }
 
 std::string FtpView2::SiteCacheFolder() {
-    std::string folder = m_context.Site().m_strLocalFolder;
+    std::string folder = m_context.Site().Mirror().localFolder;
     std::replace(folder.begin(), folder.end(), '\\', '/');
     if (!folder.empty())
         return folder;
@@ -122,13 +122,14 @@ void FtpView2::Connect(const std::string& cacheFolder) {
             result->ok = true;
             site.VirtualFTPSite::GetCurDir(result->current);
             site.DetectSeparator(result->current);
-            if (site.m_strHostFolder.empty())
+            if (site.Mirror().hostFolder.empty())
                 result->filledHostFolder = true;
             else
-                site.VirtualFTPSite::ChangeDir(site.m_strHostFolder, false);
+                site.VirtualFTPSite::ChangeDir(site.Mirror().hostFolder, false);
             // A failed measurement is in the log; the lists then show the times as listed.
-            if (!DetermineTimeDifference(site, site.m_strTimeDifference, site.m_bSetPcClock != 0,
-                                         site.Clock(), result->difference))
+            if (!DetermineTimeDifference(site, site.Mirror().timeDifference,
+                                         site.Mirror().setPcClock != 0, site.Clock(),
+                                         result->difference))
                 result->difference = 0;
             site.VirtualFTPSite::GetCurDir(result->current);
         },
@@ -137,7 +138,7 @@ void FtpView2::Connect(const std::string& cacheFolder) {
                 return;
             m_timeDifference = result->difference;
             if (result->filledHostFolder) {
-                m_context.Site().m_strHostFolder = result->current;
+                m_context.Site().Mirror().hostFolder = result->current;
                 m_context.Asker().Message("FTPｻｲﾄ側初期ﾃﾞｨﾚｸﾄﾘが空欄だったので埋めておきました。",
                                           Prompter::Information, Prompter::Ok);
             }

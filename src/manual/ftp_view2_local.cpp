@@ -59,7 +59,7 @@ void FtpView2::BuildLocalTree() {
     m_localTree->addTopLevelItem(NewLocalItem("ﾎｰﾑ", QDir::homePath()));
     m_localTree->addTopLevelItem(NewLocalItem("/", "/"));
     m_localTree->blockSignals(false);
-    std::string folder = m_context.Site().m_strLocalFolder;
+    std::string folder = m_context.Site().Mirror().localFolder;
     std::replace(folder.begin(), folder.end(), '\\', '/');
     SelectLocalFolder(folder.empty() ? QDir::homePath().toStdString() : folder);
 }

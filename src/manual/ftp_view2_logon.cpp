@@ -20,12 +20,13 @@ void FtpView2::QuickLogon(const std::string& address, const std::string& user,
     if (!m_context.NewDocument())
         return;
     CSyncFtpSite& site = m_context.Site();
-    const LogonAddress server = SplitLogonAddress(address, site.m_nPort);
-    site.m_strHost = server.server;
-    site.m_nPort = server.port;
-    site.m_strUser = user;
-    site.m_strPassword = password;
-    site.m_strHostFolder = folder;
+    SiteConnection& connection = site.Connection();
+    const LogonAddress server = SplitLogonAddress(address, connection.port);
+    connection.host = server.server;
+    connection.port = server.port;
+    connection.user = user;
+    connection.password = password;
+    site.Mirror().hostFolder = folder;
     m_context.NameNewSite(address);
     const std::string cache = CacheFolder();
     QDir().mkpath(QString::fromStdString(cache));

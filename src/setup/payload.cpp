@@ -1,7 +1,7 @@
 #include "setup/payload.h"
 
 #include "site/site_document.h"
-#include "site/sync_ftp_site.h"
+#include "site/site_record.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,19 +38,18 @@ bool ReadPayloadGroup(const std::string& group, std::vector<PayloadFile>& files)
 }
 
 PayloadFile SampleSiteDocument(const std::string& localFolder) {
-    CSyncFtpSite site;
+    SiteRecord site;
+    site.connection.host = "ftp.example.com";
+    site.connection.user = "anonymous";
+    site.mirror.hostFolder = "/pub";
+    site.mirror.localFolder = localFolder;
+    site.mirror.referenceSide = 1;
+    site.mirror.noCopyToHost = 1;
+    site.mirror.noDeleteFiles = 1;
+    site.mirror.noDeleteDirs = 1;
     SiteDocumentFields fields;
-    ResetToNewSite(site, fields);
     fields.registeredName = "サンプル";
     fields.loaded = true;
-    site.m_strHost = "ftp.example.com";
-    site.m_strUser = "anonymous";
-    site.m_strHostFolder = "/pub";
-    site.m_strLocalFolder = localFolder;
-    site.m_nReferenceSide = 1;
-    site.m_bNoCopyToHost = 1;
-    site.m_bNoDeleteFiles = 1;
-    site.m_bNoDeleteDirs = 1;
     return {"SAMPLE.VLT", WriteSiteDocument(site, fields), false};
 }
 

@@ -14,24 +14,24 @@ constexpr char kSaveFailedMessage[] = "ﾄﾞｷｭﾒﾝﾄを保存するこ�
 
 } // namespace
 
-bool LoadSiteDocument(const std::string& path, CSyncFtpSite& site, SiteDocumentFields& doc,
+bool LoadSiteDocument(const std::string& path, SiteRecord& record, SiteDocumentFields& doc,
                       std::vector<std::string>& messages, SiteFileError* error) {
     std::string bytes;
     if (!ReadWholeFile(path, bytes)) {
         const int readError = errno;
-        ResetToNewSite(site, doc);
+        ResetToNewSite(record, doc);
         messages = {WithReason(kOpenFailedMessage, FileErrorReason(path, readError))};
         if (error)
             *error = SiteFileError::FileSystem;
         return false;
     }
-    const bool ok = ReadSiteDocument(bytes, site, doc, messages);
+    const bool ok = ReadSiteDocument(bytes, record, doc, messages);
     if (error)
         *error = ok ? SiteFileError::None : SiteFileError::Format;
     return ok;
 }
 
-bool SaveSiteDocument(const std::string& path, const CSyncFtpSite& site,
+bool SaveSiteDocument(const std::string& path, const SiteRecord& record,
                       const SiteDocumentFields& doc, std::vector<std::string>& messages) {
     messages.clear();
     // Through a link, the file it points at is the one replaced.
@@ -46,7 +46,7 @@ bool SaveSiteDocument(const std::string& path, const CSyncFtpSite& site,
         return false;
     }
     // A new document is readable by its owner only, as it holds the password.
-    if (ReplaceFile(target, WriteSiteDocument(site, doc), 0600))
+    if (ReplaceFile(target, WriteSiteDocument(record, doc), 0600))
         return true;
     messages = {WithReason(kSaveFailedMessage, FileErrorReason(path, errno))};
     return false;

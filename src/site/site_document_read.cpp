@@ -14,7 +14,7 @@ constexpr char kUnexpectedFormatMessage[] = "予期しないﾌｧｲﾙ形式�
 
 enum class Failure { None, EndsEarly, TooNew, Format };
 
-// Reads the fields of the file's schema into the site. Strings stay raw bytes until the marker
+// Reads the fields of the file's schema into the record. Strings stay raw bytes until the marker
 // at the end of the file says how they are encoded.
 class FieldReader {
   public:
@@ -77,13 +77,13 @@ Failure ReadHeader(ArchiveReader& in, std::uint16_t& schema) {
     return schema > kSiteSchema ? Failure::TooNew : Failure::None;
 }
 
-Failure ReadFields(const std::string& bytes, CSyncFtpSite& site, SiteDocumentFields& doc) {
+Failure ReadFields(const std::string& bytes, SiteRecord& record, SiteDocumentFields& doc) {
     ArchiveReader in(bytes);
     std::uint16_t schema = 0;
     if (const Failure header = ReadHeader(in, schema); header != Failure::None)
         return header;
     FieldReader fields(in, schema);
-    VisitSiteDocument(site, doc, fields);
+    VisitSiteDocument(record, doc, fields);
     if (in.Failed())
         return Failure::EndsEarly;
     std::uint32_t marker = 0;
@@ -109,18 +109,18 @@ std::vector<std::string> MessagesFor(Failure failure) {
 
 } // namespace
 
-void ResetToNewSite(CSyncFtpSite& site, SiteDocumentFields& doc) {
-    site.ResetToNew();
+void ResetToNewSite(SiteRecord& record, SiteDocumentFields& doc) {
+    record = SiteRecord();
     doc = SiteDocumentFields();
 }
 
-bool ReadSiteDocument(const std::string& bytes, CSyncFtpSite& site, SiteDocumentFields& doc,
+bool ReadSiteDocument(const std::string& bytes, SiteRecord& record, SiteDocumentFields& doc,
                       std::vector<std::string>& messages) {
     messages.clear();
-    ResetToNewSite(site, doc);
-    const Failure failure = ReadFields(bytes, site, doc);
+    ResetToNewSite(record, doc);
+    const Failure failure = ReadFields(bytes, record, doc);
     if (failure != Failure::None) {
-        ResetToNewSite(site, doc);
+        ResetToNewSite(record, doc);
         messages = MessagesFor(failure);
         return false;
     }

@@ -54,16 +54,16 @@ class FieldWriter {
 
 } // namespace
 
-std::string WriteSiteDocument(const CSyncFtpSite& site, const SiteDocumentFields& doc) {
+std::string WriteSiteDocument(const SiteRecord& record, const SiteDocumentFields& doc) {
     Cp932Check check;
-    VisitSiteDocument(site, doc, check);
+    VisitSiteDocument(record, doc, check);
     ArchiveWriter out;
     out.U16(kSiteNewClassTag);
     out.U16(kSiteSchema);
     out.U16(static_cast<std::uint16_t>(kSiteClassName.size()));
     out.Raw(kSiteClassName);
     FieldWriter fields(out, !check.Fits());
-    VisitSiteDocument(site, doc, fields);
+    VisitSiteDocument(record, doc, fields);
     out.U32(check.Fits() ? kSiteMarkerCp932 : kSiteMarkerUtf8);
     return out.Bytes();
 }

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -15,37 +16,27 @@ CSyncFtpSite::CSyncFtpSite() {
 }
 
 void CSyncFtpSite::ResetToNew() {
-    m_strLocalFolder.clear();
-    m_strHostFolder.clear();
-    m_bCacheHostListings = 1;
     SetDefaults();
+    SetRecord({});
 }
 
 void CSyncFtpSite::SetDefaults() {
     CFtp::SetDefaults();
-    m_nReferenceSide = 0;
-    m_nTargetCase = 0;
-    m_bCaseConversion = 0;
-    m_strCaseExemptTypes = ".class";
-    m_nChangeDetection = 0;
-    m_nReserved1 = m_nReserved2 = m_nReserved3 = m_nReserved4 = 0;
-    m_bNoCopyToHost = m_bNoCopyToLocal = m_bNoDeleteFiles = m_bNoDeleteDirs = 0;
-    m_bNoTimeAdjust = 0;
-    m_strTimeDifference = "veltrtdf.htm";
-    m_nTimeTolerance = 1;
-    m_nClusterSize = 512;
-    m_bLockCheck = 0;
-    m_strLockFileName = "Veltrane.TransLock";
-    m_nJointWorkPort = 1024;
-    m_strAsciiTypes = ".cgi;.pl;.log";
-    m_strExclusionFileName = "Veltrane.exclude.txt";
-    m_strExcludedNames = ".bak;.tmp;.cache;bin;cgi-bin;log;wswork";
-    m_strPermissionTypes = ".cgi;.pl";
-    m_nPermissionNumber = 755;
-    m_bSetPcClock = 0;
-    m_bIgnoreTransferErrors = 0;
-    m_bIncludeDoubleByteNames = 0;
+    MirrorSettings defaults;
+    defaults.localFolder = std::move(m_mirror.localFolder);
+    defaults.hostFolder = std::move(m_mirror.hostFolder);
+    m_mirror = std::move(defaults);
     ClearRunState();
+}
+
+SiteRecord CSyncFtpSite::Record() const {
+    return {Connection(), m_bCacheHostListings, m_mirror};
+}
+
+void CSyncFtpSite::SetRecord(const SiteRecord& record) {
+    Connection() = record.connection;
+    m_bCacheHostListings = record.cacheHostListings;
+    m_mirror = record.mirror;
 }
 
 CSyncFtpSite::~CSyncFtpSite() {
@@ -70,7 +61,7 @@ bool CSyncFtpSite::Start(const SyncEnvironment& environment) {
 bool CSyncFtpSite::StartWatch(const SyncEnvironment& environment,
                               std::chrono::milliseconds settle) {
     // Edits are made locally: a site that follows the host has nothing to watch.
-    if (m_nReferenceSide == 1)
+    if (m_mirror.referenceSide == 1)
         return false;
     return Launch(environment, [this, environment, rules = Rules(environment.delHostFirst),
                                 settle] { return m_job.Watch(environment, rules, settle); });
@@ -125,30 +116,30 @@ void CSyncFtpSite::ForcedEnd() {
 
 SyncRules CSyncFtpSite::Rules(bool delHostFirst) const {
     SyncRules rules;
-    rules.caseConversion = m_bCaseConversion != 0;
-    rules.targetCase = m_nTargetCase;
-    rules.caseExemptTypes = m_strCaseExemptTypes;
-    rules.changeDetection = m_nChangeDetection;
-    rules.noCopyToHost = m_bNoCopyToHost != 0;
-    rules.noCopyToLocal = m_bNoCopyToLocal != 0;
-    rules.noDeleteFiles = m_bNoDeleteFiles != 0;
-    rules.noDeleteDirs = m_bNoDeleteDirs != 0;
-    rules.noTimeAdjust = m_bNoTimeAdjust != 0;
+    rules.caseConversion = m_mirror.caseConversion != 0;
+    rules.targetCase = m_mirror.targetCase;
+    rules.caseExemptTypes = m_mirror.caseExemptTypes;
+    rules.changeDetection = m_mirror.changeDetection;
+    rules.noCopyToHost = m_mirror.noCopyToHost != 0;
+    rules.noCopyToLocal = m_mirror.noCopyToLocal != 0;
+    rules.noDeleteFiles = m_mirror.noDeleteFiles != 0;
+    rules.noDeleteDirs = m_mirror.noDeleteDirs != 0;
+    rules.noTimeAdjust = m_mirror.noTimeAdjust != 0;
     rules.timeDifference = m_job.TimeDifference();
-    rules.timeTolerance = m_nTimeTolerance;
-    rules.asciiTypes = m_strAsciiTypes;
-    rules.ignoreTransferErrors = m_bIgnoreTransferErrors != 0;
-    rules.includeDoubleByteNames = m_bIncludeDoubleByteNames != 0;
-    rules.exclusionFileName = m_strExclusionFileName;
-    rules.excludedNames = m_strExcludedNames;
+    rules.timeTolerance = m_mirror.timeTolerance;
+    rules.asciiTypes = m_mirror.asciiTypes;
+    rules.ignoreTransferErrors = m_mirror.ignoreTransferErrors != 0;
+    rules.includeDoubleByteNames = m_mirror.includeDoubleByteNames != 0;
+    rules.exclusionFileName = m_mirror.exclusionFileName;
+    rules.excludedNames = m_mirror.excludedNames;
     rules.excludePatterns = m_extraExclusions;
     rules.fullTraversal = m_bFullTraversal;
     rules.delHostFirst = delHostFirst;
-    rules.permissionTypes = m_strPermissionTypes;
-    rules.permissionNumber = m_nPermissionNumber;
-    rules.clusterSize = m_nClusterSize;
-    rules.lockCheck = m_bLockCheck != 0;
-    rules.lockFileName = m_strLockFileName;
+    rules.permissionTypes = m_mirror.permissionTypes;
+    rules.permissionNumber = m_mirror.permissionNumber;
+    rules.clusterSize = m_mirror.clusterSize;
+    rules.lockCheck = m_mirror.lockCheck != 0;
+    rules.lockFileName = m_mirror.lockFileName;
     return rules;
 }
 

@@ -81,7 +81,7 @@ SyncCounters SyncJob::Counters() const {
 }
 
 std::string SyncJob::RunLockName() const {
-    return RunLockFileName(m_settings.m_strHost, m_settings.m_strUser);
+    return RunLockFileName(m_settings.Connection().host, m_settings.Connection().user);
 }
 
 bool SyncJob::StopRequested() const {
@@ -160,7 +160,7 @@ std::int32_t SyncJob::Run(const SyncEnvironment& environment, const SyncRules& r
 
 bool SyncJob::LocalRoot(std::string& root) const {
     std::error_code error;
-    root = ToLocalSlashes(m_settings.m_strLocalFolder);
+    root = ToLocalSlashes(m_settings.Mirror().localFolder);
     root = std::filesystem::absolute(root.empty() ? "." : root, error).lexically_normal().string();
     if (root.size() > 1 && root.back() == '/')
         root.pop_back();
@@ -210,8 +210,9 @@ std::int32_t SyncJob::Transfer(Steps& run) {
     }
 
     const bool loggedOn = bool(m_session.Logon(localRoot));
-    Record(
-        [&](CTransferLog& log) { log.Logon(loggedOn, m_settings.m_strHost, std::time(nullptr)); });
+    Record([&](CTransferLog& log) {
+        log.Logon(loggedOn, m_settings.Connection().host, std::time(nullptr));
+    });
     if (!loggedOn) {
         ShowMessage("ﾛｸﾞｲﾝに失敗しました。\nﾈｯﾄﾜｰｸが接続してない、ｲﾝﾀｰﾈｯﾄへの接続方法が合わない、\n"
                     "ﾕｰｻﾞ名とﾊﾟｽﾜｰﾄﾞが間違っていないか確認してください。",
@@ -237,7 +238,7 @@ std::int32_t SyncJob::Transfer(Steps& run) {
 }
 
 bool SyncJob::EnterHostRoot(Steps& run) {
-    const std::string root = ToHostSlashes(m_settings.m_strHostFolder);
+    const std::string root = ToHostSlashes(m_settings.Mirror().hostFolder);
     if (root.empty())
         return true;
     for (bool created = false;; created = true) {
@@ -258,7 +259,7 @@ bool SyncJob::EnterHostRoot(Steps& run) {
 }
 
 bool SyncJob::PreviewTimeDifference(Steps& run) {
-    const std::string& setting = m_settings.m_strTimeDifference;
+    const std::string& setting = m_settings.Mirror().timeDifference;
     if (ClassifyTimeDifferenceSetting(setting) != TimeDifferenceKind::Probe)
         return false;
     // Measuring writes and deletes the probe on the host, which a preview must not do.
@@ -277,9 +278,9 @@ bool SyncJob::Compare(Steps& run) {
     const bool unmeasured = plannedRoot || (run.plan && PreviewTimeDifference(run));
     if (m_pass.keepTimeDifference)
         difference = m_nTimeDifference;
-    else if (!unmeasured &&
-             !DetermineTimeDifference(m_session, m_settings.m_strTimeDifference,
-                                      m_settings.m_bSetPcClock != 0, m_session.Clock(), difference))
+    else if (!unmeasured && !DetermineTimeDifference(m_session, m_settings.Mirror().timeDifference,
+                                                     m_settings.Mirror().setPcClock != 0,
+                                                     m_session.Clock(), difference))
         return false;
     m_pass.keepTimeDifference = m_pass.watching;
     m_nTimeDifference = difference;
@@ -293,7 +294,7 @@ bool SyncJob::Compare(Steps& run) {
     CDirectoryCompare compare(run.rules, *run.actions, m_confirmation, &m_gate, m_session.m_bStop);
     compare.LimitTo(m_pass.folders);
     bool result;
-    switch (m_settings.m_nReferenceSide) {
+    switch (m_settings.Mirror().referenceSide) {
     case 1:
         result = compare.HostReference(true, !plannedRoot);
         break;

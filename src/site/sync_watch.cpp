@@ -193,12 +193,14 @@ bool SyncJob::WatchPass(const SyncEnvironment& environment, const SyncRules& rul
 
 bool SyncJob::HostAnswers(const std::string& password) const {
     CFtp probe;
-    probe.CopyConnectionSettings(m_settings);
-    if (probe.m_strPassword.empty())
-        probe.m_strPassword = password;
-    probe.m_nConnectTimeout = std::min(probe.m_nConnectTimeout, kProbeTimeoutMs);
-    probe.m_nControlTimeout = std::min(probe.m_nControlTimeout, kProbeTimeoutMs);
-    probe.m_nConnectRetries = 0;
+    SiteConnection& connection = probe.Connection();
+    connection = m_settings.Connection();
+    probe.m_bUseNetrc = m_settings.m_bUseNetrc;
+    if (connection.password.empty())
+        connection.password = password;
+    connection.connectTimeoutMs = std::min(connection.connectTimeoutMs, kProbeTimeoutMs);
+    connection.controlTimeoutMs = std::min(connection.controlTimeoutMs, kProbeTimeoutMs);
+    connection.connectRetries = 0;
     const bool answers = bool(probe.Logon());
     probe.Logoff();
     return answers;

@@ -74,7 +74,7 @@ void TransferPool::Start() {
         auto connection = std::make_unique<Connection>(*this, i + 2);
         connection->session.TakeLogonFrom(m_main);
         // A host that does not take one more connection at once is done without.
-        connection->session.m_nConnectRetries = 0;
+        connection->session.Connection().connectRetries = 0;
         connection->session.SetOutput(connection.get(), INT32_MAX);
         try {
             connection->thread = std::thread(&TransferPool::Serve, this, std::ref(*connection));

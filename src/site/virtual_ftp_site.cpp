@@ -234,9 +234,9 @@ void VirtualFTPSite::SetKnownTimeDifference(std::int32_t seconds) {
 std::string VirtualFTPSite::CacheFilePath(const std::string& folder) const {
     // Plain FTP and FTPS list the same host: switching to TLS keeps the cache. SFTP's exact
     // times are not those of an FTP listing, so it keeps a cache of its own.
-    const HostScheme scheme = SplitHostScheme(m_strHost);
+    const HostScheme scheme = SplitHostScheme(Connection().host);
     const std::string prefix = scheme.transport == Transport::Sftp ? "sftp." : "";
-    const std::string name = HostCacheFileName(prefix + scheme.address, m_strUser);
+    const std::string name = HostCacheFileName(prefix + scheme.address, Connection().user);
     if (!folder.empty() && folder.back() == '/')
         return folder + name;
     return folder + "/" + name;

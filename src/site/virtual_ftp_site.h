@@ -2,6 +2,7 @@
 
 #include "ftp/ftp.h"
 #include "site/host_cache.h"
+#include "site/site_record.h"
 
 #include <cstdint>
 #include <string>
@@ -96,7 +97,7 @@ class VirtualFTPSite : public CFtp {
     bool CacheOn() const { return m_bCacheHostListings != 0; }
 
     // Keep host listings in the cache file and serve repeated listings from it.
-    std::int32_t m_bCacheHostListings = 1;
+    std::int32_t m_bCacheHostListings = SiteRecord{}.cacheHostListings;
 
   private:
     std::string Resolve(const std::string& name) const;

@@ -38,47 +38,47 @@ void ExchangeDocument(const Exchanger& x, SiteSheetData& data, SiteDocumentField
 }
 
 void ExchangeSession(const Exchanger& x, SiteSheetData& data, CSyncFtpSite& site) {
-    x(data.accessType, site.m_nAccessType);
-    x(data.proxyHost, site.m_strProxyHost);
-    x(data.proxyPort, site.m_nProxyPort);
-    x(data.proxyBypass, site.m_strProxyBypass);
-    x.Seconds(data.connectTimeoutSeconds, site.m_nConnectTimeout);
-    x(data.connectRetries, site.m_nConnectRetries);
-    x.Seconds(data.connectBackoffSeconds, site.m_nConnectBackoff);
-    x.Seconds(data.controlTimeoutSeconds, site.m_nControlTimeout);
-    x.Seconds(data.dataTimeoutSeconds, site.m_nDataTimeout);
-    x(data.host, site.m_strHost);
-    x(data.port, site.m_nPort);
-    x(data.user, site.m_strUser);
-    x(data.password, site.m_strPassword);
-    x(data.passive, site.m_bPassive);
+    x(data.accessType, site.Connection().accessType);
+    x(data.proxyHost, site.Connection().proxyHost);
+    x(data.proxyPort, site.Connection().proxyPort);
+    x(data.proxyBypass, site.Connection().proxyBypass);
+    x.Seconds(data.connectTimeoutSeconds, site.Connection().connectTimeoutMs);
+    x(data.connectRetries, site.Connection().connectRetries);
+    x.Seconds(data.connectBackoffSeconds, site.Connection().connectBackoffMs);
+    x.Seconds(data.controlTimeoutSeconds, site.Connection().controlTimeoutMs);
+    x.Seconds(data.dataTimeoutSeconds, site.Connection().dataTimeoutMs);
+    x(data.host, site.Connection().host);
+    x(data.port, site.Connection().port);
+    x(data.user, site.Connection().user);
+    x(data.password, site.Connection().password);
+    x(data.passive, site.Connection().passive);
     x(data.cacheHostListings, site.m_bCacheHostListings);
 }
 
 void ExchangeRules(const Exchanger& x, SiteSheetData& data, CSyncFtpSite& site) {
-    x(data.localFolder, site.m_strLocalFolder);
-    x(data.hostFolder, site.m_strHostFolder);
-    x(data.referenceSide, site.m_nReferenceSide);
-    x(data.targetCase, site.m_nTargetCase);
-    x(data.caseConversion, site.m_bCaseConversion);
-    x(data.caseExemptTypes, site.m_strCaseExemptTypes);
-    x(data.changeDetection, site.m_nChangeDetection);
-    x(data.noCopyToHost, site.m_bNoCopyToHost);
-    x(data.noCopyToLocal, site.m_bNoCopyToLocal);
-    x(data.noDeleteFiles, site.m_bNoDeleteFiles);
-    x(data.noDeleteDirs, site.m_bNoDeleteDirs);
-    x(data.noTimeAdjust, site.m_bNoTimeAdjust);
-    x(data.timeDifference, site.m_strTimeDifference);
-    x(data.timeTolerance, site.m_nTimeTolerance);
-    x(data.clusterSize, site.m_nClusterSize);
-    x(data.asciiTypes, site.m_strAsciiTypes);
-    x(data.exclusionFileName, site.m_strExclusionFileName);
-    x(data.excludedNames, site.m_strExcludedNames);
-    x(data.permissionTypes, site.m_strPermissionTypes);
-    x(data.permissionNumber, site.m_nPermissionNumber);
-    x(data.setPcClock, site.m_bSetPcClock);
-    x(data.ignoreTransferErrors, site.m_bIgnoreTransferErrors);
-    x(data.includeDoubleByteNames, site.m_bIncludeDoubleByteNames);
+    x(data.localFolder, site.Mirror().localFolder);
+    x(data.hostFolder, site.Mirror().hostFolder);
+    x(data.referenceSide, site.Mirror().referenceSide);
+    x(data.targetCase, site.Mirror().targetCase);
+    x(data.caseConversion, site.Mirror().caseConversion);
+    x(data.caseExemptTypes, site.Mirror().caseExemptTypes);
+    x(data.changeDetection, site.Mirror().changeDetection);
+    x(data.noCopyToHost, site.Mirror().noCopyToHost);
+    x(data.noCopyToLocal, site.Mirror().noCopyToLocal);
+    x(data.noDeleteFiles, site.Mirror().noDeleteFiles);
+    x(data.noDeleteDirs, site.Mirror().noDeleteDirs);
+    x(data.noTimeAdjust, site.Mirror().noTimeAdjust);
+    x(data.timeDifference, site.Mirror().timeDifference);
+    x(data.timeTolerance, site.Mirror().timeTolerance);
+    x(data.clusterSize, site.Mirror().clusterSize);
+    x(data.asciiTypes, site.Mirror().asciiTypes);
+    x(data.exclusionFileName, site.Mirror().exclusionFileName);
+    x(data.excludedNames, site.Mirror().excludedNames);
+    x(data.permissionTypes, site.Mirror().permissionTypes);
+    x(data.permissionNumber, site.Mirror().permissionNumber);
+    x(data.setPcClock, site.Mirror().setPcClock);
+    x(data.ignoreTransferErrors, site.Mirror().ignoreTransferErrors);
+    x(data.includeDoubleByteNames, site.Mirror().includeDoubleByteNames);
 }
 } // namespace
 

@@ -30,9 +30,9 @@ inline bool WriteTestSite(const std::string& path, const FtpTestServer& server,
     CSyncFtpSite site;
     server.Configure(site);
     if (!test.storePassword)
-        site.m_strPassword.clear();
-    site.m_strLocalFolder = test.localFolder;
-    site.m_strTimeDifference = "+0.0";
+        site.Connection().password.clear();
+    site.Mirror().localFolder = test.localFolder;
+    site.Mirror().timeDifference = "+0.0";
     SiteDocumentFields fields;
     fields.registeredName = "テストｻｲﾄ";
     fields.purposeIndex = 0;
@@ -40,7 +40,7 @@ inline bool WriteTestSite(const std::string& path, const FtpTestServer& server,
     fields.nextSitePath = test.nextSitePath;
     fields.quitWhenNoNextSite = test.quit;
     std::vector<std::string> messages;
-    return SaveSiteDocument(path, site, fields, messages);
+    return SaveSiteDocument(path, site.Record(), fields, messages);
 }
 
 // Every file below `root` with its contents, by relative path; host cache files left out.

@@ -32,12 +32,12 @@ class ListCommand : public ::testing::Test {
     std::string SaveSite(const std::string& hostFolder, const std::string& password) {
         CSyncFtpSite site;
         server.Configure(site);
-        site.m_strPassword = password;
-        site.m_strHostFolder = hostFolder;
+        site.Connection().password = password;
+        site.Mirror().hostFolder = hostFolder;
         SiteDocumentFields doc;
         std::vector<std::string> messages;
         const std::string path = dir / "site.vlt";
-        EXPECT_TRUE(SaveSiteDocument(path, site, doc, messages));
+        EXPECT_TRUE(SaveSiteDocument(path, site.Record(), doc, messages));
         return path;
     }
 

@@ -34,16 +34,16 @@ class RunCommandTest : public ::testing::Test {
         CSyncFtpSite site;
         m_server.Configure(site);
         if (!password.empty())
-            site.m_strPassword = password == "-" ? std::string() : password;
-        site.m_strLocalFolder = m_work / name;
-        site.m_strHostFolder = hostDir;
-        site.m_strTimeDifference = m_timeDifference;
-        fs::create_directories(site.m_strLocalFolder);
+            site.Connection().password = password == "-" ? std::string() : password;
+        site.Mirror().localFolder = m_work / name;
+        site.Mirror().hostFolder = hostDir;
+        site.Mirror().timeDifference = m_timeDifference;
+        fs::create_directories(site.Mirror().localFolder);
         SiteDocumentFields fields;
         fields.nextSitePath = next;
         std::vector<std::string> messages;
         const std::string path = m_work / (name + ".vlt");
-        EXPECT_TRUE(SaveSiteDocument(path, site, fields, messages));
+        EXPECT_TRUE(SaveSiteDocument(path, site.Record(), fields, messages));
         return path;
     }
 
@@ -377,14 +377,14 @@ TEST(RunCommandTls, UntrustedCertificateEndsWithStatusThreeUntilItsFingerprintIs
     TempDir work;
     CSyncFtpSite site;
     server.Configure(site);
-    site.m_strLocalFolder = work / "local";
-    site.m_strHostFolder = "/site";
-    site.m_strTimeDifference = "+0.0";
+    site.Mirror().localFolder = work / "local";
+    site.Mirror().hostFolder = "/site";
+    site.Mirror().timeDifference = "+0.0";
     WriteFile(work / "local/index.htm", "home");
     SiteDocumentFields fields;
     std::vector<std::string> messages;
     const std::string document = work / "tls.vlt";
-    ASSERT_TRUE(SaveSiteDocument(document, site, fields, messages));
+    ASSERT_TRUE(SaveSiteDocument(document, site.Record(), fields, messages));
     const std::string fingerprint = TestCertificates::Fingerprint(server.CertificateFile());
 
     std::istringstream in;
@@ -423,14 +423,14 @@ TEST(RunCommandSftp, UnknownHostKeyEndsWithStatusThreeUntilItIsAccepted) {
     TempDir work;
     CSyncFtpSite site;
     server.Configure(site);
-    site.m_strLocalFolder = work / "local";
-    site.m_strHostFolder = server.Root();
-    site.m_strTimeDifference = "+0.0";
+    site.Mirror().localFolder = work / "local";
+    site.Mirror().hostFolder = server.Root();
+    site.Mirror().timeDifference = "+0.0";
     WriteFile(work / "local/index.htm", "home");
     SiteDocumentFields fields;
     std::vector<std::string> messages;
     const std::string document = work / "sftp.vlt";
-    ASSERT_TRUE(SaveSiteDocument(document, site, fields, messages));
+    ASSERT_TRUE(SaveSiteDocument(document, site.Record(), fields, messages));
 
     std::istringstream in;
     std::ostringstream out, err;

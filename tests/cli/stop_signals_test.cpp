@@ -47,15 +47,15 @@ class StopSignalsTest : public ::testing::Test {
     std::string Document(int cache, std::int32_t dataTimeoutMs = 10000) {
         CSyncFtpSite site;
         m_server.Configure(site);
-        site.m_nDataTimeout = site.m_nControlTimeout = dataTimeoutMs;
-        site.m_strLocalFolder = m_work / "local";
-        site.m_strHostFolder = "/www";
-        site.m_strTimeDifference = "+0.0";
+        site.Connection().dataTimeoutMs = site.Connection().controlTimeoutMs = dataTimeoutMs;
+        site.Mirror().localFolder = m_work / "local";
+        site.Mirror().hostFolder = "/www";
+        site.Mirror().timeDifference = "+0.0";
         site.m_bCacheHostListings = cache;
         SiteDocumentFields fields;
         std::vector<std::string> messages;
         const std::string path = m_work / "site.vlt";
-        EXPECT_TRUE(SaveSiteDocument(path, site, fields, messages));
+        EXPECT_TRUE(SaveSiteDocument(path, site.Record(), fields, messages));
         return path;
     }
 

@@ -10,10 +10,10 @@ namespace {
 // A site document whose local folder is `folder`.
 std::string SiteFor(const TempDir& dir, const std::string& folder) {
     CSyncFtpSite site;
-    site.m_strLocalFolder = folder;
+    site.Mirror().localFolder = folder;
     SiteDocumentFields doc;
     std::vector<std::string> messages;
-    EXPECT_TRUE(SaveSiteDocument(dir / "site.vlt", site, doc, messages));
+    EXPECT_TRUE(SaveSiteDocument(dir / "site.vlt", site.Record(), doc, messages));
     return dir / "site.vlt";
 }
 

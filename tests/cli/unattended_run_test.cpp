@@ -19,14 +19,14 @@ class UnattendedRun : public ::testing::Test {
         WriteFile(m_settings, "[SyncProp]\nEnableLoging=0\n");
         CSyncFtpSite site;
         m_server.Configure(site);
-        site.m_strPassword.clear();
-        site.m_strLocalFolder = m_work / "site";
-        site.m_strTimeDifference = "+0.0";
+        site.Connection().password.clear();
+        site.Mirror().localFolder = m_work / "site";
+        site.Mirror().timeDifference = "+0.0";
         for (int i = 0; i < 3; ++i)
             WriteFile(m_work / ("site/page" + std::to_string(i) + ".htm"), std::string(5000, 'x'));
         SiteDocumentFields fields;
         std::vector<std::string> messages;
-        ASSERT_TRUE(SaveSiteDocument(m_document, site, fields, messages));
+        ASSERT_TRUE(SaveSiteDocument(m_document, site.Record(), fields, messages));
         WriteFile(m_work / "pw", m_server.Password() + "\n");
     }
 

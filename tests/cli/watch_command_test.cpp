@@ -57,14 +57,14 @@ class WatchCommandTest : public ::testing::Test {
     std::string Document(int referenceSide = 0) {
         CSyncFtpSite site;
         m_server.Configure(site);
-        site.m_strLocalFolder = m_work / "local";
-        site.m_strHostFolder = "/www";
-        site.m_nReferenceSide = referenceSide;
-        site.m_strTimeDifference = "+0.0"; // no probe upload: the first STOR is the site's
+        site.Mirror().localFolder = m_work / "local";
+        site.Mirror().hostFolder = "/www";
+        site.Mirror().referenceSide = referenceSide;
+        site.Mirror().timeDifference = "+0.0"; // no probe upload: the first STOR is the site's
         SiteDocumentFields fields;
         std::vector<std::string> messages;
         const std::string path = m_work / "site.vlt";
-        EXPECT_TRUE(SaveSiteDocument(path, site, fields, messages));
+        EXPECT_TRUE(SaveSiteDocument(path, site.Record(), fields, messages));
         return path;
     }
 

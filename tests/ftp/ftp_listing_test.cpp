@@ -116,7 +116,7 @@ class ListDirActive : public ListDirTest {
     void SetUp() override {
         FtpServerTest::SetUp();
         FillSiteFolder(server.Root());
-        ftp.m_bPassive = 0;
+        ftp.Connection().passive = 0;
         ASSERT_TRUE(ftp.Logon());
     }
 };

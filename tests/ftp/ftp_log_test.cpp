@@ -73,7 +73,7 @@ TEST(FtpLog, NoServerMeansCannotConnect) {
     ASSERT_TRUE(server.Started()) << server.Error();
     CFtp ftp;
     server.Configure(ftp);
-    ftp.m_nPort = 1; // nothing listens there
+    ftp.Connection().port = 1; // nothing listens there
     RecordingOutput output;
     ftp.SetOutput(&output);
     EXPECT_FALSE(ftp.Logon());

@@ -98,7 +98,7 @@ TEST(FtpResult, EachFailureNamesItsCause) {
         WriteFile(local / "up.txt", "up");
         CFtp ftp;
         server.Configure(ftp);
-        ftp.m_nControlTimeout = 1000; // for the server that stops answering
+        ftp.Connection().controlTimeoutMs = 1000; // for the server that stops answering
         ASSERT_TRUE(ftp.Logon());
         const FtpResult result = c.act(ftp, local);
         EXPECT_FALSE(result);
@@ -115,14 +115,14 @@ TEST(FtpResult, ALogonTellsARefusedPasswordFromAnUnreachableHost) {
     ASSERT_TRUE(server.Started()) << server.Error();
     CFtp refused;
     server.Configure(refused);
-    refused.m_strPassword = server.WrongPassword();
+    refused.Connection().password = server.WrongPassword();
     const FtpResult wrongPassword = refused.Logon();
     EXPECT_EQ(static_cast<int>(wrongPassword.cause), static_cast<int>(FtpCause::LogonRefused));
     EXPECT_EQ(wrongPassword.text.rfind("530 ", 0), 0u) << wrongPassword.text;
 
     CFtp unreachable;
     server.Configure(unreachable);
-    unreachable.m_nPort = static_cast<std::uint16_t>(FreeLoopbackPort());
+    unreachable.Connection().port = static_cast<std::uint16_t>(FreeLoopbackPort());
     const FtpResult noServer = unreachable.Logon();
     EXPECT_EQ(static_cast<int>(noServer.cause), static_cast<int>(FtpCause::ConnectionFailed));
     EXPECT_EQ(noServer.code, kFtpCannotConnect);

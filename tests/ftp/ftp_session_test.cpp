@@ -71,8 +71,8 @@ TEST_F(FtpSession, OneLogonServesEveryRequest) {
 }
 
 TEST_F(FtpSession, RefusedLogonLogsTheServerReply) {
-    ftp.m_strPassword = server.WrongPassword();
-    ftp.m_nConnectRetries = 3; // a refusal is an answer, not a connect fault to retry
+    ftp.Connection().password = server.WrongPassword();
+    ftp.Connection().connectRetries = 3; // a refusal is an answer, not a connect fault to retry
     EXPECT_FALSE(ftp.Logon());
     EXPECT_FALSE(ftp.IsLoggedOn());
     EXPECT_EQ(output.lines.back(), "ERR(12003)>530 Authentication failed.");
@@ -82,11 +82,11 @@ TEST_F(FtpSession, RefusedLogonLogsTheServerReply) {
 }
 
 TEST_F(FtpSession, EmptyPasswordIsAskedForAndNeverStored) {
-    ftp.m_strPassword.clear();
+    ftp.Connection().password.clear();
     prompter.password = server.Password();
     ASSERT_TRUE(ftp.Logon());
     EXPECT_EQ(prompter.asked, (Lines{"FTPｻｲﾄにﾛｸﾞｲﾝするﾊﾟｽﾜｰﾄﾞを入力してください"}));
-    EXPECT_TRUE(ftp.m_strPassword.empty());
+    EXPECT_TRUE(ftp.Connection().password.empty());
     ftp.Logoff();
 
     // No password given: the server is not even asked to log on with an empty one.
@@ -158,20 +158,20 @@ TEST_F(FtpSession, MissingDirectoryFailsAndKeepsTheSession) {
 
 // A session pointed at a port that takes connections and never greets, giving up quickly.
 void PointAtSilentPort(CFtp& ftp, const SilentListener& silent) {
-    ftp.m_strHost = "127.0.0.1";
-    ftp.m_nPort = static_cast<std::uint16_t>(silent.Port());
-    ftp.m_strUser = "u";
-    ftp.m_strPassword = "p";
-    ftp.m_nConnectTimeout = 200;
-    ftp.m_nConnectRetries = 0;
+    ftp.Connection().host = "127.0.0.1";
+    ftp.Connection().port = static_cast<std::uint16_t>(silent.Port());
+    ftp.Connection().user = "u";
+    ftp.Connection().password = "p";
+    ftp.Connection().connectTimeoutMs = 200;
+    ftp.Connection().connectRetries = 0;
 }
 
 TEST(FtpConnect, AnUnansweredConnectIsRetriedAfterTheBackOff) {
     SilentListener silent;
     CFtp ftp;
     PointAtSilentPort(ftp, silent);
-    ftp.m_nConnectRetries = 2;
-    ftp.m_nConnectBackoff = 300;
+    ftp.Connection().connectRetries = 2;
+    ftp.Connection().connectBackoffMs = 300;
     RecordingOutput output;
     ftp.SetOutput(&output);
     EXPECT_FALSE(ftp.Logon());
@@ -207,10 +207,10 @@ TEST(FtpConnect, AccessTypesRouteTheConnection) {
         setenv("no_proxy", c.environmentNoProxy, 1);
         CFtp ftp;
         PointAtSilentPort(ftp, host);
-        ftp.m_nAccessType = c.accessType;
-        ftp.m_strProxyHost = "127.0.0.1";
-        ftp.m_nProxyPort = proxy.Port();
-        ftp.m_strProxyBypass = c.bypass;
+        ftp.Connection().accessType = c.accessType;
+        ftp.Connection().proxyHost = "127.0.0.1";
+        ftp.Connection().proxyPort = proxy.Port();
+        ftp.Connection().proxyBypass = c.bypass;
         EXPECT_FALSE(ftp.Logon());
         const std::vector<SilentListener::Connection> viaProxy = proxy.Connections();
         const std::string row = std::to_string(c.accessType) + " " + c.bypass;
@@ -262,7 +262,7 @@ class FtpSessionSilent : public FtpServerTest {
 };
 
 TEST_F(FtpSessionSilent, ASilentServerTimesOutWithoutEndingTheSession) {
-    ftp.m_nControlTimeout = 1000;
+    ftp.Connection().controlTimeoutMs = 1000;
     ASSERT_TRUE(ftp.Logon());
     EXPECT_FALSE(ftp.ChangeDir("/"));
     EXPECT_EQ(output.lines.back(), "ERR<12002>/ にﾃﾞｨﾚｸﾄﾘ変更できません。");

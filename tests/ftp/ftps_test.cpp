@@ -82,7 +82,7 @@ TEST_P(FtpsBothForms, EveryRequestWorksOverOneVerifiedSession) {
 
 // libcurl cannot open active data connections under TLS: the session goes passive instead.
 TEST_P(FtpsBothForms, ActiveModeSettingTransfersPassively) {
-    ftp.m_bPassive = 0;
+    ftp.Connection().passive = 0;
     ASSERT_TRUE(ftp.Logon());
     std::istringstream source("active");
     ASSERT_TRUE(ftp.PutFile("/site/a.txt", source)) << ::testing::PrintToString(output.lines);
@@ -143,7 +143,7 @@ TEST_F(FtpsTest, ServerWithoutTlsIsRefusedBeforeThePasswordTravels) {
     FtpTestServer plain;
     ASSERT_TRUE(plain.Started()) << plain.Error();
     plain.Configure(ftp);
-    ftp.m_strHost = "ftpes://127.0.0.1";
+    ftp.Connection().host = "ftpes://127.0.0.1";
     EXPECT_FALSE(ftp.Logon());
     EXPECT_EQ(plain.CountCommands("USER"), 0);
     EXPECT_EQ(plain.CountCommands("PASS"), 0);

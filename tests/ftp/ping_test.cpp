@@ -174,7 +174,7 @@ TEST(Ping, LoopbackAnswersWithIntactData) {
     EXPECT_EQ(address, "127.0.0.1");
     EXPECT_LT(ms, 3000u);
     CFtp session; // the session pings the site's server address
-    session.m_strHost = "127.0.0.1";
+    session.Connection().host = "127.0.0.1";
     EXPECT_EQ(PingSeriesText([&](bool& i, std::uint32_t& m, std::string& a) {
                   return session.Ping(i, m, a);
               }).rfind("127.0.0.1 からﾋﾟﾝｸﾞの応答あり ", 0),

@@ -67,7 +67,7 @@ class FtpView2Test : public QObject {
         QVERIFY(fixture.Connect());
         QCOMPARE(fixture.boxes.texts,
                  QStringList{"FTPｻｲﾄ側初期ﾃﾞｨﾚｸﾄﾘが空欄だったので埋めておきました。"});
-        QCOMPARE(fixture.context.site->m_strHostFolder, std::string("/"));
+        QCOMPARE(fixture.context.site->Mirror().hostFolder, std::string("/"));
         QVERIFY(view.HostTree()->isEnabled());
         QCOMPARE(view.HostFolder(), std::string("/"));
         QVERIFY(fixture.Idle());
@@ -109,7 +109,7 @@ class FtpView2Test : public QObject {
         for (const char* name : {"a.txt", "b.txt", "c.txt"})
             WriteFile(host + "/" + name, name);
         WriteFile(host + "/old/inner/x.txt", "x");
-        fixture.context.site->m_strHostFolder = "/";
+        fixture.context.site->Mirror().hostFolder = "/";
         FtpView2& view = *fixture.view;
         QVERIFY(fixture.Connect());
         QVERIFY(fixture.Idle());
@@ -160,7 +160,7 @@ class FtpView2Test : public QObject {
         const std::string host = fixture.server.Root();
         for (const char* name : {"a.txt", "b.txt", "c.txt"})
             WriteFile(host + "/" + name, name);
-        fixture.context.site->m_strHostFolder = "/";
+        fixture.context.site->Mirror().hostFolder = "/";
         FtpView2& view = *fixture.view;
         QVERIFY(fixture.Connect());
         QVERIFY(fixture.Idle());
@@ -220,7 +220,7 @@ class FtpView2Test : public QObject {
         ViewFixture fixture;
         WriteFile(fixture.server.Root() + "/run.pl", "perl");
         WriteFile(fixture.server.Root() + "/pic.bin", "bin");
-        fixture.context.site->m_strHostFolder = "/";
+        fixture.context.site->Mirror().hostFolder = "/";
         FtpView2& view = *fixture.view;
         QVERIFY(fixture.Connect());
         QVERIFY(fixture.Idle());
@@ -248,7 +248,7 @@ class FtpView2Test : public QObject {
         WriteFile(fixture.server.Root() + "/page.html", "new");
         WriteFile(fixture.local / "page.html", "old");
         WriteFile(fixture.server.Root() + "/other.html", "other");
-        fixture.context.site->m_strHostFolder = "/";
+        fixture.context.site->Mirror().hostFolder = "/";
         FtpView2& view = *fixture.view;
         QVERIFY(fixture.Connect());
         QVERIFY(fixture.Idle());
@@ -264,7 +264,7 @@ class FtpView2Test : public QObject {
 
     void aSessionLostBehindTheViewIsReportedAndConnectingAgainWorks() {
         ViewFixture fixture;
-        fixture.context.site->m_strHostFolder = "/";
+        fixture.context.site->Mirror().hostFolder = "/";
         WriteFile(fixture.server.Root() + "/gone/x.txt", "x");
         FtpView2& view = *fixture.view;
         QVERIFY(fixture.Connect());
@@ -292,7 +292,7 @@ class FtpView2Test : public QObject {
         WriteFile(fixture.local / "big.txt", "old");
         fixture.context.store.WriteInt("SyncProp/Confirm", "CopyfromFile", 0);
         fixture.context.store.Flush();
-        fixture.context.site->m_strHostFolder = "/";
+        fixture.context.site->Mirror().hostFolder = "/";
         FtpView2& view = *fixture.view;
         QVERIFY(fixture.Connect());
         QVERIFY(fixture.Idle());
@@ -317,7 +317,7 @@ class FtpView2Test : public QObject {
         ViewFixture fixture;
         WriteFile(fixture.server.Root() + "/keep/gone/x.txt", "x");
         WriteFile(fixture.server.Root() + "/keep/leaf/y.txt", "y");
-        fixture.context.site->m_strHostFolder = "/";
+        fixture.context.site->Mirror().hostFolder = "/";
         FtpView2& view = *fixture.view;
         QVERIFY(fixture.Connect());
         QVERIFY(fixture.Idle());
@@ -363,8 +363,8 @@ class FtpView2Test : public QObject {
         TestContext context;
         TempDir local;
         server.Configure(*context.site);
-        context.site->m_strHostFolder = "/";
-        context.site->m_strLocalFolder = local.Path();
+        context.site->Mirror().hostFolder = "/";
+        context.site->Mirror().localFolder = local.Path();
         FtpView2 view(context);
         view.show();
         view.Run(CmdConnect);
@@ -403,7 +403,7 @@ class FtpView2Test : public QObject {
         WriteFile(host + "/site/.secret", "hidden");
         WriteFile(host + "/cgi/run.pl", "#!/usr/bin/perl\n");
         WriteFile(host + "/readme.txt", "read me");
-        fixture.context.site->m_strHostFolder = "/";
+        fixture.context.site->Mirror().hostFolder = "/";
         FtpView2& view = *fixture.view;
         QVERIFY(fixture.Connect());
         QVERIFY(fixture.Idle());

@@ -41,7 +41,7 @@ class TestContext : public ManualViewContext {
 
     void NewSite() {
         site = std::make_unique<CSyncFtpSite>();
-        site->m_strTimeDifference = "+0.0";
+        site->Mirror().timeDifference = "+0.0";
     }
 
     ScopedSettingsFile settings;
@@ -58,7 +58,7 @@ class TestContext : public ManualViewContext {
 struct ViewFixture {
     ViewFixture() {
         server.Configure(*context.site);
-        context.site->m_strLocalFolder = local.Path();
+        context.site->Mirror().localFolder = local.Path();
         view = std::make_unique<FtpView2>(context);
         context.view = view.get();
         view->resize(900, 600);

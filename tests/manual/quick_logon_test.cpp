@@ -75,8 +75,8 @@ class QuickLogonTest : public QObject {
         QVERIFY(fixture.Idle());
         QVERIFY(view.LoggedOn());
         QCOMPARE(fixture.context.namedAs, address.toStdString());
-        QCOMPARE(fixture.context.site->m_strHost, std::string("127.0.0.1"));
-        QCOMPARE(int(fixture.context.site->m_nPort), fixture.server.Port());
+        QCOMPARE(fixture.context.site->Connection().host, std::string("127.0.0.1"));
+        QCOMPARE(int(fixture.context.site->Connection().port), fixture.server.Port());
         QCOMPARE(view.HostFolder(), std::string("/pub"));
         QVERIFY(fixture.Idle());
         QCOMPARE(view.HostList()->Entries().size(), std::size_t(1));
@@ -114,7 +114,7 @@ class QuickLogonTest : public QObject {
         QVERIFY(fixture.Idle());
         QVERIFY(asked.Seen());
         QVERIFY(view.LoggedOn());
-        QCOMPARE(fixture.context.site->m_strPassword, std::string());
+        QCOMPARE(fixture.context.site->Connection().password, std::string());
         view.Run(CmdDisconnect);
         QVERIFY(fixture.Idle());
         QVERIFY(std::filesystem::remove(cache));

@@ -26,8 +26,8 @@ class FtpsSync : public ::testing::TestWithParam<bool> {
             GTEST_SKIP() << server.Error();
         setenv("SSL_CERT_FILE", server.CaFile().c_str(), 1);
         server.Configure(site);
-        site.m_strLocalFolder = local.Path();
-        site.m_strHostFolder = "/site";
+        site.Mirror().localFolder = local.Path();
+        site.Mirror().hostFolder = "/site";
     }
     void TearDown() override { unsetenv("SSL_CERT_FILE"); }
 
@@ -72,7 +72,7 @@ TEST_P(FtpsSync, RunAsksWhetherToTrustAnUnverifiedCertificate) {
         int asked = 0;
     } trusting;
     unsetenv("SSL_CERT_FILE");
-    site.m_strTimeDifference = "+0.0";
+    site.Mirror().timeDifference = "+0.0";
     WriteFile(local / "index.htm", "home");
     EXPECT_NE(RunToEnd(site, trusting, output), 0) << ::testing::PrintToString(output.lines);
     EXPECT_EQ(trusting.asked, 1);

@@ -60,7 +60,7 @@ TEST_F(MirrorSafetyTest, HiddenNamesAreInvisibleOnBothSidesWhileWebServerNamesTr
     EXPECT_EQ(Sent("STOR") + Sent("DELE") + Sent("RMD"), 0) << "second run";
 
     // The PC follows the host, listed with LIST -a here and MLSD above.
-    m_site.m_nReferenceSide = kHostReference;
+    m_site.Mirror().referenceSide = kHostReference;
     m_site.m_bCacheHostListings = 0;
     WriteFile(Host(".cfg/settings"), "host only");
     WriteFile(Local(".git/HEAD"), "local only");
@@ -76,7 +76,7 @@ TEST_F(MirrorSafetyTest, HiddenNamesAreInvisibleOnBothSidesWhileWebServerNamesTr
 }
 
 TEST_F(MirrorSafetyTest, FolderThatHoldsHiddenNamesStaysWhenItsSiteFilesGo) {
-    m_site.m_nReferenceSide = kHostReference;
+    m_site.Mirror().referenceSide = kHostReference;
     WriteFile(Local("old/page.htm"), "page");
     WriteFile(Local("old/.keep"), "hidden");
     ASSERT_NE(Run(), 0) << Log();
@@ -85,7 +85,7 @@ TEST_F(MirrorSafetyTest, FolderThatHoldsHiddenNamesStaysWhenItsSiteFilesGo) {
 }
 
 TEST_F(MirrorSafetyTest, FailedLocalDeletionSaysWhy) {
-    m_site.m_nReferenceSide = kHostReference;
+    m_site.Mirror().referenceSide = kHostReference;
     WriteFile(Local("extra.htm"), "gone before its deletion");
     m_prompter.onConfirm = [this] { fs::remove(Local("extra.htm")); };
     EXPECT_EQ(Run(), 0);
@@ -112,7 +112,7 @@ Files FilesIn(const std::string& folder) {
 }
 
 TEST_F(MirrorSafetyTest, CaseRenameNeverReplacesTheOtherFile) {
-    m_site.m_bCaseConversion = 1; // to lower case
+    m_site.Mirror().caseConversion = 1; // to lower case
     m_site.m_bCacheHostListings = 0;
     const CaseCase cases[] = {
         {"local pair, upload mirror",
@@ -153,7 +153,7 @@ TEST_F(MirrorSafetyTest, CaseRenameNeverReplacesTheOtherFile) {
             WriteFile(Local(name), content);
         for (const auto& [name, content] : c.host)
             WriteFile(Host(name), content);
-        m_site.m_nReferenceSide = c.referenceSide;
+        m_site.Mirror().referenceSide = c.referenceSide;
         ASSERT_NE(Run(), 0) << c.what << Log();
         EXPECT_EQ(FilesIn(m_local.Path()), c.localAfter) << c.what;
         EXPECT_EQ(FilesIn(Host("")), c.hostAfter) << c.what;
@@ -203,7 +203,7 @@ TEST_P(CannedListingTest, HostLinksAreNeitherFetchedNorReplacedNorDeleted) {
                                     LinkLine("docs", "/srv/docs"));
     WriteFile(Local("alias.htm"), "the local file of the link's name");
     for (int side : {kHostReference, kLocalReference}) {
-        m_site.m_nReferenceSide = side;
+        m_site.Mirror().referenceSide = side;
         m_site.m_bCacheHostListings = 0;
         ASSERT_NE(Run(), 0) << side << Log();
         EXPECT_EQ(ReadFile(Local("alias.htm")), "the local file of the link's name") << side;
@@ -225,7 +225,7 @@ TEST_P(CannedListingTest, UnreadableLinesKeepEveryLocalFileAndFailTheRun) {
     WriteFile(Local("odd.htm"), "perhaps the unreadable one");
     WriteFile(Local("gone.htm"), "not listed at all");
     WriteFile(Local("sub/gone.htm"), "the readable folder's own");
-    m_site.m_nReferenceSide = kHostReference;
+    m_site.Mirror().referenceSide = kHostReference;
     // The second run lists /www again, since the cache file keeps no listing with such lines:
     // that listing logs the line again.
     for (int run = 0; run < 2; ++run) {
@@ -244,7 +244,7 @@ TEST_P(CannedListingTest, UnreadableLinesKeepEveryLocalFileAndFailTheRun) {
     }
 
     // The host follows the PC: what the host lists beside such a line stays too.
-    m_site.m_nReferenceSide = kLocalReference;
+    m_site.Mirror().referenceSide = kLocalReference;
     m_server.SetListing("/www", FileLine("host-only.htm", 4) + UnreadableLine("odd.htm"));
     WriteFile(Host("host-only.htm"), "host");
     EXPECT_EQ(Run(), 0) << Log();
@@ -256,7 +256,7 @@ TEST_P(CannedListingTest, ListingOverItsCapFailsTheFolderWithAClearMessage) {
     const std::string line = FileLine("a-name-of-fifty-bytes-to-fill-the-listing-with.htm", 4);
     m_server.SetListing("/www",
                         "#repeat " + std::to_string((65 << 20) / line.size()) + "\n" + line);
-    m_site.m_nReferenceSide = kHostReference;
+    m_site.Mirror().referenceSide = kHostReference;
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(LinesContaining("ERR>/www の一覧が64MBを超えたので読みません。"), 1) << Log();
 }
@@ -273,7 +273,7 @@ class ProbeWithoutCacheTest : public MirrorSafetyTest, public ::testing::WithPar
 
 TEST_P(ProbeWithoutCacheTest, MeasuresAndRemovesTheProbe) {
     m_site.m_bCacheHostListings = 0;
-    m_site.m_strTimeDifference = "veltrtdf.htm";
+    m_site.Mirror().timeDifference = "veltrtdf.htm";
     WriteFile(Local("a.htm"), "a");
     for (int run = 0; run < 2; ++run) {
         ASSERT_NE(Run(), 0) << run << Log();

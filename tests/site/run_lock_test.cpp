@@ -23,9 +23,9 @@ class RunLockTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(server.Started()) << server.Error();
         server.Configure(site);
-        site.m_strLocalFolder = local.Path();
-        site.m_strHostFolder = "/www";
-        site.m_strTimeDifference = "+0.0";
+        site.Mirror().localFolder = local.Path();
+        site.Mirror().hostFolder = "/www";
+        site.Mirror().timeDifference = "+0.0";
         fs::create_directory(server.Root() + "/www");
         WriteFile(local / "index.htm", "home page");
     }

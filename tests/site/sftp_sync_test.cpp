@@ -32,8 +32,8 @@ class SftpSync : public ::testing::Test {
         if (!server.Started())
             GTEST_SKIP() << server.Error();
         server.Configure(site);
-        site.m_strLocalFolder = local.Path();
-        site.m_strHostFolder = server.Root() + "/www";
+        site.Mirror().localFolder = local.Path();
+        site.Mirror().hostFolder = server.Root() + "/www";
     }
 
     std::int32_t RunOnce() {

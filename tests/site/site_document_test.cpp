@@ -1,5 +1,5 @@
 #include "site/site_document.h"
-#include "site/sync_ftp_site.h"
+#include "site/site_record.h"
 
 #include "cli/raw_site_document.h"
 #include "support/temp_dir.h"
@@ -17,52 +17,52 @@ const std::string kUnexpected = "予期しないﾌｧｲﾙ形式です。";
 using Messages = std::vector<std::string>;
 
 // Checks every field by its own name against the document the bytes were built from.
-void ExpectFields(const CSyncFtpSite& s, const SiteDocumentFields& d, const RawSiteDocument& r) {
-    EXPECT_EQ(s.m_nAccessType, int(r.accessType));
-    EXPECT_EQ(s.m_strProxyHost, r.proxyHost);
-    EXPECT_EQ(s.m_nProxyPort, int(r.proxyPort));
-    EXPECT_EQ(s.m_strProxyBypass, r.proxyBypass);
-    EXPECT_EQ(s.m_nConnectTimeout, int(r.connectTimeout));
-    EXPECT_EQ(s.m_nConnectRetries, int(r.connectRetries));
-    EXPECT_EQ(s.m_nConnectBackoff, int(r.connectBackoff));
-    EXPECT_EQ(s.m_nControlTimeout, int(r.controlTimeout));
-    EXPECT_EQ(s.m_nDataTimeout, int(r.dataTimeout));
-    EXPECT_EQ(s.m_strHost, r.host);
-    EXPECT_EQ(s.m_nPort, r.port & 0xFFFF);
-    EXPECT_EQ(s.m_strUser, r.user);
-    EXPECT_EQ(s.m_strPassword, r.password);
-    EXPECT_EQ(s.m_bPassive, int(r.passive));
-    EXPECT_EQ(s.m_bCacheHostListings, int(r.cacheHostListings));
-    EXPECT_EQ(s.m_strLocalFolder, r.localFolder);
-    EXPECT_EQ(s.m_strHostFolder, r.hostFolder);
-    EXPECT_EQ(s.m_nReferenceSide, int(r.referenceSide));
-    EXPECT_EQ(s.m_nTargetCase, int(r.targetCase));
-    EXPECT_EQ(s.m_bCaseConversion, int(r.caseConversion));
-    EXPECT_EQ(s.m_nChangeDetection, int(r.changeDetection));
-    EXPECT_EQ(s.m_nReserved1, int(r.reserved1));
-    EXPECT_EQ(s.m_nReserved2, int(r.reserved2));
-    EXPECT_EQ(s.m_nReserved3, int(r.reserved3));
-    EXPECT_EQ(s.m_nReserved4, int(r.reserved4));
-    EXPECT_EQ(s.m_bNoCopyToHost, int(r.noCopyToHost));
-    EXPECT_EQ(s.m_bNoCopyToLocal, int(r.noCopyToLocal));
-    EXPECT_EQ(s.m_bNoDeleteFiles, int(r.noDeleteFiles));
-    EXPECT_EQ(s.m_bNoDeleteDirs, int(r.noDeleteDirs));
-    EXPECT_EQ(s.m_bNoTimeAdjust, int(r.noTimeAdjust));
-    EXPECT_EQ(s.m_strTimeDifference, r.timeDifference);
-    EXPECT_EQ(s.m_nTimeTolerance, int(r.timeTolerance));
-    EXPECT_EQ(s.m_nClusterSize, int(r.clusterSize));
-    EXPECT_EQ(s.m_bLockCheck, int(r.lockCheck));
-    EXPECT_EQ(s.m_strLockFileName, r.lockFileName);
-    EXPECT_EQ(s.m_nJointWorkPort, int(r.jointWorkPort));
-    EXPECT_EQ(s.m_strAsciiTypes, r.asciiTypes);
-    EXPECT_EQ(s.m_strExclusionFileName, r.exclusionFileName);
-    EXPECT_EQ(s.m_bSetPcClock, int(r.setPcClock));
-    EXPECT_EQ(s.m_strExcludedNames, r.excludedNames);
-    EXPECT_EQ(s.m_strCaseExemptTypes, r.caseExemptTypes);
-    EXPECT_EQ(s.m_strPermissionTypes, r.permissionTypes);
-    EXPECT_EQ(s.m_nPermissionNumber, int(r.permissionNumber));
-    EXPECT_EQ(s.m_bIgnoreTransferErrors, int(r.ignoreTransferErrors));
-    EXPECT_EQ(s.m_bIncludeDoubleByteNames, int(r.includeDoubleByteNames));
+void ExpectFields(const SiteRecord& s, const SiteDocumentFields& d, const RawSiteDocument& r) {
+    EXPECT_EQ(s.connection.accessType, int(r.accessType));
+    EXPECT_EQ(s.connection.proxyHost, r.proxyHost);
+    EXPECT_EQ(s.connection.proxyPort, int(r.proxyPort));
+    EXPECT_EQ(s.connection.proxyBypass, r.proxyBypass);
+    EXPECT_EQ(s.connection.connectTimeoutMs, int(r.connectTimeout));
+    EXPECT_EQ(s.connection.connectRetries, int(r.connectRetries));
+    EXPECT_EQ(s.connection.connectBackoffMs, int(r.connectBackoff));
+    EXPECT_EQ(s.connection.controlTimeoutMs, int(r.controlTimeout));
+    EXPECT_EQ(s.connection.dataTimeoutMs, int(r.dataTimeout));
+    EXPECT_EQ(s.connection.host, r.host);
+    EXPECT_EQ(s.connection.port, r.port & 0xFFFF);
+    EXPECT_EQ(s.connection.user, r.user);
+    EXPECT_EQ(s.connection.password, r.password);
+    EXPECT_EQ(s.connection.passive, int(r.passive));
+    EXPECT_EQ(s.cacheHostListings, int(r.cacheHostListings));
+    EXPECT_EQ(s.mirror.localFolder, r.localFolder);
+    EXPECT_EQ(s.mirror.hostFolder, r.hostFolder);
+    EXPECT_EQ(s.mirror.referenceSide, int(r.referenceSide));
+    EXPECT_EQ(s.mirror.targetCase, int(r.targetCase));
+    EXPECT_EQ(s.mirror.caseConversion, int(r.caseConversion));
+    EXPECT_EQ(s.mirror.changeDetection, int(r.changeDetection));
+    EXPECT_EQ(s.mirror.reserved1, int(r.reserved1));
+    EXPECT_EQ(s.mirror.reserved2, int(r.reserved2));
+    EXPECT_EQ(s.mirror.reserved3, int(r.reserved3));
+    EXPECT_EQ(s.mirror.reserved4, int(r.reserved4));
+    EXPECT_EQ(s.mirror.noCopyToHost, int(r.noCopyToHost));
+    EXPECT_EQ(s.mirror.noCopyToLocal, int(r.noCopyToLocal));
+    EXPECT_EQ(s.mirror.noDeleteFiles, int(r.noDeleteFiles));
+    EXPECT_EQ(s.mirror.noDeleteDirs, int(r.noDeleteDirs));
+    EXPECT_EQ(s.mirror.noTimeAdjust, int(r.noTimeAdjust));
+    EXPECT_EQ(s.mirror.timeDifference, r.timeDifference);
+    EXPECT_EQ(s.mirror.timeTolerance, int(r.timeTolerance));
+    EXPECT_EQ(s.mirror.clusterSize, int(r.clusterSize));
+    EXPECT_EQ(s.mirror.lockCheck, int(r.lockCheck));
+    EXPECT_EQ(s.mirror.lockFileName, r.lockFileName);
+    EXPECT_EQ(s.mirror.jointWorkPort, int(r.jointWorkPort));
+    EXPECT_EQ(s.mirror.asciiTypes, r.asciiTypes);
+    EXPECT_EQ(s.mirror.exclusionFileName, r.exclusionFileName);
+    EXPECT_EQ(s.mirror.setPcClock, int(r.setPcClock));
+    EXPECT_EQ(s.mirror.excludedNames, r.excludedNames);
+    EXPECT_EQ(s.mirror.caseExemptTypes, r.caseExemptTypes);
+    EXPECT_EQ(s.mirror.permissionTypes, r.permissionTypes);
+    EXPECT_EQ(s.mirror.permissionNumber, int(r.permissionNumber));
+    EXPECT_EQ(s.mirror.ignoreTransferErrors, int(r.ignoreTransferErrors));
+    EXPECT_EQ(s.mirror.includeDoubleByteNames, int(r.includeDoubleByteNames));
     EXPECT_EQ(d.registeredName, r.registeredName);
     EXPECT_EQ(d.purposeIndex, int(r.purposeIndex));
     EXPECT_EQ(d.capacity, r.capacity);
@@ -71,15 +71,15 @@ void ExpectFields(const CSyncFtpSite& s, const SiteDocumentFields& d, const RawS
 }
 
 // A site and document that a failed read must not leave behind.
-void Dirty(CSyncFtpSite& site, SiteDocumentFields& doc) {
-    site.m_strLocalFolder = "/old";
-    site.m_strHost = "old.example";
-    site.m_bCacheHostListings = 0;
+void Dirty(SiteRecord& site, SiteDocumentFields& doc) {
+    site.mirror.localFolder = "/old";
+    site.connection.host = "old.example";
+    site.cacheHostListings = 0;
     doc.registeredName = "old";
     doc.loaded = true;
 }
 
-void ExpectNewEmptySite(const CSyncFtpSite& site, const SiteDocumentFields& doc) {
+void ExpectNewEmptySite(const SiteRecord& site, const SiteDocumentFields& doc) {
     ExpectFields(site, doc, RawSiteDocument());
     EXPECT_FALSE(doc.loaded);
 }
@@ -88,7 +88,7 @@ void ExpectNewEmptySite(const CSyncFtpSite& site, const SiteDocumentFields& doc)
 
 TEST(SiteDocument, ReadsEveryFieldFromItsPlaceAndWritesTheSameBytes) {
     const RawSiteDocument raw = RawSiteDocument::Distinct();
-    CSyncFtpSite site;
+    SiteRecord site;
     SiteDocumentFields doc;
     Messages messages{"stale"};
     ASSERT_TRUE(ReadSiteDocument(raw.Bytes(), site, doc, messages));
@@ -99,15 +99,15 @@ TEST(SiteDocument, ReadsEveryFieldFromItsPlaceAndWritesTheSameBytes) {
 }
 
 TEST(SiteDocument, NewSiteWithPasswordRoundTrips) {
-    CSyncFtpSite site;
+    SiteRecord site;
     SiteDocumentFields doc;
-    site.m_strPassword = "pass word";
+    site.connection.password = "pass word";
     RawSiteDocument expected;
     expected.password = "pass word";
     const std::string bytes = WriteSiteDocument(site, doc);
     EXPECT_EQ(bytes, expected.Bytes());
 
-    CSyncFtpSite back;
+    SiteRecord back;
     SiteDocumentFields backDoc;
     Messages messages;
     ASSERT_TRUE(ReadSiteDocument(bytes, back, backDoc, messages));
@@ -133,7 +133,7 @@ TEST(SiteDocument, EachSchemaReadsItsFieldsAndLeavesLaterOnesAtTheirDefaults) {
             expected.ignoreTransferErrors = 0;
         if (schema < 9)
             expected.includeDoubleByteNames = 0;
-        CSyncFtpSite site;
+        SiteRecord site;
         SiteDocumentFields doc;
         Dirty(site, doc);
         Messages messages;
@@ -165,7 +165,7 @@ TEST(SiteDocument, WithoutMarkerTheCapacityWasInMegabytes) {
         raw.hasMarker = c.hasMarker;
         raw.marker = c.marker;
         raw.capacity = c.capacity;
-        CSyncFtpSite site;
+        SiteRecord site;
         SiteDocumentFields doc;
         Messages messages;
         ASSERT_TRUE(ReadSiteDocument(raw.Bytes(), site, doc, messages));
@@ -217,7 +217,7 @@ TEST(SiteDocument, RefusedDocumentsGiveTheirMessagesAndANewEmptySite) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        CSyncFtpSite site;
+        SiteRecord site;
         SiteDocumentFields doc;
         Dirty(site, doc);
         Messages messages;
@@ -232,7 +232,7 @@ TEST(SiteDocument, CutAtAnyByteFailsCleanly) {
     const std::size_t markerAt = valid.size() - 4;
     for (std::size_t length = 0; length < valid.size(); ++length) {
         SCOPED_TRACE(length);
-        CSyncFtpSite site;
+        SiteRecord site;
         SiteDocumentFields doc;
         Dirty(site, doc);
         Messages messages;
@@ -258,7 +258,7 @@ TEST(SiteDocument, RandomBytesNeverCrashAndFailToANewSite) {
         const std::size_t length = random() % 400;
         for (std::size_t i = 0; i < length; ++i)
             bytes += static_cast<char>(random() % 8 == 0 ? 0xFF : random());
-        CSyncFtpSite site;
+        SiteRecord site;
         SiteDocumentFields doc;
         Messages messages;
         if (!ReadSiteDocument(bytes, site, doc, messages)) {
@@ -270,20 +270,20 @@ TEST(SiteDocument, RandomBytesNeverCrashAndFailToANewSite) {
 }
 
 TEST(SiteDocument, LongStringsUseTheirLengthForms) {
-    CSyncFtpSite site;
+    SiteRecord site;
     SiteDocumentFields doc;
-    site.m_strPassword = std::string(300, 'p');
+    site.connection.password = std::string(300, 'p');
     doc.registeredName = std::string(254, 'n');
     RawSiteDocument expected;
-    expected.password = site.m_strPassword;
+    expected.password = site.connection.password;
     expected.registeredName = doc.registeredName;
     const std::string bytes = WriteSiteDocument(site, doc);
     EXPECT_EQ(bytes, expected.Bytes());
-    EXPECT_NE(bytes.find("\xFF\x2C\x01" + RawSiteDocument::Scramble(site.m_strPassword)),
+    EXPECT_NE(bytes.find("\xFF\x2C\x01" + RawSiteDocument::Scramble(site.connection.password)),
               std::string::npos);
     EXPECT_NE(bytes.find("\xFE" + doc.registeredName), std::string::npos);
 
-    CSyncFtpSite back;
+    SiteRecord back;
     SiteDocumentFields backDoc;
     Messages messages;
     ASSERT_TRUE(ReadSiteDocument(bytes, back, backDoc, messages));
@@ -292,56 +292,56 @@ TEST(SiteDocument, LongStringsUseTheirLengthForms) {
 
 TEST(SiteDocument, PasswordWhoseScrambledByteIsZero) {
     // ﾏ is 0xCF in code page 932; the first offset 49 turns it into 0.
-    CSyncFtpSite site;
+    SiteRecord site;
     SiteDocumentFields doc;
-    site.m_strPassword = "ﾏa";
+    site.connection.password = "ﾏa";
     const std::string bytes = WriteSiteDocument(site, doc);
     EXPECT_NE(bytes.find(std::string("\x02\x00\x61", 3)), std::string::npos);
-    CSyncFtpSite back;
+    SiteRecord back;
     Messages messages;
     ASSERT_TRUE(ReadSiteDocument(bytes, back, doc, messages));
-    EXPECT_EQ(back.m_strPassword, "ﾏa");
+    EXPECT_EQ(back.connection.password, "ﾏa");
 }
 
 TEST(SiteDocument, StringsAreCodePage932UnlessOneCannotBe) {
-    CSyncFtpSite site;
+    SiteRecord site;
     SiteDocumentFields doc;
     doc.registeredName = "ｻｲﾄ日本";
-    site.m_strPassword = "日本";
+    site.connection.password = "日本";
     std::string bytes = WriteSiteDocument(site, doc);
     EXPECT_EQ(bytes.substr(bytes.size() - 4), std::string("\x08\0\0\0", 4));
     EXPECT_NE(bytes.find("\x07\xBB\xB2\xC4\x93\xFA\x96\x7B"), std::string::npos);
 
-    site.m_strHostFolder = "Müller";
+    site.mirror.hostFolder = "Müller";
     bytes = WriteSiteDocument(site, doc);
     EXPECT_EQ(bytes.substr(bytes.size() - 4), std::string("\x09\0\0\0", 4));
     EXPECT_NE(bytes.find("\x0F" + doc.registeredName), std::string::npos);
     EXPECT_NE(bytes.find("\x07Müller"), std::string::npos);
 
-    CSyncFtpSite back;
+    SiteRecord back;
     SiteDocumentFields backDoc;
     Messages messages;
     ASSERT_TRUE(ReadSiteDocument(bytes, back, backDoc, messages));
-    EXPECT_EQ(back.m_strHostFolder, "Müller");
-    EXPECT_EQ(back.m_strPassword, "日本");
+    EXPECT_EQ(back.mirror.hostFolder, "Müller");
+    EXPECT_EQ(back.connection.password, "日本");
     EXPECT_EQ(backDoc.registeredName, "ｻｲﾄ日本");
 }
 
 TEST(SiteDocumentFile, SavesAndLoadsAndReportsFileErrorsApart) {
     TempDir dir;
-    CSyncFtpSite site;
+    SiteRecord site;
     SiteDocumentFields doc;
-    site.m_strHost = "ftp.example.jp";
+    site.connection.host = "ftp.example.jp";
     Messages messages;
     ASSERT_TRUE(SaveSiteDocument(dir / "a.vlt", site, doc, messages));
     EXPECT_EQ(ReadFile(dir / "a.vlt"), WriteSiteDocument(site, doc));
 
-    CSyncFtpSite back;
+    SiteRecord back;
     SiteDocumentFields backDoc;
     SiteFileError error = SiteFileError::Format;
     ASSERT_TRUE(LoadSiteDocument(dir / "a.vlt", back, backDoc, messages, &error));
     EXPECT_EQ(error, SiteFileError::None);
-    EXPECT_EQ(back.m_strHost, "ftp.example.jp");
+    EXPECT_EQ(back.connection.host, "ftp.example.jp");
 
     for (const std::string& path : {dir / "missing.vlt", dir.Path()}) {
         Dirty(back, backDoc);
@@ -375,7 +375,7 @@ TEST(SiteDocumentFile, SavesAndLoadsAndReportsFileErrorsApart) {
 
 TEST(SiteDocumentFile, SavingReplacesTheFileBehindALinkAndKeepsItsPermissions) {
     TempDir dir;
-    CSyncFtpSite site;
+    SiteRecord site;
     SiteDocumentFields doc;
     Messages messages;
     ASSERT_TRUE(SaveSiteDocument(dir / "new.vlt", site, doc, messages));
@@ -386,7 +386,7 @@ TEST(SiteDocumentFile, SavingReplacesTheFileBehindALinkAndKeepsItsPermissions) {
     WriteFile(dir / "real.vlt", "old");
     ASSERT_EQ(::chmod((dir / "real.vlt").c_str(), 0640), 0);
     ASSERT_EQ(::symlink("real.vlt", (dir / "link.vlt").c_str()), 0);
-    site.m_strUser = "u";
+    site.connection.user = "u";
     ASSERT_TRUE(SaveSiteDocument(dir / "link.vlt", site, doc, messages));
     EXPECT_EQ(ReadFile(dir / "real.vlt"), WriteSiteDocument(site, doc));
     struct stat link {};

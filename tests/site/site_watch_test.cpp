@@ -161,7 +161,7 @@ TEST_F(SiteWatchTest, KeepsTheHostInStepWithoutListingAgain) {
 }
 
 TEST_F(SiteWatchTest, HostReferenceIsNotWatched) {
-    m_site.m_nReferenceSide = 1;
+    m_site.Mirror().referenceSide = 1;
     SyncEnvironment environment{&m_prompter, &m_output, {}, false};
     EXPECT_FALSE(m_site.StartWatch(environment, std::chrono::milliseconds(100)));
 }

@@ -73,10 +73,10 @@ class SyncRunTest : public ::testing::Test {
         ASSERT_TRUE(m_server.Started()) << m_server.Error();
         setenv("XDG_DATA_HOME", (m_trash / "share").c_str(), 1);
         m_server.Configure(m_site);
-        m_site.m_strLocalFolder = m_local.Path();
-        m_site.m_strHostFolder = "/www";
+        m_site.Mirror().localFolder = m_local.Path();
+        m_site.Mirror().hostFolder = "/www";
         // Given directly: no probe upload, and no listing after uploads.
-        m_site.m_strTimeDifference = "+0.0";
+        m_site.Mirror().timeDifference = "+0.0";
         std::filesystem::create_directory(Host(""));
     }
 

@@ -123,7 +123,7 @@ TEST_F(SyncRunTest, DeletionOrderFollowsDelHostFirst) {
 }
 
 TEST_F(SyncRunTest, HostReferenceMirrorsDownAndTrashesWhatTheHostLacks) {
-    m_site.m_nReferenceSide = 1;
+    m_site.Mirror().referenceSide = 1;
     WriteFile(Host("a.htm"), "from host");
     WriteFile(Host("sub/b.htm"), "b");
     WriteFile(Local("a.htm"), "stale");
@@ -149,8 +149,8 @@ TEST_F(SyncRunTest, FailedDownloadKeepsTheGoodFile) {
     FtpTestServer dropping({.closeOn = "RETR"});
     ASSERT_TRUE(dropping.Started()) << dropping.Error();
     dropping.Configure(m_site);
-    m_site.m_strHostFolder.clear();
-    m_site.m_nReferenceSide = 1;
+    m_site.Mirror().hostFolder.clear();
+    m_site.Mirror().referenceSide = 1;
     WriteFile(dropping.Root() + "/a.htm", "new version");
     WriteFile(Local("a.htm"), "good old version");
     Age(Local("a.htm"), 3600);
@@ -161,8 +161,8 @@ TEST_F(SyncRunTest, FailedDownloadKeepsTheGoodFile) {
 }
 
 TEST_F(SyncRunTest, BlackHoleUploadsArchivedFilesOnce) {
-    m_site.m_nReferenceSide = 2;
-    m_site.m_nChangeDetection = 1;
+    m_site.Mirror().referenceSide = 2;
+    m_site.Mirror().changeDetection = 1;
     WriteFile(Local("a.htm"), "a");
     WriteFile(Local("dir/b.htm"), "b");
     WriteFile(Host("host-only.htm"), "kept");
@@ -178,8 +178,8 @@ TEST_F(SyncRunTest, BlackHoleUploadsArchivedFilesOnce) {
 }
 
 TEST_F(SyncRunTest, CaseConversionRenamesOnTheHostBeforeDownloading) {
-    m_site.m_nReferenceSide = 1;
-    m_site.m_bCaseConversion = 1;
+    m_site.Mirror().referenceSide = 1;
+    m_site.Mirror().caseConversion = 1;
     WriteFile(Host("INDEX.HTM"), "i");
     WriteFile(Host("DOCS/A.HTM"), "a");
     WriteFile(Host("Main.class"), "java");
@@ -206,18 +206,18 @@ TEST_F(SyncRunTest, RunsThatEndWithExitCodeZero) {
          },
          ""},
         {"refused logon",
-         [](SyncRunTest& t) { t.m_site.m_strPassword = t.m_server.WrongPassword(); },
+         [](SyncRunTest& t) { t.m_site.Connection().password = t.m_server.WrongPassword(); },
          "ﾛｸﾞｲﾝに失敗しました。"},
         {"host folder missing, creation declined",
          [](SyncRunTest& t) {
-             t.m_site.m_strHostFolder = "/missing";
+             t.m_site.Mirror().hostFolder = "/missing";
              t.m_prompter.messageAnswer = Prompter::AnswerNo;
          },
          "ｻｲﾄ側に指定されたﾃﾞｨﾚｸﾄﾘがありません。"},
-        {"host folder two levels deep", [](SyncRunTest& t) { t.m_site.m_strHostFolder = "/a/b/c"; },
-         "ｻｲﾄ側に"},
+        {"host folder two levels deep",
+         [](SyncRunTest& t) { t.m_site.Mirror().hostFolder = "/a/b/c"; }, "ｻｲﾄ側に"},
         {"local folder missing",
-         [](SyncRunTest& t) { t.m_site.m_strLocalFolder = t.Local("none"); },
+         [](SyncRunTest& t) { t.m_site.Mirror().localFolder = t.Local("none"); },
          "ﾛｰｶﾙ側の指定された初期ﾃﾞｨﾚｸﾄﾘに移動できませんでした。"},
     };
     for (const auto& c : cases) {
@@ -232,7 +232,7 @@ TEST_F(SyncRunTest, RunsThatEndWithExitCodeZero) {
 }
 
 TEST_F(SyncRunTest, MissingHostFolderIsCreatedOnYes) {
-    m_site.m_strHostFolder = "/fresh";
+    m_site.Mirror().hostFolder = "/fresh";
     WriteFile(Local("a.htm"), "a");
     ASSERT_NE(RunOnce(), 0);
     EXPECT_EQ(ReadFile(m_server.Root() + "/fresh/a.htm"), "a");
@@ -309,8 +309,8 @@ TEST_F(SyncRunTest, TransferLogRecordsEachOperationAndMarksFailures) {
     // A permission number the host refuses: the upload's CHMOD fails, the run goes on.
     WriteFile(Local("a.cgi"), "#!/bin/sh\nexit 0\n");
     Age(Local("a.cgi"), -120);
-    m_site.m_nPermissionNumber = 999;
-    m_site.m_bIgnoreTransferErrors = 1;
+    m_site.Mirror().permissionNumber = 999;
+    m_site.Mirror().ignoreTransferErrors = 1;
     m_site.SetTransferLogPath(logPath);
     ASSERT_NE(RunOnce(), 0) << ::testing::PrintToString(m_output.lines);
 
@@ -362,7 +362,7 @@ TEST_F(SyncRunTest, LinksAreFollowedOnlyToFilesInsideTheLocalRoot) {
 
     // The PC follows the host: nothing is deleted through a link, not even inside a folder that
     // goes to the trash.
-    m_site.m_nReferenceSide = 1;
+    m_site.Mirror().referenceSide = 1;
     m_site.m_bCacheHostListings = 0;
     fs::remove_all(Host("sub"));
     ASSERT_NE(RunOnce(), 0) << ::testing::PrintToString(m_output.lines);
@@ -379,7 +379,7 @@ TEST_F(SyncRunTest, PreviewWritesNothingAndTheLiveRunAfterItStillCaches) {
     WriteFile(Local("new.htm"), "n");
     WriteFile(Local("dir/inner.cgi"), "c");
     WriteFile(Host("gone.htm"), "g");
-    m_site.m_strTimeDifference = "veltrtdf.htm"; // measured: a probe upload and deletion
+    m_site.Mirror().timeDifference = "veltrtdf.htm"; // measured: a probe upload and deletion
     const std::string logPath = m_trash / "transfer.txt";
     m_site.SetTransferLogPath(logPath);
     m_server.ClearCommands();

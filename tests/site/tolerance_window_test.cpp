@@ -41,11 +41,11 @@ TEST_P(EditInTheToleranceWindow, IsSentWhenTheSizeDiffers) {
     const EditCase& c = GetParam();
     ASSERT_TRUE(server.Started()) << server.Error();
     server.Configure(site);
-    site.m_strLocalFolder = local.Path();
-    site.m_strHostFolder = "/www";
-    site.m_strTimeDifference = "+0.0";
-    site.m_nReferenceSide = c.referenceSide;
-    site.m_strAsciiTypes = ".txt";
+    site.Mirror().localFolder = local.Path();
+    site.Mirror().hostFolder = "/www";
+    site.Mirror().timeDifference = "+0.0";
+    site.Mirror().referenceSide = c.referenceSide;
+    site.Mirror().asciiTypes = ".txt";
     site.m_bCacheHostListings = 0; // the host is edited behind a cache's back
     const bool upload = c.referenceSide == 0;
     const std::string host = server.Root() + "/www/" + c.file, there = local / c.file;

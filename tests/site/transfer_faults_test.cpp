@@ -84,11 +84,11 @@ class Mirror {
     explicit Mirror(const FtpTestServer::Options& options, int referenceSide = 0)
         : server(options) {
         server.Configure(site);
-        site.m_nDataTimeout = site.m_nControlTimeout = 2000;
-        site.m_strLocalFolder = local.Path();
-        site.m_strHostFolder = "/www";
-        site.m_strTimeDifference = "+0.0";
-        site.m_nReferenceSide = referenceSide;
+        site.Connection().dataTimeoutMs = site.Connection().controlTimeoutMs = 2000;
+        site.Mirror().localFolder = local.Path();
+        site.Mirror().hostFolder = "/www";
+        site.Mirror().timeDifference = "+0.0";
+        site.Mirror().referenceSide = referenceSide;
         const bool upload = referenceSide == 0;
         master = RandomBytes(upload ? kNew : kOld, 1);
         copy = RandomBytes(upload ? kOld : kNew, 2);

@@ -104,7 +104,7 @@ TEST(TransferPoolLogon, ATypedPasswordIsAskedOnce) {
     CFtp ftp;
     ScriptedPrompter prompter;
     server.Configure(ftp);
-    ftp.m_strPassword.clear();
+    ftp.Connection().password.clear();
     prompter.password = server.Password();
     ftp.SetPrompter(&prompter);
     ASSERT_TRUE(ftp.Logon());

@@ -123,13 +123,14 @@ void SshTestServer::KillSessions() const {
 }
 
 void SshTestServer::Configure(CFtp& ftp) const {
-    ftp.m_strHost = "sftp://127.0.0.1";
-    ftp.m_nPort = static_cast<std::uint16_t>(m_port);
-    ftp.m_strUser = AccountName();
-    ftp.m_strPassword.clear();
-    ftp.m_bPassive = 1;
-    ftp.m_nConnectTimeout = 5000;
-    ftp.m_nConnectRetries = 0;
-    ftp.m_nControlTimeout = 10000;
-    ftp.m_nDataTimeout = 10000;
+    SiteConnection& connection = ftp.Connection();
+    connection.host = "sftp://127.0.0.1";
+    connection.port = static_cast<std::uint16_t>(m_port);
+    connection.user = AccountName();
+    connection.password.clear();
+    connection.passive = 1;
+    connection.connectTimeoutMs = 5000;
+    connection.connectRetries = 0;
+    connection.controlTimeoutMs = 10000;
+    connection.dataTimeoutMs = 10000;
 }

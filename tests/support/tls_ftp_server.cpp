@@ -150,15 +150,17 @@ void TlsFtpTestServer::Stop() {
 }
 
 void TlsFtpTestServer::Configure(CFtp& ftp) const {
-    ftp.m_strHost = (m_options.implicit ? "ftps://" : "ftpes://") + std::string("127.0.0.1");
-    ftp.m_nPort = static_cast<std::uint16_t>(m_port);
-    ftp.m_strUser = "anonymous";
-    ftp.m_strPassword = "guest";
-    ftp.m_bPassive = 1;
-    ftp.m_nConnectTimeout = 5000;
-    ftp.m_nConnectRetries = 0;
-    ftp.m_nControlTimeout = 10000;
-    ftp.m_nDataTimeout = 10000;
+    SiteConnection& connection = ftp.Connection();
+    connection.host =
+        (m_options.implicit ? "ftps://" : "ftpes://") + std::string("127.0.0.1");
+    connection.port = static_cast<std::uint16_t>(m_port);
+    connection.user = "anonymous";
+    connection.password = "guest";
+    connection.passive = 1;
+    connection.connectTimeoutMs = 5000;
+    connection.connectRetries = 0;
+    connection.controlTimeoutMs = 10000;
+    connection.dataTimeoutMs = 10000;
 }
 
 std::vector<std::string> TlsFtpTestServer::Commands() const {

@@ -91,8 +91,8 @@ class SiteNewCommandsTest : public QObject {
 
     void wizardRegistersANewSite() {
         FakeDocument document;
-        document.site->m_bLockCheck = 1;
-        document.site->m_nReserved2 = 7;
+        document.site->Mirror().lockCheck = 1;
+        document.site->Mirror().reserved2 = 7;
         NextDialog drive([this](QDialog* dialog) {
             RegisterSite(qobject_cast<QWizard*>(dialog), QString::fromStdString(m_dir.Path()));
         });
@@ -101,23 +101,23 @@ class SiteNewCommandsTest : public QObject {
         QCOMPARE(document.calls, QStringList({"title Example", "modified"}));
         QVERIFY(document.fields.loaded);
         QCOMPARE(document.fields.registeredName, std::string("Example"));
-        QCOMPARE(document.site->m_strHost, std::string("ftpes://ftp.example.jp"));
-        QCOMPARE(document.site->m_strPassword, std::string("secret"));
-        QCOMPARE(document.site->m_strLocalFolder, m_dir.Path());
-        QCOMPARE(document.site->m_strHostFolder, std::string("www"));
-        QCOMPARE(document.site->m_nConnectTimeout, 60000);
-        QCOMPARE(document.site->m_bLockCheck, 1);
-        QCOMPARE(document.site->m_nReserved2, 7);
+        QCOMPARE(document.site->Connection().host, std::string("ftpes://ftp.example.jp"));
+        QCOMPARE(document.site->Connection().password, std::string("secret"));
+        QCOMPARE(document.site->Mirror().localFolder, m_dir.Path());
+        QCOMPARE(document.site->Mirror().hostFolder, std::string("www"));
+        QCOMPARE(document.site->Connection().connectTimeoutMs, 60000);
+        QCOMPARE(document.site->Mirror().lockCheck, 1);
+        QCOMPARE(document.site->Mirror().reserved2, 7);
     }
 
     void finishingWithoutAChangeTakesNothingOver() {
         FakeDocument document;
         document.fields.registeredName = "Kept";
-        document.site->m_strHost = "ftp.kept.jp";
-        document.site->m_strUser = "me";
-        document.site->m_strLocalFolder = m_dir.Path();
-        document.site->m_strHostFolder = "www";
-        document.site->m_nConnectTimeout = 1500;
+        document.site->Connection().host = "ftp.kept.jp";
+        document.site->Connection().user = "me";
+        document.site->Mirror().localFolder = m_dir.Path();
+        document.site->Mirror().hostFolder = "www";
+        document.site->Connection().connectTimeoutMs = 1500;
         NextDialog drive([](QDialog* dialog) {
             auto* wizard = qobject_cast<QWizard*>(dialog);
             while (wizard->currentId() < 6) {
@@ -129,7 +129,7 @@ class SiteNewCommandsTest : public QObject {
         QVERIFY(drive.Seen());
         QVERIFY(!document.fields.loaded);
         QVERIFY(document.calls.isEmpty());
-        QCOMPARE(document.site->m_nConnectTimeout, 1500);
+        QCOMPARE(document.site->Connection().connectTimeoutMs, 1500);
     }
 
     void aLoadedSiteAsksWhetherToDiscardIt_data() {
@@ -146,7 +146,7 @@ class SiteNewCommandsTest : public QObject {
         FakeDocument document;
         document.fields.loaded = true;
         document.fields.registeredName = "Old";
-        document.site->m_strHost = "ftp.old.jp";
+        document.site->Connection().host = "ftp.old.jp";
         MessageBoxSpy spy({QMessageBox::StandardButton(answer)});
         QString hostShown;
         NextDialog drive([&hostShown](QDialog* dialog) {
@@ -166,7 +166,7 @@ class SiteNewCommandsTest : public QObject {
     void editingShowsTimeOutsInSecondsAndStoresThemBack() {
         FakeDocument document;
         FillValidSite(document);
-        document.site->m_nConnectTimeout = 1500;
+        document.site->Connection().connectTimeoutMs = 1500;
         int shown = -1;
         NextDialog drive([&shown](QDialog* dialog) {
             dialog->findChild<QTabWidget*>()->setCurrentIndex(7);
@@ -177,9 +177,9 @@ class SiteNewCommandsTest : public QObject {
         });
         QVERIFY(EditSiteCommand(nullptr, document, m_dir / "none.txt"));
         QCOMPARE(shown, 1);
-        QCOMPARE(document.site->m_nConnectTimeout, 1000);
-        QCOMPARE(document.site->m_nConnectRetries, 6);
-        QCOMPARE(document.site->m_nDataTimeout, 60000);
+        QCOMPARE(document.site->Connection().connectTimeoutMs, 1000);
+        QCOMPARE(document.site->Connection().connectRetries, 6);
+        QCOMPARE(document.site->Connection().dataTimeoutMs, 60000);
         QCOMPARE(document.calls, QStringList{"modified"});
         QVERIFY(!document.fields.loaded);
     }
@@ -187,7 +187,7 @@ class SiteNewCommandsTest : public QObject {
     void okWithoutAChangeTakesNothingOver() {
         FakeDocument document;
         FillValidSite(document);
-        document.site->m_nConnectTimeout = 1500;
+        document.site->Connection().connectTimeoutMs = 1500;
         NextDialog drive([](QDialog* dialog) {
             for (int tab = 1; tab < 9; ++tab) {
                 dialog->findChild<QTabWidget*>()->setCurrentIndex(tab);
@@ -196,7 +196,7 @@ class SiteNewCommandsTest : public QObject {
         });
         QVERIFY(!EditSiteCommand(nullptr, document, m_dir / "none.txt"));
         QVERIFY(drive.Seen());
-        QCOMPARE(document.site->m_nConnectTimeout, 1500);
+        QCOMPARE(document.site->Connection().connectTimeoutMs, 1500);
         QVERIFY(document.calls.isEmpty());
     }
 
@@ -241,10 +241,12 @@ class SiteNewCommandsTest : public QObject {
         TempDir documents;
         std::vector<std::string> messages;
         const std::string path = documents / "example.vlt";
-        QVERIFY(SaveSiteDocument(path, document.Site(), document.Fields(), messages));
-        CSyncFtpSite site;
+        QVERIFY(SaveSiteDocument(path, document.Site().Record(), document.Fields(), messages));
+        SiteRecord record;
         SiteDocumentFields fields;
-        QVERIFY(LoadSiteDocument(path, site, fields, messages));
+        QVERIFY(LoadSiteDocument(path, record, fields, messages));
+        CSyncFtpSite site;
+        site.SetRecord(record);
         QCOMPARE(fields.registeredName, std::string("Example"));
 
         ScriptedPrompter prompter;
@@ -260,10 +262,10 @@ class SiteNewCommandsTest : public QObject {
   private:
     void FillValidSite(FakeDocument& document) {
         document.fields.registeredName = "site";
-        document.site->m_strHost = "ftp.example.jp";
-        document.site->m_strUser = "me";
-        document.site->m_strLocalFolder = m_dir.Path();
-        document.site->m_strHostFolder = "www";
+        document.site->Connection().host = "ftp.example.jp";
+        document.site->Connection().user = "me";
+        document.site->Mirror().localFolder = m_dir.Path();
+        document.site->Mirror().hostFolder = "www";
     }
 
     TempDir m_dir;
