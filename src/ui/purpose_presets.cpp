@@ -1,6 +1,6 @@
 #include "ui/purpose_presets.h"
 
-#include "ui/site_new_data.h"
+#include "site/site_record.h"
 
 namespace {
 struct PurposePreset {
@@ -36,18 +36,19 @@ const char* const kPurposeNames[kPurposeCount] = {
     "時間差まちまち：ﾎｽﾄの時計が一定しない場合",
 };
 
-void ApplyPurposePreset(int purpose, SiteSheetData& data) {
+void ApplyPurposePreset(int purpose, SiteRecord& record) {
     if (purpose < 0 || purpose >= kPurposeCount || purpose == kCustom) {
         return;
     }
     const PurposePreset& p = kPresets[purpose];
-    data.noCopyToHost = p.noCopyToHost;
-    data.noCopyToLocal = p.noCopyToLocal;
-    data.noDeleteFiles = p.noDeleteFiles;
-    data.noDeleteDirs = p.noDeleteDirs;
-    data.noTimeAdjust = p.noTimeAdjust;
-    data.referenceSide = p.referenceSide;
-    data.changeDetection = p.changeDetection;
-    data.cacheHostListings = p.cache;
-    data.timeDifference = p.timeDifference;
+    MirrorSettings& mirror = record.mirror;
+    mirror.noCopyToHost = p.noCopyToHost;
+    mirror.noCopyToLocal = p.noCopyToLocal;
+    mirror.noDeleteFiles = p.noDeleteFiles;
+    mirror.noDeleteDirs = p.noDeleteDirs;
+    mirror.noTimeAdjust = p.noTimeAdjust;
+    mirror.referenceSide = p.referenceSide;
+    mirror.changeDetection = p.changeDetection;
+    record.cacheHostListings = p.cache;
+    mirror.timeDifference = p.timeDifference;
 }

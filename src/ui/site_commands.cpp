@@ -1,6 +1,7 @@
 #include "ui/site_commands.h"
 
 #include "site/site_document.h"
+#include "site/sync_ftp_site.h"
 #include "ui/site_new.h"
 #include "ui/site_new_checks.h"
 
@@ -8,11 +9,13 @@ namespace {
 // Runs the sheet on a copy of the document's settings; true when it ended with Finish or OK
 // after a change, and then the settings are copied back.
 bool RunSheet(CSiteNew& sheet, SiteCommandDocument& document) {
-    ExchangeSiteSheet(sheet.Data(), document.Fields(), document.Site(), SheetCopy::In);
+    sheet.Record() = document.Site().Record();
+    sheet.Fields() = document.Fields();
     if (!sheet.Exec() || !sheet.Changed()) {
         return false;
     }
-    ExchangeSiteSheet(sheet.Data(), document.Fields(), document.Site(), SheetCopy::Back);
+    document.Site().SetRecord(sheet.Record());
+    document.Fields() = sheet.Fields();
     return true;
 }
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "ui/site_new_data.h"
+#include "site/site_document.h"
+#include "site/site_record.h"
 
 #include <QObject>
 
@@ -13,8 +14,9 @@ class QDialog;
 class QWidget;
 
 // The sheet through which a site is registered (a wizard of seven pages) and later edited (a
-// tabbed sheet of nine pages). It works on a copy of the settings: the caller copies them in
-// before Exec and takes them back only when Exec gave true and Changed() is set.
+// tabbed sheet of nine pages). It works on a copy of the site's record and the document's fields:
+// the caller copies them in before Exec and takes them back only when Exec gave true and
+// Changed() is set. Settings no page shows travel with the copy unchanged.
 class CSiteNew : public QObject {
     Q_OBJECT
   public:
@@ -25,7 +27,8 @@ class CSiteNew : public QObject {
     ~CSiteNew() override;
 
     Mode GetMode() const { return m_mode; }
-    SiteSheetData& Data() { return m_data; }
+    SiteRecord& Record() { return m_record; }
+    SiteDocumentFields& Fields() { return m_fields; }
     const std::string& PresetFile() const { return m_presetFile; }
 
     // Set by every change the person makes; never cleared.
@@ -53,7 +56,8 @@ class CSiteNew : public QObject {
 
     Mode m_mode;
     std::string m_presetFile;
-    SiteSheetData m_data;
+    SiteRecord m_record;
+    SiteDocumentFields m_fields;
     bool m_changed = false;
     std::unique_ptr<QDialog> m_window;
     std::vector<CSiteNewPage*> m_pages;

@@ -34,8 +34,8 @@ CSiteNewDir::CSiteNewDir(CSiteNew& sheet) : CSiteNewPage(sheet, QStringLiteral("
 }
 
 void CSiteNewDir::Fill() {
-    m_local->setText(ToQ(Data().localFolder));
-    m_host->setEditText(ToQ(Data().hostFolder));
+    m_local->setText(ToQ(Mirror().localFolder));
+    m_host->setEditText(ToQ(Mirror().hostFolder));
 }
 
 void CSiteNewDir::PickFolder() {
@@ -59,7 +59,7 @@ bool CSiteNewDir::Leave(bool check) {
         m_host->setFocus();
         return false;
     }
-    Data().localFolder = ToStd(m_local->text());
-    Data().hostFolder = ToStd(m_host->currentText());
+    Mirror().localFolder = ToStd(m_local->text());
+    Mirror().hostFolder = ToStd(m_host->currentText());
     return true;
 }

@@ -55,27 +55,25 @@ CSiteNewEtc::CSiteNewEtc(CSiteNew& sheet) : CSiteNewPage(sheet, QStringLiteral("
 }
 
 void CSiteNewEtc::Fill() {
-    const SiteSheetData& data = Data();
-    m_caseConversion->setChecked(data.caseConversion != 0);
-    (data.targetCase == 1 ? m_upper : m_lower)->setChecked(true);
-    m_lower->setEnabled(data.caseConversion != 0);
-    m_upper->setEnabled(data.caseConversion != 0);
-    m_caseExempt->setText(ToQ(data.caseExemptTypes));
-    m_nextSite->setText(ToQ(data.nextSitePath));
-    m_quit->setChecked(data.quitWhenNoNextSite != 0);
-    m_ignoreErrors->setChecked(data.ignoreTransferErrors != 0);
-    m_doubleByte->setChecked(data.includeDoubleByteNames != 0);
+    m_caseConversion->setChecked(Mirror().caseConversion != 0);
+    (Mirror().targetCase == 1 ? m_upper : m_lower)->setChecked(true);
+    m_lower->setEnabled(Mirror().caseConversion != 0);
+    m_upper->setEnabled(Mirror().caseConversion != 0);
+    m_caseExempt->setText(ToQ(Mirror().caseExemptTypes));
+    m_nextSite->setText(ToQ(Fields().nextSitePath));
+    m_quit->setChecked(Fields().quitWhenNoNextSite != 0);
+    m_ignoreErrors->setChecked(Mirror().ignoreTransferErrors != 0);
+    m_doubleByte->setChecked(Mirror().includeDoubleByteNames != 0);
 }
 
 bool CSiteNewEtc::Leave(bool) {
-    SiteSheetData& data = Data();
-    data.caseConversion = m_caseConversion->isChecked();
-    data.targetCase = m_upper->isChecked() ? 1 : 0;
-    data.caseExemptTypes = ToStd(m_caseExempt->text());
-    data.nextSitePath = ToStd(m_nextSite->text());
-    data.quitWhenNoNextSite = m_quit->isChecked();
-    data.ignoreTransferErrors = m_ignoreErrors->isChecked();
-    data.includeDoubleByteNames = m_doubleByte->isChecked();
+    Mirror().caseConversion = m_caseConversion->isChecked();
+    Mirror().targetCase = m_upper->isChecked() ? 1 : 0;
+    Mirror().caseExemptTypes = ToStd(m_caseExempt->text());
+    Fields().nextSitePath = ToStd(m_nextSite->text());
+    Fields().quitWhenNoNextSite = m_quit->isChecked();
+    Mirror().ignoreTransferErrors = m_ignoreErrors->isChecked();
+    Mirror().includeDoubleByteNames = m_doubleByte->isChecked();
     return true;
 }
 

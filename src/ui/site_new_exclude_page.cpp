@@ -98,38 +98,35 @@ CSiteNewExclude::CSiteNewExclude(CSiteNew& sheet)
 }
 
 void CSiteNewExclude::Fill() {
-    const SiteSheetData& data = Data();
-    m_excluded->setText(ToQ(data.excludedNames));
-    m_ascii->setText(ToQ(data.asciiTypes));
-    m_permissionTypes->setText(ToQ(data.permissionTypes));
-    m_permissionNumber->setText(QString::number(data.permissionNumber));
-    m_exclusionFile->setText(ToQ(data.exclusionFileName));
-    if (m_tree->topLevelItemCount() == 0 || m_tree->RootPath() != ToQ(data.localFolder)) {
+    m_excluded->setText(ToQ(Mirror().excludedNames));
+    m_ascii->setText(ToQ(Mirror().asciiTypes));
+    m_permissionTypes->setText(ToQ(Mirror().permissionTypes));
+    m_permissionNumber->setText(QString::number(Mirror().permissionNumber));
+    m_exclusionFile->setText(ToQ(Mirror().exclusionFileName));
+    if (m_tree->topLevelItemCount() == 0 || m_tree->RootPath() != ToQ(Mirror().localFolder)) {
         Rebuild();
     }
 }
 
 bool CSiteNewExclude::Leave(bool check) {
-    if (!ReadNumber(m_permissionNumber, 0, 777, Data().permissionNumber, check)) {
+    if (!ReadNumber(m_permissionNumber, 0, 777, Mirror().permissionNumber, check)) {
         return false;
     }
     ReadRules();
-    Data().permissionTypes = ToStd(m_permissionTypes->text());
+    Mirror().permissionTypes = ToStd(m_permissionTypes->text());
     return true;
 }
 
 void CSiteNewExclude::ReadRules() {
-    SiteSheetData& data = Data();
-    data.excludedNames = ToStd(m_excluded->text());
-    data.asciiTypes = ToStd(m_ascii->text());
-    data.exclusionFileName = ToStd(m_exclusionFile->text());
+    Mirror().excludedNames = ToStd(m_excluded->text());
+    Mirror().asciiTypes = ToStd(m_ascii->text());
+    Mirror().exclusionFileName = ToStd(m_exclusionFile->text());
 }
 
 void CSiteNewExclude::Rebuild() {
     ReadRules();
-    const SiteSheetData& data = Data();
-    m_tree->SetRules({data.exclusionFileName, data.excludedNames, data.asciiTypes});
-    m_tree->Build(ToQ(data.localFolder));
+    m_tree->SetRules({Mirror().exclusionFileName, Mirror().excludedNames, Mirror().asciiTypes});
+    m_tree->Build(ToQ(Mirror().localFolder));
     ShowCommandStates();
 }
 
@@ -155,12 +152,12 @@ void CSiteNewExclude::AddFrontPageNames() {
 
 void CSiteNewExclude::EditAttributes() {
     CFileAttributeDialog dialog(this);
-    std::int32_t number = Data().permissionNumber;
+    std::int32_t number = Mirror().permissionNumber;
     ReadNumber(m_permissionNumber, 0, 777, number, false);
     dialog.SetNumber(number);
     if (dialog.exec() == QDialog::Accepted) {
         m_permissionNumber->setText(QString::number(dialog.Number()));
-        Data().permissionNumber = dialog.Number();
+        Mirror().permissionNumber = dialog.Number();
         MarkChanged();
     }
 }

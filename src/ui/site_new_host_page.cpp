@@ -86,13 +86,13 @@ CSiteNewHost::CSiteNewHost(CSiteNew& sheet)
 }
 
 void CSiteNewHost::Fill() {
-    const HostScheme scheme = SplitHostScheme(Data().host);
+    const HostScheme scheme = SplitHostScheme(Connection().host);
     const bool offerTls = Sheet().GetMode() == CSiteNew::Mode::Wizard && !m_transportChosen;
     m_transport->setCurrentIndex(
         static_cast<int>(offerTls ? Transport::ExplicitTls : scheme.transport));
     m_host->setText(ToQ(scheme.address));
-    m_user->setText(ToQ(Data().user));
-    m_password->setText(ToQ(Data().password));
+    m_user->setText(ToQ(Connection().user));
+    m_password->setText(ToQ(Connection().password));
     ShowLogonNote();
 }
 
@@ -158,19 +158,19 @@ bool CSiteNewHost::Leave(bool check) {
                                              "ﾛｸﾞｲﾝできません。"));
     }
     // A port left at the old transport's default follows the new one's.
-    const Transport before = SplitHostScheme(Data().host).transport;
+    const Transport before = SplitHostScheme(Connection().host).transport;
+    const std::uint16_t port = Connection().port;
     const auto portFor = [&](Transport transport) {
-        return Data().port == DefaultPort(before) ? DefaultPort(transport)
-                                                  : static_cast<std::uint16_t>(Data().port);
+        return port == DefaultPort(before) ? DefaultPort(transport) : port;
     };
     const bool newSite = Sheet().GetMode() == CSiteNew::Mode::Wizard;
     if (check && newSite && !SettleTls(ToStd(host), portFor(Transport::ExplicitTls))) {
         return false;
     }
     m_transportChosen = true;
-    Data().port = portFor(Chosen());
-    Data().host = JoinHostScheme(Chosen(), ToStd(host));
-    Data().user = ToStd(m_user->text());
-    Data().password = ToStd(m_password->text());
+    Connection().port = portFor(Chosen());
+    Connection().host = JoinHostScheme(Chosen(), ToStd(host));
+    Connection().user = ToStd(m_user->text());
+    Connection().password = ToStd(m_password->text());
     return true;
 }

@@ -66,35 +66,37 @@ QSpinBox* CSiteNewInet::Spin(int lo, int hi) {
     return spin;
 }
 
+// The page shows the time-outs and the pause in whole seconds; the session keeps milliseconds.
 void CSiteNewInet::Fill() {
-    const SiteSheetData& data = Data();
-    m_access[data.accessType >= 0 && data.accessType < 3 ? data.accessType : 1]->setChecked(true);
-    m_proxyHost->setText(ToQ(data.proxyHost));
-    m_proxyPort->setText(QString::number(data.proxyPort));
-    m_bypass->setPlainText(ToQ(data.proxyBypass));
-    m_connectTimeout->setValue(data.connectTimeoutSeconds);
-    m_retries->setValue(data.connectRetries);
-    m_backoff->setValue(data.connectBackoffSeconds);
-    m_controlTimeout->setValue(data.controlTimeoutSeconds);
-    m_dataTimeout->setValue(data.dataTimeoutSeconds);
+    const SiteConnection& connection = Connection();
+    const std::int32_t access = connection.accessType;
+    m_access[access >= 0 && access < 3 ? access : 1]->setChecked(true);
+    m_proxyHost->setText(ToQ(connection.proxyHost));
+    m_proxyPort->setText(QString::number(connection.proxyPort));
+    m_bypass->setPlainText(ToQ(connection.proxyBypass));
+    m_connectTimeout->setValue(connection.connectTimeoutMs / 1000);
+    m_retries->setValue(connection.connectRetries);
+    m_backoff->setValue(connection.connectBackoffMs / 1000);
+    m_controlTimeout->setValue(connection.controlTimeoutMs / 1000);
+    m_dataTimeout->setValue(connection.dataTimeoutMs / 1000);
 }
 
 bool CSiteNewInet::Leave(bool check) {
-    SiteSheetData& data = Data();
-    if (!ReadNumber(m_proxyPort, 1, 65535, data.proxyPort, check)) {
+    SiteConnection& connection = Connection();
+    if (!ReadNumber(m_proxyPort, 1, 65535, connection.proxyPort, check)) {
         return false;
     }
     for (int i = 0; i < 3; ++i) {
         if (m_access[i]->isChecked()) {
-            data.accessType = i;
+            connection.accessType = i;
         }
     }
-    data.proxyHost = ToStd(m_proxyHost->text());
-    data.proxyBypass = ToStd(m_bypass->toPlainText());
-    data.connectTimeoutSeconds = m_connectTimeout->value();
-    data.connectRetries = m_retries->value();
-    data.connectBackoffSeconds = m_backoff->value();
-    data.controlTimeoutSeconds = m_controlTimeout->value();
-    data.dataTimeoutSeconds = m_dataTimeout->value();
+    connection.proxyHost = ToStd(m_proxyHost->text());
+    connection.proxyBypass = ToStd(m_bypass->toPlainText());
+    connection.connectTimeoutMs = m_connectTimeout->value() * 1000;
+    connection.connectRetries = m_retries->value();
+    connection.connectBackoffMs = m_backoff->value() * 1000;
+    connection.controlTimeoutMs = m_controlTimeout->value() * 1000;
+    connection.dataTimeoutMs = m_dataTimeout->value() * 1000;
     return true;
 }

@@ -35,7 +35,7 @@ CSiteNewName::CSiteNewName(CSiteNew& sheet) : CSiteNewPage(sheet, QStringLiteral
 }
 
 void CSiteNewName::Fill() {
-    m_name->setEditText(ToQ(Data().registeredName));
+    m_name->setEditText(ToQ(Fields().registeredName));
 }
 
 bool CSiteNewName::Leave(bool check) {
@@ -45,7 +45,7 @@ bool CSiteNewName::Leave(bool check) {
         m_name->setFocus();
         return false;
     }
-    Data().registeredName = ToStd(name);
+    Fields().registeredName = ToStd(name);
     return true;
 }
 
@@ -65,11 +65,10 @@ void CSiteNewName::PresetChosen(int index) {
         return;
     }
     const CFtpServer preset = m_presets.GetAt(index);
-    SiteSheetData& data = Data();
-    data.host = preset.m_strHost;
-    data.hostFolder = preset.m_strHostDir;
-    data.clusterSize = preset.m_nClusterSize;
-    data.capacity = static_cast<std::uint32_t>(preset.m_nCapacity);
-    data.timeDifference = preset.m_strTimeDiff;
+    Connection().host = preset.m_strHost;
+    Mirror().hostFolder = preset.m_strHostDir;
+    Mirror().clusterSize = preset.m_nClusterSize;
+    Fields().capacity = static_cast<std::uint32_t>(preset.m_nCapacity);
+    Mirror().timeDifference = preset.m_strTimeDiff;
     MarkChanged();
 }

@@ -13,8 +13,20 @@
 CSiteNewPage::CSiteNewPage(CSiteNew& sheet, const QString& caption)
     : m_sheet(sheet), m_caption(caption) {}
 
-SiteSheetData& CSiteNewPage::Data() {
-    return m_sheet.Data();
+SiteRecord& CSiteNewPage::Record() {
+    return m_sheet.Record();
+}
+
+SiteConnection& CSiteNewPage::Connection() {
+    return m_sheet.Record().connection;
+}
+
+MirrorSettings& CSiteNewPage::Mirror() {
+    return m_sheet.Record().mirror;
+}
+
+SiteDocumentFields& CSiteNewPage::Fields() {
+    return m_sheet.Fields();
 }
 
 void CSiteNewPage::Activate() {

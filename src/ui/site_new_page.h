@@ -6,7 +6,10 @@
 #include <string>
 
 class CSiteNew;
-struct SiteSheetData;
+struct MirrorSettings;
+struct SiteConnection;
+struct SiteDocumentFields;
+struct SiteRecord;
 class QAbstractButton;
 class QComboBox;
 class QLabel;
@@ -15,7 +18,8 @@ class QPlainTextEdit;
 class QSpinBox;
 
 // One page of the site sheet. The same page object serves the wizard and the tabbed sheet: it
-// shows the sheet's data when it becomes active and reads it back when it is left.
+// shows the sheet's copy of the settings when it becomes active and reads it back when it is
+// left.
 class CSiteNewPage : public QWidget {
     Q_OBJECT
   public:
@@ -23,9 +27,9 @@ class CSiteNewPage : public QWidget {
 
     QString Caption() const { return m_caption; }
 
-    // Shows the data in the controls; called each time the page becomes active.
+    // Shows the settings in the controls; called each time the page becomes active.
     void Activate();
-    // Reads the controls into the data. With `check` a refused value shows its message, puts
+    // Reads the controls into the settings. With `check` a refused value shows its message, puts
     // the focus on its field and gives false; without it a value that cannot be read is kept
     // as it was.
     virtual bool Leave(bool check) = 0;
@@ -34,7 +38,11 @@ class CSiteNewPage : public QWidget {
     virtual void Fill() = 0;
 
     CSiteNew& Sheet() { return m_sheet; }
-    SiteSheetData& Data();
+    // The sheet's copy of the settings.
+    SiteRecord& Record();
+    SiteConnection& Connection();
+    MirrorSettings& Mirror();
+    SiteDocumentFields& Fields();
     bool Filling() const { return m_filling; }
 
     // A change the person makes in the control sets the sheet's changed flag.

@@ -79,31 +79,29 @@ CSiteNewPerpos::CSiteNewPerpos(CSiteNew& sheet)
 }
 
 void CSiteNewPerpos::Fill() {
-    const SiteSheetData& data = Data();
-    m_purpose->setCurrentIndex(data.purposeIndex);
-    m_noCopyToHost->setChecked(data.noCopyToHost != 0);
-    m_noCopyToLocal->setChecked(data.noCopyToLocal != 0);
-    m_noDeleteFiles->setChecked(data.noDeleteFiles != 0);
-    m_noDeleteDirs->setChecked(data.noDeleteDirs != 0);
-    m_noTimeAdjust->setChecked(data.noTimeAdjust != 0);
-    SetChoice(m_reference, 3, data.referenceSide);
-    SetChoice(m_detection, 2, data.changeDetection);
-    m_cache->setChecked(data.cacheHostListings != 0);
+    m_purpose->setCurrentIndex(Fields().purposeIndex);
+    m_noCopyToHost->setChecked(Mirror().noCopyToHost != 0);
+    m_noCopyToLocal->setChecked(Mirror().noCopyToLocal != 0);
+    m_noDeleteFiles->setChecked(Mirror().noDeleteFiles != 0);
+    m_noDeleteDirs->setChecked(Mirror().noDeleteDirs != 0);
+    m_noTimeAdjust->setChecked(Mirror().noTimeAdjust != 0);
+    SetChoice(m_reference, 3, Mirror().referenceSide);
+    SetChoice(m_detection, 2, Mirror().changeDetection);
+    m_cache->setChecked(Record().cacheHostListings != 0);
 }
 
 bool CSiteNewPerpos::Leave(bool) {
-    SiteSheetData& data = Data();
     if (m_purpose->currentIndex() >= 0) {
-        data.purposeIndex = m_purpose->currentIndex();
+        Fields().purposeIndex = m_purpose->currentIndex();
     }
-    data.noCopyToHost = m_noCopyToHost->isChecked();
-    data.noCopyToLocal = m_noCopyToLocal->isChecked();
-    data.noDeleteFiles = m_noDeleteFiles->isChecked();
-    data.noDeleteDirs = m_noDeleteDirs->isChecked();
-    data.noTimeAdjust = m_noTimeAdjust->isChecked();
-    data.referenceSide = Choice(m_reference, 3);
-    data.changeDetection = Choice(m_detection, 2);
-    data.cacheHostListings = m_cache->isChecked();
+    Mirror().noCopyToHost = m_noCopyToHost->isChecked();
+    Mirror().noCopyToLocal = m_noCopyToLocal->isChecked();
+    Mirror().noDeleteFiles = m_noDeleteFiles->isChecked();
+    Mirror().noDeleteDirs = m_noDeleteDirs->isChecked();
+    Mirror().noTimeAdjust = m_noTimeAdjust->isChecked();
+    Mirror().referenceSide = Choice(m_reference, 3);
+    Mirror().changeDetection = Choice(m_detection, 2);
+    Record().cacheHostListings = m_cache->isChecked();
     return true;
 }
 
@@ -112,7 +110,7 @@ void CSiteNewPerpos::PurposeChosen(int purpose) {
         return;
     }
     Leave(false);
-    ApplyPurposePreset(purpose, Data());
+    ApplyPurposePreset(purpose, Record());
     Activate();
     MarkChanged();
 }

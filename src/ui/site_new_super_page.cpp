@@ -50,23 +50,25 @@ CSiteNewSuper::CSiteNewSuper(CSiteNew& sheet)
 }
 
 void CSiteNewSuper::Fill() {
-    const SiteSheetData& data = Data();
-    m_port->setText(QString::number(data.port));
-    m_passive->setChecked(data.passive != 0);
-    m_tolerance->setText(QString::number(data.timeTolerance));
-    m_timeDifference->setText(ToQ(data.timeDifference));
-    m_setPcClock->setChecked(data.setPcClock != 0);
+    m_port->setText(QString::number(Connection().port));
+    m_passive->setChecked(Connection().passive != 0);
+    m_tolerance->setText(QString::number(Mirror().timeTolerance));
+    m_timeDifference->setText(ToQ(Mirror().timeDifference));
+    m_setPcClock->setChecked(Mirror().setPcClock != 0);
 }
 
 bool CSiteNewSuper::Leave(bool check) {
-    SiteSheetData& data = Data();
-    if (!ReadNumber(m_port, 1, 65535, data.port, check) ||
-        !ReadNumber(m_tolerance, 0, std::numeric_limits<std::int32_t>::max(), data.timeTolerance,
-                    check)) {
+    std::int32_t port = Connection().port;
+    if (!ReadNumber(m_port, 1, 65535, port, check)) {
         return false;
     }
-    data.passive = m_passive->isChecked();
-    data.timeDifference = ToStd(m_timeDifference->text());
-    data.setPcClock = m_setPcClock->isChecked();
+    Connection().port = static_cast<std::uint16_t>(port);
+    if (!ReadNumber(m_tolerance, 0, std::numeric_limits<std::int32_t>::max(),
+                    Mirror().timeTolerance, check)) {
+        return false;
+    }
+    Connection().passive = m_passive->isChecked();
+    Mirror().timeDifference = ToStd(m_timeDifference->text());
+    Mirror().setPcClock = m_setPcClock->isChecked();
     return true;
 }

@@ -43,19 +43,19 @@ CSiteNewVol::CSiteNewVol(CSiteNew& sheet) : CSiteNewPage(sheet, QStringLiteral("
 }
 
 void CSiteNewVol::Fill() {
-    const std::uint32_t capacity = Data().capacity;
+    const std::uint32_t capacity = Fields().capacity;
     // The unit stays as the person left it unless the capacity changed to a value it cannot
     // show without loss.
     if (!m_unitChosen || capacity % (1u << kShift[m_unit->currentIndex()]) != 0) {
         m_unit->setCurrentIndex(UnitOf(capacity));
         m_unitChosen = true;
     }
-    m_cluster->setText(QString::number(Data().clusterSize));
+    m_cluster->setText(QString::number(Mirror().clusterSize));
     m_capacity->setText(QString::number(capacity >> kShift[m_unit->currentIndex()]));
 }
 
 bool CSiteNewVol::Leave(bool check) {
-    if (!ReadNumber(m_cluster, 0, 65536, Data().clusterSize, check)) {
+    if (!ReadNumber(m_cluster, 0, 65536, Mirror().clusterSize, check)) {
         return false;
     }
     const int shift = kShift[m_unit->currentIndex()];
@@ -65,7 +65,7 @@ bool CSiteNewVol::Leave(bool check) {
         return false;
     }
     if (ParseNumber(m_capacity, 0, largest, number)) {
-        Data().capacity = static_cast<std::uint32_t>(number << shift);
+        Fields().capacity = static_cast<std::uint32_t>(number << shift);
     }
     return true;
 }

@@ -43,16 +43,16 @@ class SiteNewExcludeTest : public QObject {
         }
         WriteFile(*m_dir / kFile, "*Data.txt\r\ngone.htm\r\n*lost.htm\r\n");
         m_sheet = std::make_unique<CSiteNew>(CSiteNew::Mode::Edit, nullptr, *m_dir / "none.txt");
-        SiteSheetData& data = m_sheet->Data();
-        data.registeredName = "site";
-        data.host = "ftp.example.jp";
-        data.user = "me";
-        data.localFolder = m_dir->Path();
-        data.hostFolder = "www";
-        data.exclusionFileName = kFile;
-        data.excludedNames = ".bak;.tmp";
-        data.asciiTypes = ".cgi";
-        data.permissionNumber = 644;
+        m_sheet->Fields().registeredName = "site";
+        SiteRecord& record = m_sheet->Record();
+        record.connection.host = "ftp.example.jp";
+        record.connection.user = "me";
+        record.mirror.localFolder = m_dir->Path();
+        record.mirror.hostFolder = "www";
+        record.mirror.exclusionFileName = kFile;
+        record.mirror.excludedNames = ".bak;.tmp";
+        record.mirror.asciiTypes = ".cgi";
+        record.mirror.permissionNumber = 644;
         m_sheet->Window()->show();
         m_sheet->Window()->findChild<QTabWidget*>()->setCurrentIndex(6);
         m_page = m_sheet->FindPage<CSiteNewExclude>();
@@ -264,12 +264,12 @@ class SiteNewExcludeTest : public QObject {
         FindButton(m_page, "属性...")->click();
         QCOMPARE(shown, 644);
         QCOMPARE(m_page->findChildren<QLineEdit*>()[3]->text(), QString("600"));
-        QCOMPARE(m_sheet->Data().permissionNumber, 600);
+        QCOMPARE(m_sheet->Record().mirror.permissionNumber, 600);
     }
 
     void withoutALocalFolderNothingIsListedOrWritten() {
         m_sheet->Window()->findChild<QTabWidget*>()->setCurrentIndex(0);
-        m_sheet->Data().localFolder.clear();
+        m_sheet->Record().mirror.localFolder.clear();
         m_sheet->Window()->findChild<QTabWidget*>()->setCurrentIndex(6);
         m_root = m_tree->topLevelItem(0);
         QCOMPARE(m_root->text(0), QString());

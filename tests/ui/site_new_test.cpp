@@ -150,7 +150,7 @@ class SiteNewTest : public QObject {
         MessageBoxSpy spy;
         Next(sheet);
         QCOMPARE(spy.texts, QStringList());
-        QCOMPARE(sheet.Data().host, "ftpes://" + host.toStdString());
+        QCOMPARE(sheet.Record().connection.host, "ftpes://" + host.toStdString());
     }
     void hostPageChecksInOrder() {
         QFETCH(QString, host);
@@ -178,8 +178,8 @@ class SiteNewTest : public QObject {
         Type(fields[1], "me");
         Next(sheet);
         QCOMPARE(WizardStep(sheet), 2);
-        QCOMPARE(sheet.Data().host, std::string("ftpes://ftp.example.jp"));
-        QCOMPARE(sheet.Data().password, std::string());
+        QCOMPARE(sheet.Record().connection.host, std::string("ftpes://ftp.example.jp"));
+        QCOMPARE(sheet.Record().connection.password, std::string());
     }
 
     // A new site goes explicit FTPS; a server that refuses AUTH TLS costs one question, and
@@ -203,7 +203,7 @@ class SiteNewTest : public QObject {
             MessageBoxSpy spy; // the same server again: no second question
             Next(sheet);
             QCOMPARE(spy.texts, QStringList());
-            QCOMPARE(sheet.Data().host, std::string("ftpes://ftp.example.jp"));
+            QCOMPARE(sheet.Record().connection.host, std::string("ftpes://ftp.example.jp"));
         }
         QCOMPARE(m_probes, (std::vector<std::string>{"ftp.example.jp:21"}));
 
@@ -214,36 +214,36 @@ class SiteNewTest : public QObject {
             Next(sheet);
             QCOMPARE(spy.texts.size(), 1);
         }
-        QCOMPARE(sheet.Data().host, std::string("other.example.jp"));
-        QCOMPARE(sheet.Data().port, 21);
+        QCOMPARE(sheet.Record().connection.host, std::string("other.example.jp"));
+        QCOMPARE(sheet.Record().connection.port, 21);
     }
 
     void transportListSetsSchemeAndDefaultPort() {
         CSiteNew sheet(CSiteNew::Mode::Edit, nullptr, m_dir / "none.txt");
         ShowEditTab(sheet, 0);
-        sheet.Data().host = "ftpes://ftp.example.jp";
+        sheet.Record().connection.host = "ftpes://ftp.example.jp";
         ShowTab(sheet, 1);
         QComboBox* transport = Controls<QComboBox>(sheet)[0];
         QCOMPARE(transport->currentIndex(), 1);
         QCOMPARE(Controls<QLineEdit>(sheet)[0]->text(), QString("ftp.example.jp"));
         Choose(transport, 2);
         ShowTab(sheet, 2);
-        QCOMPARE(sheet.Data().host, std::string("ftps://ftp.example.jp"));
-        QCOMPARE(sheet.Data().port, 990);
+        QCOMPARE(sheet.Record().connection.host, std::string("ftps://ftp.example.jp"));
+        QCOMPARE(sheet.Record().connection.port, 990);
         QVERIFY(sheet.Changed());
         QVERIFY(m_probes.empty());
         ShowTab(sheet, 1);
         Choose(transport, 0);
         ShowTab(sheet, 2);
-        QCOMPARE(sheet.Data().host, std::string("ftp.example.jp"));
-        QCOMPARE(sheet.Data().port, 21);
+        QCOMPARE(sheet.Record().connection.host, std::string("ftp.example.jp"));
+        QCOMPARE(sheet.Record().connection.port, 21);
         ShowTab(sheet, 1);
         Choose(transport, 3);
         QLabel* note = sheet.Pages()[1]->findChildren<QLabel*>().last();
         QVERIFY(note->text().contains("ssh-agent"));
         ShowTab(sheet, 2);
-        QCOMPARE(sheet.Data().host, std::string("sftp://ftp.example.jp"));
-        QCOMPARE(sheet.Data().port, 22);
+        QCOMPARE(sheet.Record().connection.host, std::string("sftp://ftp.example.jp"));
+        QCOMPARE(sheet.Record().connection.port, 22);
     }
 
     // The host page with its transport list, for the documentation (VELTRANE_SCREENSHOT_DIR).
@@ -254,8 +254,8 @@ class SiteNewTest : public QObject {
         }
         CSiteNew sheet(CSiteNew::Mode::Edit, nullptr, m_dir / "none.txt");
         ShowEditTab(sheet, 0);
-        sheet.Data().host = "sftp://www.example.jp";
-        sheet.Data().user = "user01";
+        sheet.Record().connection.host = "sftp://www.example.jp";
+        sheet.Record().connection.user = "user01";
         sheet.Window()->resize(640, 480);
         ShowTab(sheet, 1);
         QTest::qWait(200);
@@ -290,8 +290,8 @@ class SiteNewTest : public QObject {
         MessageBoxSpy spy({QMessageBox::Yes});
         ShowTab(sheet, 3);
         QCOMPARE(CurrentPage(sheet), sheet.Pages()[3]);
-        QCOMPARE(sheet.Data().hostFolder, std::string());
-        QCOMPARE(sheet.Data().localFolder, m_dir.Path());
+        QCOMPARE(sheet.Record().mirror.hostFolder, std::string());
+        QCOMPARE(sheet.Record().mirror.localFolder, m_dir.Path());
     }
 
     void presetChoiceFillsFourPages() {
@@ -315,7 +315,7 @@ class SiteNewTest : public QObject {
         QCOMPARE(Controls<QComboBox>(sheet)[0]->currentText(), QString("ﾒｶﾞﾊﾞｲﾄ"));
         ShowTab(sheet, 8);
         QCOMPARE(Controls<QLineEdit>(sheet)[2]->text(), QString("-9.0"));
-        QCOMPARE(sheet.Data().registeredName, std::string("Second host"));
+        QCOMPARE(sheet.Fields().registeredName, std::string("Second host"));
     }
 
     void typingAPresetNameAppliesNothing() {
@@ -325,8 +325,8 @@ class SiteNewTest : public QObject {
         auto* name = Controls<QComboBox>(sheet)[0];
         QTest::keyClicks(name->lineEdit(), "Second host");
         QTest::keyClick(name->lineEdit(), Qt::Key_Return);
-        QCOMPARE(sheet.Data().host, std::string());
-        QCOMPARE(sheet.Data().capacity, 0u);
+        QCOMPARE(sheet.Record().connection.host, std::string());
+        QCOMPARE(sheet.Fields().capacity, 0u);
     }
 
     // The lists offer entries; what the person types stays as typed.
@@ -344,36 +344,36 @@ class SiteNewTest : public QObject {
         QTest::keyClicks(Controls<QComboBox>(sheet)[0], "home");
         Next(sheet);
         QCOMPARE(WizardStep(sheet), 3);
-        QCOMPARE(sheet.Data().registeredName, std::string("Sec"));
-        QCOMPARE(sheet.Data().hostFolder, std::string("home"));
+        QCOMPARE(sheet.Fields().registeredName, std::string("Sec"));
+        QCOMPARE(sheet.Record().mirror.hostFolder, std::string("home"));
     }
 
     void purposePresets() {
         CSiteNew sheet(CSiteNew::Mode::Edit, nullptr, m_dir / "none.txt");
-        sheet.Data().noDeleteFiles = 1;
-        sheet.Data().referenceSide = 1;
-        sheet.Data().timeDifference = "veltrtdf.htm";
-        sheet.Data().purposeIndex = 3;
+        sheet.Record().mirror.noDeleteFiles = 1;
+        sheet.Record().mirror.referenceSide = 1;
+        sheet.Record().mirror.timeDifference = "veltrtdf.htm";
+        sheet.Fields().purposeIndex = 3;
         ShowEditTab(sheet, 3);
         auto* purpose = Controls<QComboBox>(sheet)[0];
         // The five prohibitions, the three sides, the two detections, the cache.
         const QString before = Checks(sheet);
         Choose(purpose, 2);
         QCOMPARE(Checks(sheet), before);
-        QCOMPARE(sheet.Data().timeDifference, std::string("veltrtdf.htm"));
+        QCOMPARE(sheet.Record().mirror.timeDifference, std::string("veltrtdf.htm"));
         Choose(purpose, 4);
         QCOMPARE(Checks(sheet), QString("-xxxx"
                                         "--x"
                                         "-x"
                                         "x"));
-        QCOMPARE(sheet.Data().timeDifference, std::string());
+        QCOMPARE(sheet.Record().mirror.timeDifference, std::string());
         Choose(purpose, 0);
         QCOMPARE(Checks(sheet), QString("-x---"
                                         "x--"
                                         "x-"
                                         "x"));
-        QCOMPARE(sheet.Data().timeDifference, std::string("a.htm"));
-        QCOMPARE(sheet.Data().purposeIndex, 0);
+        QCOMPARE(sheet.Record().mirror.timeDifference, std::string("a.htm"));
+        QCOMPARE(sheet.Fields().purposeIndex, 0);
         ShowTab(sheet, 8);
         QCOMPARE(Controls<QLineEdit>(sheet)[2]->text(), QString("a.htm"));
     }
@@ -396,7 +396,7 @@ class SiteNewTest : public QObject {
     void capacityUnits() {
         QFETCH(uint, capacity);
         CSiteNew sheet(CSiteNew::Mode::Edit, nullptr, m_dir / "none.txt");
-        sheet.Data().capacity = capacity;
+        sheet.Fields().capacity = capacity;
         ShowEditTab(sheet, 4);
         QTEST(Controls<QLineEdit>(sheet)[1]->text(), "number");
         QTEST(Controls<QComboBox>(sheet)[0]->currentText(), "unit");
@@ -404,13 +404,13 @@ class SiteNewTest : public QObject {
 
     void capacityIsReadInTheUnitChosenWhenLeaving() {
         CSiteNew sheet(CSiteNew::Mode::Edit, nullptr, m_dir / "none.txt");
-        sheet.Data().capacity = 1536;
+        sheet.Fields().capacity = 1536;
         ShowEditTab(sheet, 4);
         Type(Controls<QLineEdit>(sheet)[1], "3");
         Choose(Controls<QComboBox>(sheet)[0], 2);
         QCOMPARE(Controls<QLineEdit>(sheet)[1]->text(), QString("3"));
         ShowTab(sheet, 5);
-        QCOMPARE(sheet.Data().capacity, 3145728u);
+        QCOMPARE(sheet.Fields().capacity, 3145728u);
     }
 
     void numberFieldsRefuseWhatIsNoNumberOrOutOfRange_data() {
@@ -434,7 +434,7 @@ class SiteNewTest : public QObject {
         QFETCH(int, field);
         QFETCH(QString, typed);
         CSiteNew sheet(CSiteNew::Mode::Edit, nullptr, m_dir / "none.txt");
-        sheet.Data().localFolder = m_dir.Path();
+        sheet.Record().mirror.localFolder = m_dir.Path();
         ShowEditTab(sheet, tab);
         QLineEdit* edit = Controls<QLineEdit>(sheet)[field];
         Type(edit, typed);
@@ -502,11 +502,11 @@ class SiteNewTest : public QObject {
 
     // Opens the edit sheet on `tab` with valid pages before it.
     void ShowEditTab(CSiteNew& sheet, int tab) {
-        sheet.Data().registeredName = "site";
-        sheet.Data().host = "ftp.example.jp";
-        sheet.Data().user = "me";
-        sheet.Data().localFolder = m_dir.Path();
-        sheet.Data().hostFolder = "www";
+        sheet.Fields().registeredName = "site";
+        sheet.Record().connection.host = "ftp.example.jp";
+        sheet.Record().connection.user = "me";
+        sheet.Record().mirror.localFolder = m_dir.Path();
+        sheet.Record().mirror.hostFolder = "www";
         sheet.Window()->show();
         ShowTab(sheet, tab);
         QCOMPARE(CurrentPage(sheet), sheet.Pages()[tab]);
