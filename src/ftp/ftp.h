@@ -50,7 +50,7 @@ class CFtp {
     // Prepares the session (proxy, time-outs); Logon calls it. Logs the Internet lines.
     virtual FtpResult Connect();
     virtual int Disconnect();
-    // Connect, then log on with the settings below; asks for the password when none is stored.
+    // Connect, then log on with Connection(); asks for the password when none is stored.
     // Afterwards GetCurDir answers the login folder.
     virtual FtpResult Logon();
     // Closes the connection (if any), then Disconnect. Always 1.
