@@ -1,5 +1,6 @@
 #include "site/sync_run_fixture.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -296,6 +297,44 @@ std::vector<std::string> RecordsOf(const std::string& path) {
         at = end == std::string::npos ? text.size() : end + 2;
     }
     return records;
+}
+
+// The views read the job's state from their own thread while the worker runs, and a forced
+// end takes the transfer log away from a worker that goes on for a while.
+TEST_F(SyncRunTest, ReadsDuringARunShowItsStateAndAForcedEndClosesTheLog) {
+    WriteFile(Local("a.htm"), "a");
+    WriteFile(Local("b.htm"), "b");
+    SettingsStore().WriteInt("SyncProp/Confirm", "CopytoFile", 1);
+    const std::string logPath = m_trash / "site1218.txt";
+    m_site.SetTransferLogPath(logPath);
+    std::promise<void> asked, go;
+    int confirms = 0;
+    m_prompter.onConfirm = [&, release = go.get_future().share()] {
+        if (++confirms == 2) {
+            asked.set_value();
+            release.wait();
+        }
+    };
+    ASSERT_TRUE(m_site.Start({&m_prompter, &m_output, {}, false}));
+    asked.get_future().wait(); // a.htm is sent, b.htm is asked about
+
+    EXPECT_EQ(m_site.Counters().filesToHost, 1);
+    EXPECT_EQ(m_site.CurrentLocalFolder(), m_local.Path());
+    EXPECT_EQ(m_site.CurrentHostFolder(), "/www");
+    m_site.ForcedEnd();
+    EXPECT_EQ(m_site.ExitCode(), -1);
+    go.set_value();
+    while (!m_site.WorkerDone())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+
+    const std::vector<std::string> records = RecordsOf(logPath);
+    const auto mentions = [&](const std::string& name) {
+        return std::any_of(records.begin(), records.end(), [&](const std::string& record) {
+            return record.find(name) != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(mentions("a.htm")) << ::testing::PrintToString(records);
+    EXPECT_FALSE(mentions("b.htm")) << ::testing::PrintToString(records);
 }
 
 TEST_F(SyncRunTest, TransferLogRecordsEachOperationAndMarksFailures) {
