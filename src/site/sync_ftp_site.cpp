@@ -1,5 +1,7 @@
 #include "site/sync_ftp_site.h"
 
+#include "site/watch_loop.h"
+
 #include <climits>
 #include <system_error>
 #include <utility>
@@ -63,8 +65,10 @@ bool CSyncFtpSite::StartWatch(const SyncEnvironment& environment,
     // Edits are made locally: a site that follows the host has nothing to watch.
     if (m_mirror.referenceSide == 1)
         return false;
-    return Launch(environment, [this, environment, rules = Rules(environment.delHostFirst),
-                                settle] { return m_job.Watch(environment, rules, settle); });
+    return Launch(environment,
+                  [this, environment, rules = Rules(environment.delHostFirst), settle] {
+                      return WatchLoop::Run(m_job, environment, rules, settle);
+                  });
 }
 
 bool CSyncFtpSite::Launch(const SyncEnvironment& environment, std::function<std::int32_t()> body) {

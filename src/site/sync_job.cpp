@@ -4,6 +4,7 @@
 #include "site/directory_compare.h"
 #include "site/dry_run.h"
 #include "site/element_operations.h"
+#include "site/folder_scope.h"
 #include "site/host_cache_file.h"
 #include "site/lock_file.h"
 #include "site/sync_ftp_site.h"
@@ -31,6 +32,13 @@ std::string ToLocalSlashes(std::string path) {
 bool IsFolder(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string FolderList(const FolderScope& folders) {
+    std::string text;
+    for (const std::string& folder : folders.Folders())
+        text += (text.empty() ? "/" : ", /") + folder;
+    return text;
 }
 
 } // namespace
@@ -156,6 +164,49 @@ std::int32_t SyncJob::Run(const SyncEnvironment& environment, const SyncRules& r
         m_session.SetPrompter(previousPrompter);
     }
     return result;
+}
+
+SessionOutput* SyncJob::BeginWatch(const SyncEnvironment& environment) {
+    m_session.m_bStop = 0;
+    m_session.m_bAbort = 0;
+    m_pass = PassLimits();
+    m_pass.watching = true;
+    m_watchState = WatchState::Waiting;
+    SessionOutput* const previousOutput = m_session.Output();
+    m_gate.Open(environment.output, environment.prompter);
+    m_session.SetOutput(&m_gate, m_settings.m_nMaxLogLines);
+    return previousOutput;
+}
+
+bool SyncJob::RunPass(const SyncEnvironment& environment, const SyncRules& rules,
+                      const FolderScope* folders) {
+    if (folders)
+        m_session.Log("変更を転送します: " + FolderList(*folders));
+    m_pass.folders = folders;
+    const bool ok = Run(environment, rules, nullptr) != 0;
+    m_pass.folders = nullptr;
+    return ok;
+}
+
+void SyncJob::EndWatch(SessionOutput* previousOutput) {
+    // The last pass left the cache in step: the lock file goes as after a run.
+    if (m_runLock.Held() && !m_runLock.CacheUntrusted())
+        m_runLock.CacheSaved();
+    m_runLock.Release();
+    m_pass = PassLimits();
+    m_watchState = WatchState::Off;
+    if (!m_bForcedEnd)
+        m_session.SetOutput(previousOutput, m_settings.m_nMaxLogLines);
+}
+
+void SyncJob::StopPass() {
+    int running = 0;
+    m_session.m_bStop.compare_exchange_strong(running, m_pass.watching ? 2 : 1);
+}
+
+bool SyncJob::TakePassStop() {
+    int passStopped = 2;
+    return m_session.m_bStop.compare_exchange_strong(passStopped, 0);
 }
 
 bool SyncJob::LocalRoot(std::string& root) const {

@@ -10,7 +10,6 @@
 #include "site/transfer_log.h"
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -63,13 +62,21 @@ class SyncJob {
                      std::vector<PlanStep>* plan);
     // Run, then the report after a transfer that the confirmation settings ask for.
     std::int32_t RunAndReport(const SyncEnvironment& environment, const SyncRules& rules);
-    // One transfer, then one over the folders that changed each time the local tree has been
-    // quiet for `settle`, until a stop request. Non-zero when the host was in step at the end.
-    std::int32_t Watch(SyncEnvironment environment, const SyncRules& rules,
-                       std::chrono::milliseconds settle);
+
+    // A watch (see WatchLoop) is a row of passes between BeginWatch and EndWatch: the site's
+    // lock is held across them, and a stop between passes is kept for the next one.
+    // BeginWatch returns the session's output to give back to EndWatch.
+    SessionOutput* BeginWatch(const SyncEnvironment& environment);
+    // One pass over `folders` (none: the whole tree); false when it did not complete.
+    bool RunPass(const SyncEnvironment& environment, const SyncRules& rules,
+                 const FolderScope* folders);
+    void EndWatch(SessionOutput* previousOutput);
     WatchState Watching() const { return m_watchState; }
+    void SetWatchState(WatchState state) { m_watchState = state; }
     // Ends the pass under way but not the watch; a plain stop request outside a watch.
     void StopPass();
+    // True, and the stop cleared, when StopPass ended the last pass of a watch.
+    bool TakePassStop();
     // Lets go of the transfer log and of the views' output and questions at once, from any
     // thread; the run stops at its next check.
     void ForceEnd();
@@ -88,6 +95,9 @@ class SyncJob {
     bool IsRunning() const { return m_bRunning && !m_bForcedEnd; }
     bool SiteWasBusy() const { return m_bSiteBusy; }
     std::int32_t TimeDifference() const { return m_nTimeDifference; }
+    // The local folder setting as an absolute path; false when it is no folder.
+    bool LocalRoot(std::string& root) const;
+    const CSyncFtpSite& Settings() const { return m_settings; }
     // The file name of the site's run lock, which the walk leaves out of the local listings.
     std::string RunLockName() const;
 
@@ -119,11 +129,8 @@ class SyncJob {
         SyncRules rules;
         std::unique_ptr<ElementOperations> actions;
     };
-    struct WatchLoop;
 
     std::int32_t Transfer(Steps& run);
-    // The local folder setting as an absolute path; false when it is no folder.
-    bool LocalRoot(std::string& root) const;
     bool EnterHostRoot(Steps& run);
     bool Compare(Steps& run);
     // True, with a note in the log and the plan, when a preview takes the difference as 0
@@ -138,12 +145,6 @@ class SyncJob {
     void TrustCacheOrNot(bool preview);
     // After the logoff: the mark goes when the cache file is in step with the host.
     void SettleRunLock(const std::string& localRoot, bool preview);
-    // One pass of a watch; false when it did not complete.
-    bool WatchPass(const SyncEnvironment& environment, const SyncRules& rules,
-                   const FolderScope* folders);
-    // Logs on and off again with nothing shown: whether the host takes a logon now.
-    bool HostAnswers(const std::string& password) const;
-    void EndWatch(SessionOutput* previousOutput);
 
     VirtualFTPSite& m_session;
     const CSyncFtpSite& m_settings;
