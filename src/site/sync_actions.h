@@ -1,40 +1,11 @@
 #pragma once
 
-#include <cstdint>
+#include "site/sync_rules.h"
+
 #include <string>
-#include <vector>
 
 class CFileEntry;
 class CFileEntryList;
-
-// Everything the comparison reads about a site for one run.
-struct SyncRules {
-    bool caseConversion = false;
-    std::int32_t targetCase = 0; // 0 lower, 1 upper
-    std::string caseExemptTypes;
-    std::int32_t changeDetection = 0; // 0 times, 1 archive attribute
-    bool noCopyToHost = false, noCopyToLocal = false;
-    bool noDeleteFiles = false, noDeleteDirs = false, noTimeAdjust = false;
-    std::int32_t timeDifference = 0; // host clock minus PC clock, seconds
-    std::int32_t timeTolerance = 1;  // minutes
-    std::string asciiTypes;          // sent in ASCII mode; their sizes differ between sides
-    bool ignoreTransferErrors = false;
-    bool includeDoubleByteNames = false;
-    std::string exclusionFileName;
-    std::string excludedNames;
-    // Wildcard patterns of names kept out of this run only, matched ignoring letter case.
-    std::vector<std::string> excludePatterns;
-    bool fullTraversal = false;
-    bool delHostFirst = false;
-    // Type keys whose host permissions are set after each upload, and the number sent.
-    std::string permissionTypes;
-    std::int32_t permissionNumber = 755;
-    // Bytes; each counted entry is rounded up to a multiple of it.
-    std::int32_t clusterSize = 512;
-    // The joint-work check at the start and the end of a run.
-    bool lockCheck = false;
-    std::string lockFileName;
-};
 
 // What the comparison does to the two sides: moving between folders, listing them and the
 // element operations. The run does them; a preview records them instead. Names are relative to

@@ -2,8 +2,8 @@
 
 #include "site/plan_step.h"
 #include "site/site_record.h"
-#include "site/sync_actions.h"
 #include "site/sync_job.h"
+#include "site/sync_rules.h"
 #include "site/sync_run_end.h"
 #include "site/virtual_ftp_site.h"
 

@@ -2,7 +2,7 @@
 
 #include "ftp/file_entry.h"
 #include "site/directory_compare.h"
-#include "site/dry_run.h"
+#include "site/dry_run_actions.h"
 #include "site/element_operations.h"
 #include "site/folder_scope.h"
 #include "site/host_cache_file.h"

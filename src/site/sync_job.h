@@ -4,7 +4,9 @@
 #include "site/plan_step.h"
 #include "site/run_gate.h"
 #include "site/run_lock.h"
-#include "site/sync_actions.h"
+#include "site/sync_counters.h"
+#include "site/sync_environment.h"
+#include "site/sync_rules.h"
 #include "site/sync_run_end.h"
 #include "site/transfer_confirmation.h"
 #include "site/transfer_log.h"
@@ -23,23 +25,6 @@ class ElementOperations;
 class FolderScope;
 class SessionOutput;
 class VirtualFTPSite;
-
-// The counts of one run, in the order the views show them.
-struct SyncCounters {
-    std::int32_t filesProcessed = 0, dirsProcessed = 0, filesToLocal = 0, filesToHost = 0,
-                 localFilesDeleted = 0, localDirsDeleted = 0, hostFilesDeleted = 0,
-                 hostDirsDeleted = 0, renames = 0, localDirsCreated = 0, hostDirsCreated = 0;
-    // Bytes: every counted entry rounded up to whole clusters, in 32-bit arithmetic.
-    std::uint32_t usedVolume = 0;
-};
-
-// What a run talks to. Both may be called from the worker thread.
-struct SyncEnvironment {
-    Prompter* prompter = nullptr;         // questions, confirmations
-    SessionOutput* output = nullptr;      // FTP command log, progress, rate, caption
-    std::function<bool()> beforeTransfer; // the clock rule before a transfer; false: do not start
-    bool delHostFirst = false;            // SyncProp/DelHostFirst
-};
 
 // The running work of a site: one run (or a watch's passes) over the site's session, with the
 // state that belongs to it (counters, current folders, transfer log, confirmation, the gate to

@@ -1,4 +1,4 @@
-#include "site/dry_run.h"
+#include "site/dry_run_actions.h"
 
 #include "ftp/file_entry.h"
 #include "platform/text_utils.h"
