@@ -117,21 +117,21 @@ void FtpView2::Connect(const std::string& cacheFolder) {
     auto result = std::make_shared<Result>();
     OnHost(
         [cacheFolder, result](CSyncFtpSite& site) {
-            if (!site.VirtualFTPSite::Logon(cacheFolder))
+            if (!site.Logon(cacheFolder))
                 return;
             result->ok = true;
-            site.VirtualFTPSite::GetCurDir(result->current);
+            site.GetCurDir(result->current);
             site.DetectSeparator(result->current);
             if (site.Mirror().hostFolder.empty())
                 result->filledHostFolder = true;
             else
-                site.VirtualFTPSite::ChangeDir(site.Mirror().hostFolder, false);
+                site.ChangeDir(site.Mirror().hostFolder, false);
             // A failed measurement is in the log; the lists then show the times as listed.
             if (!DetermineTimeDifference(site, site.Mirror().timeDifference,
                                          site.Mirror().setPcClock != 0, site.Clock(),
                                          result->difference))
                 result->difference = 0;
-            site.VirtualFTPSite::GetCurDir(result->current);
+            site.GetCurDir(result->current);
         },
         [this, result] {
             if (!result->ok)
@@ -148,7 +148,7 @@ void FtpView2::Connect(const std::string& cacheFolder) {
 
 void FtpView2::Disconnect() {
     m_disconnecting = true;
-    OnHost([](CSyncFtpSite& site) { site.VirtualFTPSite::Logoff(); },
+    OnHost([](CSyncFtpSite& site) { site.Logoff(); },
            [this] {
                m_disconnecting = false;
                m_localList->View()->setFocus();
@@ -224,8 +224,7 @@ void FtpView2::ExpandHostItem(QTreeWidgetItem* item) {
     OnHost(
         [path, entries, ok](CSyncFtpSite& site) {
             CFileEntryList list;
-            *ok = site.VirtualFTPSite::ChangeDir(path, false) &&
-                  site.VirtualFTPSite::ListDir(std::string(), list, false);
+            *ok = site.ChangeDir(path, false) && site.ListDir(std::string(), list, false);
             list.Sort();
             *entries = EntriesWithoutDots(list);
         },
@@ -251,8 +250,7 @@ void FtpView2::FillHostList(bool force, std::function<void(bool)> then) {
     OnHost(
         [path, force, entries, ok](CSyncFtpSite& site) {
             CFileEntryList list;
-            *ok = site.VirtualFTPSite::ChangeDir(path, force) &&
-                  site.VirtualFTPSite::ListDir(std::string(), list, force);
+            *ok = site.ChangeDir(path, force) && site.ListDir(std::string(), list, force);
             *entries = EntriesWithoutDots(list);
         },
         [this, path, entries, ok, then] {
@@ -407,6 +405,6 @@ void FtpView2::ChangeAttributes() {
     const std::vector<CFileEntry> items = m_hostList->SelectedEntries();
     OnHost([=](CSyncFtpSite& site) {
         for (const CFileEntry& item : items)
-            site.VirtualFTPSite::ChangeMode(site.Join(folder, item.m_strName), mode);
+            site.ChangeMode(site.Join(folder, item.m_strName), mode);
     });
 }
