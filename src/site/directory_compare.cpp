@@ -174,10 +174,7 @@ bool CDirectoryCompare::OfferDownload(const CFileEntry* local, const CFileEntry&
     const Decision decision = Ask(CTransferConfirmation::CopyFileToLocal, local, &host);
     if (decision != Decision::Do)
         return decision == Decision::Skip;
-    if (!m_actions.Download(host))
-        return m_rules.ignoreTransferErrors;
-    m_actions.CountEntry(host);
-    return true;
+    return m_actions.Download(host) || m_rules.ignoreTransferErrors;
 }
 
 bool CDirectoryCompare::OfferDeletion(const CFileEntry& entry, bool hostSide) {

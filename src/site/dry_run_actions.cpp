@@ -83,8 +83,10 @@ bool DryRunActions::Download(const CFileEntry& host) {
     const std::string name = CaseForm(host.m_strName, m_rules);
     if (!IsSafeLocalName(name))
         return ElementOperations::Download(host); // logs and refuses like the run
-    return Plan({PlanStep::Download, false, HostPath(host.m_strName), LocalPath(name),
-                 static_cast<std::int64_t>(host.m_nSize)});
+    Plan({PlanStep::Download, false, HostPath(host.m_strName), LocalPath(name),
+          static_cast<std::int64_t>(host.m_nSize)});
+    CountEntry(host);
+    return true;
 }
 
 bool DryRunActions::DeletionAllowed(const CFileEntry& entry) const {

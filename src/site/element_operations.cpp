@@ -8,6 +8,7 @@
 #include "site/directory_compare.h"
 #include "site/host_cache_file.h"
 #include "site/local_replacement.h"
+#include "site/pooled_transfers.h"
 #include "site/sync_job.h"
 #include "site/virtual_ftp_site.h"
 
@@ -25,8 +26,17 @@ bool IsSafeLocalName(const std::string& name) {
            name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
 }
 
-ElementOperations::ElementOperations(SyncJob& job, const SyncRules& rules)
-    : m_job(job), m_session(job.Session()), m_rules(rules), m_runLockName(job.RunLockName()) {}
+ElementOperations::ElementOperations(SyncJob& job, const SyncRules& rules, int connections)
+    : m_job(job), m_session(job.Session()), m_rules(rules), m_runLockName(job.RunLockName()) {
+    if (connections > 1)
+        m_transfers = std::make_unique<PooledTransfers>(job, connections);
+}
+
+ElementOperations::~ElementOperations() = default;
+
+bool ElementOperations::Settle() {
+    return !m_transfers || m_transfers->Settle() || m_rules.ignoreTransferErrors;
+}
 
 std::string ElementOperations::LocalFolder() const {
     return m_job.CurrentLocalFolder();
@@ -213,33 +223,46 @@ bool ElementOperations::Upload(const CFileEntry& local) {
     const std::string path = LocalPathOf(name);
     if (path.empty())
         return false;
-    const int type = TransferTypeOf(name);
-    return FinishUpload(SendFile(name, path, type), local, name, type);
+    Sent sent{name, LocalFolder(), name, path, TransferTypeOf(name)};
+    if (m_transfers)
+        return HandUpload(local, std::move(sent));
+    return FinishUpload(SendFile(sent), local, sent);
 }
 
-bool ElementOperations::SendFile(const std::string& name, const std::string& path, int type) {
-    m_session.SetTransferType(type);
-    return bool(m_session.CopyToHost(name, path, true));
+bool ElementOperations::SendFile(const Sent& sent) {
+    m_session.SetTransferType(sent.type);
+    return bool(m_session.CopyToHost(sent.hostName, sent.localPath, true));
 }
 
-bool ElementOperations::FinishUpload(bool copied, const CFileEntry& local, const std::string& name,
-                                     int type) {
-    const std::string folder = LocalFolder();
-    m_job.Record([&](CTransferLog& log) { log.CopyTo(copied, folder, name, type); });
+// The pool's session knows no cache: the walk's own session keeps it, by the full path.
+bool ElementOperations::HandUpload(const CFileEntry& local, Sent sent) {
+    sent.hostName = m_session.Join(HostFolder(), sent.name);
+    const PoolTransfer transfer{PoolTransfer::Up, sent.hostName, sent.localPath, -1, sent.type};
+    return m_transfers->Hand(
+        transfer, HostFolder(),
+        [this, local, sent](bool copied) {
+            m_session.NoteUpload(sent.hostName, sent.localPath, copied);
+            return FinishUpload(copied, local, sent);
+        },
+        m_rules.ignoreTransferErrors);
+}
+
+bool ElementOperations::FinishUpload(bool copied, const CFileEntry& local, const Sent& sent) {
+    m_job.Record([&](CTransferLog& log) { log.CopyTo(copied, sent.folder, sent.name, sent.type); });
     if (!copied)
         return false;
-    if (MatchesTypeList(name, m_rules.permissionTypes)) {
-        const bool changed = bool(m_session.ChangeMode(name, m_rules.permissionNumber));
-        m_job.Record([&](CTransferLog& log) { log.Chmod(changed, folder, name); });
+    if (MatchesTypeList(sent.name, m_rules.permissionTypes)) {
+        const bool changed = bool(m_session.ChangeMode(sent.hostName, m_rules.permissionNumber));
+        m_job.Record([&](CTransferLog& log) { log.Chmod(changed, sent.folder, sent.name); });
         if (!changed)
             return false;
     }
     m_job.Bump(&SyncCounters::filesToHost);
     CountEntry(local);
     std::int64_t hostTime = 0;
-    if (!m_rules.noTimeAdjust && !ListedHostTime(name, hostTime))
+    if (!m_rules.noTimeAdjust && !ListedHostTime(sent.hostName, hostTime))
         return false;
-    AdjustLocalFile(LocalPathOf(name), hostTime);
+    AdjustLocalFile(sent.localPath, hostTime);
     return true;
 }
 
@@ -258,19 +281,34 @@ bool ElementOperations::Download(const CFileEntry& host) {
     const std::string target = LocalPathOf(name);
     if (target.empty())
         return false;
-    const int type = TransferTypeOf(name);
-    m_session.SetTransferType(type);
-    return FinishDownload(DownloadInto(host, target), host, name, type);
+    Sent sent{name, HostFolder(), host.m_strName, target, TransferTypeOf(name)};
+    if (m_transfers)
+        return HandDownload(host, std::move(sent));
+    m_session.SetTransferType(sent.type);
+    return FinishDownload(DownloadInto(host, target), host, sent);
 }
 
-bool ElementOperations::FinishDownload(bool copied, const CFileEntry& host, const std::string& name,
-                                       int type) {
-    const std::string folder = HostFolder();
-    m_job.Record([&](CTransferLog& log) { log.CopyFrom(copied, folder, name, type); });
+bool ElementOperations::HandDownload(const CFileEntry& host, Sent sent) {
+    sent.hostName = m_session.Join(sent.folder, host.m_strName);
+    const PoolTransfer transfer{PoolTransfer::Down, sent.hostName, sent.localPath,
+                                std::int64_t(host.m_nSize), sent.type};
+    return m_transfers->Hand(
+        transfer, sent.folder,
+        [this, host, sent](bool copied) {
+            m_transfers->RereadWhenLanded(sent.folder);
+            return FinishDownload(copied, host, sent);
+        },
+        m_rules.ignoreTransferErrors);
+}
+
+bool ElementOperations::FinishDownload(bool copied, const CFileEntry& host, const Sent& sent) {
+    m_job.Record(
+        [&](CTransferLog& log) { log.CopyFrom(copied, sent.folder, sent.name, sent.type); });
     if (!copied)
         return false;
     m_job.Bump(&SyncCounters::filesToLocal);
-    AdjustLocalFile(LocalPathOf(name), host.m_tLastWrite);
+    AdjustLocalFile(sent.localPath, host.m_tLastWrite);
+    CountEntry(host);
     return true;
 }
 
@@ -284,6 +322,8 @@ bool ElementOperations::DownloadInto(const CFileEntry& host, const std::string& 
 bool ElementOperations::DeleteHostFile(const CFileEntry& host) {
     if (m_rules.noDeleteFiles || SkipsName(host.m_strName))
         return true;
+    if (!Settle())
+        return false;
     const bool deleted = bool(m_session.DeleteFile(host.m_strName));
     const std::string folder = HostFolder();
     m_job.Record([&](CTransferLog& log) { log.Del(deleted, folder, host.m_strName); });
@@ -295,6 +335,8 @@ bool ElementOperations::DeleteHostFile(const CFileEntry& host) {
 bool ElementOperations::DeleteHostDir(const CFileEntry& host) {
     if (m_rules.noDeleteDirs || SkipsName(host.m_strName))
         return true;
+    if (!Settle())
+        return false;
     if (!ChangeHostDir(host.m_strName, false))
         return false;
     CFileEntryList inside;
@@ -326,6 +368,8 @@ bool ElementOperations::DeleteHostDir(const CFileEntry& host) {
 bool ElementOperations::DeleteLocalFile(const CFileEntry& local) {
     if (m_rules.noDeleteFiles || SkipsName(local.m_strName))
         return true;
+    if (!Settle())
+        return false;
     const std::string path = LocalPathOf(local.m_strName);
     if (path.empty())
         return false;
@@ -347,6 +391,8 @@ bool ElementOperations::DeleteLocalEntry(const CFileEntry& entry) {
 bool ElementOperations::DeleteLocalDir(const CFileEntry& local) {
     if (m_rules.noDeleteDirs || SkipsName(local.m_strName))
         return true;
+    if (!Settle())
+        return false;
     const std::string path = LocalPathOf(local.m_strName);
     struct stat st;
     if (path.empty() || ::lstat(path.c_str(), &st) != 0)
@@ -423,6 +469,8 @@ bool ElementOperations::MakeLocalDir(const std::string& name) {
 }
 
 bool ElementOperations::RenameLocal(const std::string& name, const std::string& newName) {
+    if (!Settle())
+        return false;
     const std::string from = LocalPathOf(name), to = LocalPathOf(newName);
     if (from.empty() || to.empty() || std::rename(from.c_str(), to.c_str()) != 0) {
         Log("ERR>" + name + " をﾘﾈｰﾑできません。");
@@ -433,6 +481,8 @@ bool ElementOperations::RenameLocal(const std::string& name, const std::string& 
 }
 
 bool ElementOperations::RenameHost(const std::string& name, const std::string& newName) {
+    if (!Settle())
+        return false;
     if (!m_session.RenameFile(name, newName)) {
         Log("ERR>" + name + " をﾘﾈｰﾑできません。");
         return false;
@@ -444,6 +494,9 @@ bool ElementOperations::RenameHost(const std::string& name, const std::string& n
 bool ElementOperations::NameTaken(const std::string& name, const std::string& newName,
                                   bool hostSide) {
     if (hostSide) {
+        // Files still on the way would show under their temporary names.
+        if (m_transfers)
+            m_transfers->Wait();
         // Asked afresh: a cached listing may not show a file uploaded by someone else.
         CFileEntryList listing;
         if (!m_session.ListFromHost(std::string(), listing) || listing.UnreadableLines() > 0)

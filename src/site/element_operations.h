@@ -3,8 +3,10 @@
 #include "site/sync_actions.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+class PooledTransfers;
 class SyncJob;
 class VirtualFTPSite;
 
@@ -12,7 +14,14 @@ class VirtualFTPSite;
 // its transfer log record and counts into the job's counters. Settings come from `rules` alone.
 class ElementOperations : public SyncActions {
   public:
-    ElementOperations(SyncJob& job, const SyncRules& rules);
+    // With more than one connection the files travel on a pool of sessions beside the main one.
+    ElementOperations(SyncJob& job, const SyncRules& rules, int connections = 1);
+    // Stops what is still on the way; Settle first to finish it.
+    ~ElementOperations() override;
+
+    // Waits until every file on the way has landed and been finished. False when one of them
+    // failed and failures end the run.
+    bool Settle();
 
     // The run's local root: symbolic links are followed only to files inside it.
     void SetLocalRoot(const std::string& root);
@@ -68,11 +77,21 @@ class ElementOperations : public SyncActions {
     std::string m_runLockName;
 
   private:
+    // A file as its finish needs it, also once the walk has moved on.
+    struct Sent {
+        std::string name;   // on the receiving side
+        std::string folder; // its record's: the local folder of an upload, the host's of a download
+        std::string hostName; // for the session: the name in the current folder, or the full path
+        std::string localPath;
+        int type = 2;
+    };
     // A transfer is the copy itself and its finish on the walk's thread: the transfer log
     // record and, after a good copy, permissions, counters and the local file's times.
-    bool SendFile(const std::string& name, const std::string& path, int type);
-    bool FinishUpload(bool copied, const CFileEntry& local, const std::string& name, int type);
-    bool FinishDownload(bool copied, const CFileEntry& host, const std::string& name, int type);
+    bool SendFile(const Sent& sent);
+    bool FinishUpload(bool copied, const CFileEntry& local, const Sent& sent);
+    bool FinishDownload(bool copied, const CFileEntry& host, const Sent& sent);
+    bool HandUpload(const CFileEntry& local, Sent sent);
+    bool HandDownload(const CFileEntry& host, Sent sent);
     // The last-write time the host lists for `name` in the current host folder.
     bool ListedHostTime(const std::string& name, std::int64_t& time);
     bool IsLinkToLeaveAlone(const std::string& path) const;
@@ -83,6 +102,7 @@ class ElementOperations : public SyncActions {
     bool KeepFolder(const std::string& name);
 
     int m_keptFolders = 0;
+    std::unique_ptr<PooledTransfers> m_transfers;
 };
 
 // What a deletion on the host passes over: hidden names and links.

@@ -97,3 +97,10 @@ bool HostCache::ReadFolders(const std::string& bytes) {
     }
     return archive.AtEnd();
 }
+
+std::vector<std::string> HostCache::Folders() const {
+    std::vector<std::string> paths;
+    for (const auto& [path, listing] : m_folders)
+        paths.push_back(path);
+    return paths;
+}

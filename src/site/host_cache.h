@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 // The cached listings of host folders, keyed by full host path (byte for byte, letter case
 // counts), with the time of the last change and whether it differs from its file.
@@ -30,6 +31,8 @@ class HostCache {
     bool IsChanged() const { return m_bChanged; }
     std::uint32_t TimeStamp() const { return m_timeStamp; }
     std::size_t FolderCount() const { return m_folders.size(); }
+    // The cached folders' paths, in order.
+    std::vector<std::string> Folders() const;
 
     // The cache file's form: the time stamp, the folder count, then each path and listing.
     std::string Serialize() const;

@@ -25,6 +25,8 @@ class SyncActions {
     virtual bool ListLocal(CFileEntryList& list) = 0;
     virtual bool ListHost(CFileEntryList& list) = 0;
 
+    // Each counts the entry once its copy has succeeded. A copy may still be on the way when
+    // they return; its failure is then reported by a later operation.
     virtual bool Upload(const CFileEntry& local) = 0;
     virtual bool Download(const CFileEntry& host) = 0;
     virtual bool DeleteHostFile(const CFileEntry& host) = 0;

@@ -64,6 +64,8 @@ class CSyncFtpSite : public VirtualFTPSite {
     std::string CurrentLocalFolder() const { return m_job.CurrentLocalFolder(); }
     std::string CurrentHostFolder() const { return m_job.CurrentHostFolder(); }
     SyncCounters Counters() const { return m_job.Counters(); }
+    // ">>> name" / "<<< name" for each file moving on the run's extra connections now.
+    std::vector<std::string> FilesInFlight() const { return m_job.FilesInFlight(); }
     // The transfer log of the next run; empty: none.
     void SetTransferLogPath(const std::string& path) { m_strTransferLogPath = path; }
     const std::string& TransferLogPath() const { return m_strTransferLogPath; }

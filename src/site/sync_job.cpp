@@ -10,6 +10,7 @@
 #include "site/sync_ftp_site.h"
 #include "site/time_difference.h"
 #include "site/time_difference_rules.h"
+#include "site/transfer_pool.h"
 
 #include <algorithm>
 #include <ctime>
@@ -69,8 +70,25 @@ void SyncJob::ForceEnd() {
     m_runEnd = SyncRunEnd::Stopped;
     m_session.m_bStop = 1;
     m_gate.Close();
+    {
+        std::lock_guard lock(m_poolLock);
+        if (m_pool) {
+            m_pool->Abort();
+            m_session.AbortTransfer();
+        }
+    }
     std::lock_guard lock(m_logLock);
     m_transferLog.Close();
+}
+
+void SyncJob::LendPool(TransferPool* pool) {
+    std::lock_guard lock(m_poolLock);
+    m_pool = pool;
+}
+
+std::vector<std::string> SyncJob::FilesInFlight() const {
+    std::lock_guard lock(m_poolLock);
+    return m_pool ? m_pool->InFlight() : std::vector<std::string>();
 }
 
 std::string SyncJob::CurrentLocalFolder() const {
@@ -151,7 +169,8 @@ std::int32_t SyncJob::Run(const SyncEnvironment& environment, const SyncRules& r
     if (plan)
         run.actions = std::make_unique<DryRunActions>(*this, run.rules, *plan);
     else
-        run.actions = std::make_unique<ElementOperations>(*this, run.rules);
+        run.actions =
+            std::make_unique<ElementOperations>(*this, run.rules, environment.connections);
     m_runEnd = SyncRunEnd::Failed;
     const std::int32_t result = Transfer(run);
     if (!m_bForcedEnd) {
@@ -356,6 +375,9 @@ bool SyncJob::Compare(Steps& run) {
         result = compare.LocalReference(true, !plannedRoot);
         break;
     }
+    // The files still on the way land before anything looks at the host again or saves the
+    // cache, however the walk ended.
+    result = run.actions->Settle() && result;
     for (const std::string& folder : compare.IncompleteFolders()) {
         m_session.Log("ERR>" + folder +
                       " の一覧に読めない行があったので、そこでは何も削除しませんでした。");

@@ -24,6 +24,7 @@ class CSyncFtpSite;
 class ElementOperations;
 class FolderScope;
 class SessionOutput;
+class TransferPool;
 class VirtualFTPSite;
 
 // The running work of a site: one run (or a watch's passes) over the site's session, with the
@@ -99,6 +100,10 @@ class SyncJob {
     void Record(const std::function<void(CTransferLog&)>& write);
     Prompter::Answer ShowMessage(const std::string& text, Prompter::Icon icon,
                                  Prompter::Buttons buttons = Prompter::Ok);
+    // The transfer pool of the run under way, or none: a forced end stops its files too.
+    void LendPool(TransferPool* pool);
+    // ">>> name" / "<<< name" for each file the pool moves now; empty on one connection.
+    std::vector<std::string> FilesInFlight() const;
 
   private:
     // How a watch's passes differ from a run; all off outside a watch.
@@ -154,4 +159,7 @@ class SyncJob {
 
     PassLimits m_pass;
     std::atomic<WatchState> m_watchState{WatchState::Off};
+
+    mutable std::mutex m_poolLock;
+    TransferPool* m_pool = nullptr;
 };

@@ -199,7 +199,7 @@ void TransferPool::Drain() {
             std::unique_lock lock(m_mutex);
             if (m_handedOut == 0 && m_ended.empty() && m_lines.empty())
                 return;
-            if (asked || !m_main.m_bStop) {
+            if (asked || m_aborted || !m_main.m_bStop) {
                 m_news.wait_for(lock, kStopPoll,
                                 [this] { return !m_ended.empty() || !m_lines.empty(); });
                 continue;

@@ -160,16 +160,27 @@ FtpResult VirtualFTPSite::CopyToHost(const std::string& name, const std::string&
         return CFtp::CopyToHost(name, localPath);
     const std::string path = Resolve(name);
     FtpResult result = CFtp::CopyToHost(path, localPath);
-    if (!result) {
-        // What the failed upload left there may not be known: the folder is listed anew.
-        m_cache.Remove(Split(path).folder, Now());
-        return result;
-    }
-    if (update && m_bTimeDifferenceKnown)
-        PutUploadIntoCache(path, localPath);
-    else if (update)
-        RefreshEntry(path);
+    if (!result || update)
+        NoteUpload(path, localPath, bool(result));
     return result;
+}
+
+void VirtualFTPSite::NoteUpload(const std::string& path, const std::string& localPath,
+                                bool copied) {
+    if (!CacheOn())
+        return;
+    // What the failed upload left there may not be known: the folder is listed anew.
+    if (!copied)
+        m_cache.Remove(Split(path).folder, Now());
+    else if (m_bTimeDifferenceKnown)
+        PutUploadIntoCache(path, localPath);
+    else
+        RefreshEntry(path);
+}
+
+void VirtualFTPSite::NoteDownloadsFrom(const std::string& folder) {
+    if (CacheOn())
+        RereadFolder(folder);
 }
 
 FtpResult VirtualFTPSite::CopyToHost(const std::string& name, const std::string& localPath) {

@@ -59,6 +59,13 @@ class VirtualFTPSite : public CFtp {
     // listing), otherwise as the host lists that one file. The two-argument form updates.
     FtpResult CopyToHost(const std::string& name, const std::string& localPath, bool update);
     FtpResult CopyToHost(const std::string& name, const std::string& localPath) override;
+    // What an upload to the full path `path` (by this session or another one) makes of the
+    // cache: after a failure its folder is listed anew when next needed; after success the file
+    // is put into the folder's cached listing as the update of CopyToHost does.
+    void NoteUpload(const std::string& path, const std::string& localPath, bool copied);
+    // After downloads from the full path `folder` by another session: its listing is read
+    // again, as CopyToLocal does after its own.
+    void NoteDownloadsFrom(const std::string& folder);
     FtpResult RenameFile(const std::string& oldName, const std::string& newName) override;
     // The new folder goes into the cached listing, and its own listing is cached empty, without
     // asking the host; a refused creation reads the whole folder again.

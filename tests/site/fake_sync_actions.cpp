@@ -122,9 +122,12 @@ bool FakeSyncActions::Upload(const CFileEntry& local) {
 
 bool FakeSyncActions::Download(const CFileEntry& host) {
     const std::string name = CaseForm(host.m_strName, m_rules);
-    return Attempt("download " + ShownPath(JoinPath(m_hostFolder, host.m_strName))) &&
-           Copy(m_host, m_hostFolder, host.m_strName, m_local, m_localFolder, name,
-                -std::int64_t(m_rules.timeDifference));
+    if (!Attempt("download " + ShownPath(JoinPath(m_hostFolder, host.m_strName))) ||
+        !Copy(m_host, m_hostFolder, host.m_strName, m_local, m_localFolder, name,
+              -std::int64_t(m_rules.timeDifference)))
+        return false;
+    CountEntry(host);
+    return true;
 }
 
 bool FakeSyncActions::Delete(FakeTree& tree, const std::string& folder, const CFileEntry& entry,

@@ -88,7 +88,7 @@ class SyncRunTest : public ::testing::Test {
     std::int32_t RunOnce() {
         m_prompter.messages.clear();
         m_server.ClearCommands();
-        SyncEnvironment environment{&m_prompter, &m_output, {}, m_delHostFirst};
+        SyncEnvironment environment{&m_prompter, &m_output, {}, m_delHostFirst, m_connections};
         if (!m_site.Start(environment))
             return -100;
         while (!m_site.WorkerEnded())
@@ -103,5 +103,6 @@ class SyncRunTest : public ::testing::Test {
     RunPrompter m_prompter;
     LogLines m_output;
     bool m_delHostFirst = false;
+    int m_connections = 1;
     CSyncFtpSite m_site;
 };

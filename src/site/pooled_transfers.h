@@ -1,0 +1,52 @@
+#pragma once
+
+#include "site/transfer_pool.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+class SyncJob;
+class VirtualFTPSite;
+
+// The files of one run that travel on a transfer pool: started as the walk reaches them and
+// finished on the walk's thread as they land, after the walk may have moved on. Keeps what the
+// run needs besides: which files failed since the walk last heard, which host folders still
+// have files on the way, and which of them a download left to be listed again. The pool opens
+// at the first file and is lent to the job meanwhile (a forced end, the files in flight).
+class PooledTransfers {
+  public:
+    // `connections` counts the main session too.
+    PooledTransfers(SyncJob& job, int connections);
+    ~PooledTransfers();
+    PooledTransfers(const PooledTransfers&) = delete;
+    PooledTransfers& operator=(const PooledTransfers&) = delete;
+
+    // Runs on the walk's thread when the file has landed; false: it failed as a run counts it.
+    using Finish = std::function<bool(bool copied)>;
+    // Starts the file from or to `hostFolder`, unless a file has failed meanwhile and
+    // `goOnAfterFailures` is not set. False when a file failed since the walk last heard.
+    bool Hand(const PoolTransfer& transfer, const std::string& hostFolder, Finish finish,
+              bool goOnAfterFailures);
+    // Waits until every file has landed.
+    void Wait();
+    // Waits, then false when a file failed since the walk last heard.
+    bool Settle();
+    // After a download from `hostFolder`: its listing is read again once none of its files is
+    // on the way any more (an upload's temporary name must not get into the cache).
+    void RereadWhenLanded(const std::string& hostFolder);
+
+  private:
+    void Landed(const std::string& hostFolder);
+    bool TakeFailures();
+
+    SyncJob& m_job;
+    VirtualFTPSite& m_session;
+    const int m_connections;
+    std::unique_ptr<TransferPool> m_pool;
+    int m_failed = 0;
+    std::map<std::string, int> m_onTheWay;
+    std::set<std::string> m_reread;
+};
