@@ -91,7 +91,7 @@ class CSyncFtpSite : public VirtualFTPSite {
 
     // The site's settings, put together from the layers that keep them.
     SiteRecord Record() const;
-    // Hands each layer its part; an open connection and a running worker are not touched.
+    // Hands each layer its part; an open connection keeps the settings it was opened with.
     void SetRecord(const SiteRecord& record);
     MirrorSettings& Mirror() { return m_mirror; }
     const MirrorSettings& Mirror() const { return m_mirror; }
