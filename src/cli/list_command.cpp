@@ -111,9 +111,9 @@ int RunListCommand(const ParsedOptions& options, TerminalStreams& streams) {
     TerminalPrompter prompter(streams.in, err, PrompterOptions(options, streams));
     ftp.SetOutput(&output);
     ftp.SetPrompter(&prompter);
-    if (!ftp.Logon()) {
+    if (const FtpResult logon = ftp.Logon(); !logon) {
         Fail(err, "cannot log on to " + record.connection.host, output);
-        return kExitConnection;
+        return logon.cause == FtpCause::LogonRefused ? kExitLogonRefused : kExitConnection;
     }
     const int status = ListFolder(
         ftp, arguments.size() == 2 ? arguments[1] : record.mirror.hostFolder, out, err, output);

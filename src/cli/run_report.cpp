@@ -22,6 +22,8 @@ const char* StatusText(ExitStatus status) {
         return "local file system error";
     case kExitSiteBusy:
         return "another run holds the site";
+    case kExitLogonRefused:
+        return "the server refused the logon";
     }
     return "failed";
 }

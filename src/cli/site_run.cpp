@@ -44,13 +44,14 @@ ExitStatus StatusOf(const CSyncFtpSite& site, const TerminalPrompter& prompter, 
     case SyncRunEnd::Stopped:
         return kExitStopped;
     case SyncRunEnd::LogonFailed:
-        return kExitConnection;
+        return site.RunCause().cause == FtpCause::LogonRefused ? kExitLogonRefused
+                                                               : kExitConnection;
     case SyncRunEnd::LocalFileSystem:
         return kExitLocalFileSystem;
     case SyncRunEnd::Failed:
         break;
     }
-    return kExitSomeFailed;
+    return ExitStatusFor(site.RunCause().cause);
 }
 
 // Appends what the run added to the daily transfer log to the --log-file copy.

@@ -176,7 +176,7 @@ FtpResult CFtp::Logon() {
         };
     } else if (!LogonPassword(settings.password)) {
         Log("ERR>ﾊﾟｽﾜｰﾄﾞがないのでﾛｸﾞｵﾝしません。");
-        return {FtpCause::LogonRefused, 0, "ﾊﾟｽﾜｰﾄﾞがないのでﾛｸﾞｵﾝしません。"};
+        return {FtpCause::NoPassword, 0, "ﾊﾟｽﾜｰﾄﾞがないのでﾛｸﾞｵﾝしません。"};
     }
     m_strLogonPassword = settings.password;
     settings.netrc = m_bUseNetrc && settings.password.empty();

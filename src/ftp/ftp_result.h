@@ -11,7 +11,8 @@ enum class FtpCause {
     PeerNotTrusted,   // the certificate or host key did not verify and was not trusted
     ConnectionLost,   // the connection went away (reset, dropped, "421")
     TimedOut,
-    LogonRefused, // the server refused the user or the password ("530"), or none was given
+    LogonRefused, // the server refused the user or the password ("530")
+    NoPassword,   // the person was asked for the password and gave none
     NotFound,     // the server has no such file or folder
     HostFull,     // the server's storage is full ("452", "552")
     Refused,      // the server refused otherwise; its reply is the text

@@ -90,7 +90,7 @@ bool ElementOperations::ChangeLocalDir(const std::string& name) {
 }
 
 bool ElementOperations::ChangeHostDir(const std::string& name, bool force) {
-    if (!m_session.ChangeDir(name, force))
+    if (!Noted(m_session.ChangeDir(name, force)))
         return false;
     std::string current;
     m_session.GetCurDir(current);
@@ -149,7 +149,7 @@ bool ElementOperations::ListLocal(CFileEntryList& list) {
 
 bool ElementOperations::ListHost(CFileEntryList& list) {
     CFileEntryList found;
-    if (!m_session.ListDir(std::string(), found, false))
+    if (!Noted(m_session.ListDir(std::string(), found, false)))
         return false;
     list.RemoveAll();
     for (int i = 0; i < found.GetCount(); ++i) {
@@ -231,7 +231,7 @@ bool ElementOperations::Upload(const CFileEntry& local) {
 
 bool ElementOperations::SendFile(const Sent& sent) {
     m_session.SetTransferType(sent.type);
-    return bool(m_session.CopyToHost(sent.hostName, sent.localPath, true));
+    return Noted(m_session.CopyToHost(sent.hostName, sent.localPath, true));
 }
 
 // The pool's session knows no cache: the walk's own session keeps it, by the full path.
@@ -252,7 +252,7 @@ bool ElementOperations::FinishUpload(bool copied, const CFileEntry& local, const
     if (!copied)
         return false;
     if (MatchesTypeList(sent.name, m_rules.permissionTypes)) {
-        const bool changed = bool(m_session.ChangeMode(sent.hostName, m_rules.permissionNumber));
+        const bool changed = Noted(m_session.ChangeMode(sent.hostName, m_rules.permissionNumber));
         m_job.Record([&](CTransferLog& log) { log.Chmod(changed, sent.folder, sent.name); });
         if (!changed)
             return false;
@@ -268,7 +268,7 @@ bool ElementOperations::FinishUpload(bool copied, const CFileEntry& local, const
 
 bool ElementOperations::ListedHostTime(const std::string& name, std::int64_t& time) {
     CFileEntryList listed;
-    if (!m_session.ListDir(name, listed, false) || listed.GetCount() != 1)
+    if (!Noted(m_session.ListDir(name, listed, false)) || listed.GetCount() != 1)
         return false;
     time = listed[0].m_tLastWrite;
     return true;
@@ -314,8 +314,7 @@ bool ElementOperations::FinishDownload(bool copied, const CFileEntry& host, cons
 
 bool ElementOperations::DownloadInto(const CFileEntry& host, const std::string& target) {
     return ReplaceLocalFile(m_session, target, host.m_strName, [&](const std::string& temp) {
-        return static_cast<bool>(
-            m_session.CopyToLocal(host.m_strName, temp, std::int64_t(host.m_nSize)));
+        return Noted(m_session.CopyToLocal(host.m_strName, temp, std::int64_t(host.m_nSize)));
     });
 }
 
@@ -324,7 +323,7 @@ bool ElementOperations::DeleteHostFile(const CFileEntry& host) {
         return true;
     if (!Settle())
         return false;
-    const bool deleted = bool(m_session.DeleteFile(host.m_strName));
+    const bool deleted = Noted(m_session.DeleteFile(host.m_strName));
     const std::string folder = HostFolder();
     m_job.Record([&](CTransferLog& log) { log.Del(deleted, folder, host.m_strName); });
     if (deleted)
@@ -340,7 +339,7 @@ bool ElementOperations::DeleteHostDir(const CFileEntry& host) {
     if (!ChangeHostDir(host.m_strName, false))
         return false;
     CFileEntryList inside;
-    if (!m_session.ListDir(std::string(), inside, false))
+    if (!Noted(m_session.ListDir(std::string(), inside, false)))
         return false;
     inside.RemoveDots();
     const int keptBefore = m_keptFolders;
@@ -357,7 +356,7 @@ bool ElementOperations::DeleteHostDir(const CFileEntry& host) {
         return false;
     if (keep || m_keptFolders != keptBefore)
         return KeepFolder(host.m_strName);
-    const bool removed = bool(m_session.RemoveDir(host.m_strName));
+    const bool removed = Noted(m_session.RemoveDir(host.m_strName));
     const std::string folder = HostFolder();
     m_job.Record([&](CTransferLog& log) { log.RmDir(removed, folder, host.m_strName); });
     if (removed)
@@ -433,6 +432,7 @@ bool ElementOperations::DeleteLocalDir(const CFileEntry& local) {
 
 // With the system's reason, read from errno right after the failed call.
 void ElementOperations::LogLocalFailure(const std::string& name) {
+    m_job.NoteFailure(FileFailure(name, errno));
     const std::string reason = std::strerror(errno);
     Log("ERR>" + name + " の削除ができません。(" + reason + ")");
 }
@@ -446,7 +446,7 @@ bool ElementOperations::KeepFolder(const std::string& name) {
 }
 
 bool ElementOperations::MakeHostDir(const std::string& name) {
-    const bool made = bool(m_session.MakeDir(name));
+    const bool made = Noted(m_session.MakeDir(name));
     const std::string folder = HostFolder();
     m_job.Record([&](CTransferLog& log) { log.MkDir(made, folder, name); });
     if (!made && m_session.CacheOn())
@@ -461,6 +461,8 @@ bool ElementOperations::MakeHostDir(const std::string& name) {
 bool ElementOperations::MakeLocalDir(const std::string& name) {
     const std::string path = LocalPathOf(name);
     if (path.empty() || ::mkdir(path.c_str(), 0777) != 0) {
+        if (!path.empty())
+            m_job.NoteFailure(FileFailure(path, errno));
         Log("ERR>" + name + " を作成できません。");
         return false;
     }
@@ -473,6 +475,8 @@ bool ElementOperations::RenameLocal(const std::string& name, const std::string& 
         return false;
     const std::string from = LocalPathOf(name), to = LocalPathOf(newName);
     if (from.empty() || to.empty() || std::rename(from.c_str(), to.c_str()) != 0) {
+        if (!from.empty() && !to.empty())
+            m_job.NoteFailure(FileFailure(from, errno));
         Log("ERR>" + name + " をﾘﾈｰﾑできません。");
         return false;
     }
@@ -483,7 +487,7 @@ bool ElementOperations::RenameLocal(const std::string& name, const std::string& 
 bool ElementOperations::RenameHost(const std::string& name, const std::string& newName) {
     if (!Settle())
         return false;
-    if (!m_session.RenameFile(name, newName)) {
+    if (!Noted(m_session.RenameFile(name, newName))) {
         Log("ERR>" + name + " をﾘﾈｰﾑできません。");
         return false;
     }
@@ -513,6 +517,12 @@ bool ElementOperations::NameTaken(const std::string& name, const std::string& ne
     // A folder that ignores case shows the file itself under the new name.
     return ::lstat(to.c_str(), &target) == 0 &&
            (source.st_ino != target.st_ino || source.st_dev != target.st_dev);
+}
+
+bool ElementOperations::Noted(const FtpResult& result) {
+    if (!result)
+        m_job.NoteFailure(result);
+    return static_cast<bool>(result);
 }
 
 void ElementOperations::CountEntry(const CFileEntry& entry) {

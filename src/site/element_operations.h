@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ftp/ftp_result.h"
 #include "site/sync_actions.h"
 
 #include <cstdint>
@@ -97,7 +98,10 @@ class ElementOperations : public SyncActions {
     bool IsLinkToLeaveAlone(const std::string& path) const;
     bool DownloadInto(const CFileEntry& host, const std::string& target);
     bool DeleteLocalEntry(const CFileEntry& entry);
+    // Also notes the failure as the run's cause.
     void LogLocalFailure(const std::string& name);
+    // Notes a failed session operation as the run's cause; true for success.
+    bool Noted(const FtpResult& result);
     // Logs why a folder being deleted stays; always true.
     bool KeepFolder(const std::string& name);
 

@@ -52,6 +52,8 @@ class CSyncFtpSite : public VirtualFTPSite {
     std::int32_t ExitCode() const { return m_nExitCode; }
     // Why the last run or preview ended.
     SyncRunEnd RunEnd() const { return m_job.RunEnd(); }
+    // The failure that ended the last run or preview; success when none is known.
+    FtpResult RunCause() const { return m_job.RunCause(); }
     // Sets the stop flag; returns its previous value.
     int StopRequest() { return m_bStop.exchange(1); }
     // The run reports -1 at once and lets go of the transfer log and of the views' output and

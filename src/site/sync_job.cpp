@@ -60,6 +60,7 @@ void SyncJob::Clear() {
         m_strCurrentLocalFolder.clear();
         m_strCurrentHostFolder.clear();
         m_counters = SyncCounters();
+        m_runCause = FtpResult();
     }
     m_nTimeDifference = 0;
     m_strHostBaseFolder.clear();
@@ -127,6 +128,17 @@ void SyncJob::SetCurrentHostFolder(const std::string& folder) {
 void SyncJob::Bump(std::int32_t SyncCounters::*counter) {
     std::lock_guard lock(m_stateLock);
     ++(m_counters.*counter);
+}
+
+void SyncJob::NoteFailure(const FtpResult& failure) {
+    std::lock_guard lock(m_stateLock);
+    if (!failure && (failure.cause != FtpCause::NotLoggedOn || m_runCause))
+        m_runCause = failure;
+}
+
+FtpResult SyncJob::RunCause() const {
+    std::lock_guard lock(m_stateLock);
+    return m_runCause;
 }
 
 void SyncJob::CountIntoVolume(const CFileEntry& entry, std::int32_t clusterSize) {
@@ -261,6 +273,7 @@ std::int32_t SyncJob::Transfer(Steps& run) {
     {
         std::lock_guard lock(m_stateLock);
         m_counters = SyncCounters();
+        m_runCause = FtpResult();
     }
 
     std::string localRoot;
@@ -279,7 +292,9 @@ std::int32_t SyncJob::Transfer(Steps& run) {
         return 0;
     }
 
-    const bool loggedOn = bool(m_session.Logon(localRoot));
+    const FtpResult logon = m_session.Logon(localRoot);
+    NoteFailure(logon);
+    const bool loggedOn = bool(logon);
     Record([&](CTransferLog& log) {
         log.Logon(loggedOn, m_settings.Connection().host, std::time(nullptr));
     });

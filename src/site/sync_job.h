@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ftp/ftp_result.h"
 #include "ftp/prompter.h"
 #include "site/plan_step.h"
 #include "site/run_gate.h"
@@ -78,6 +79,7 @@ class SyncJob {
     std::string CurrentHostFolder() const;
     SyncCounters Counters() const;
     SyncRunEnd RunEnd() const { return m_runEnd; }
+    FtpResult RunCause() const;
     bool IsRunning() const { return m_bRunning && !m_bForcedEnd; }
     bool SiteWasBusy() const { return m_bSiteBusy; }
     std::int32_t TimeDifference() const { return m_nTimeDifference; }
@@ -93,6 +95,9 @@ class SyncJob {
     void SetCurrentLocalFolder(const std::string& folder);
     void SetCurrentHostFolder(const std::string& folder);
     void Bump(std::int32_t SyncCounters::*counter);
+    // Keeps `failure` as what ended the run: the last failure noted, since the run goes on
+    // after one it passes over, but "not logged on" after a failure keeps that one (its cause).
+    void NoteFailure(const FtpResult& failure);
     // Counts an entry into the used volume (whole clusters of `clusterSize` bytes) and the
     // processed files or directories.
     void CountIntoVolume(const CFileEntry& entry, std::int32_t clusterSize);
@@ -139,10 +144,11 @@ class SyncJob {
     VirtualFTPSite& m_session;
     const CSyncFtpSite& m_settings;
 
-    mutable std::mutex m_stateLock; // the folders and counters
+    mutable std::mutex m_stateLock; // the folders, counters and the run's cause
     std::string m_strCurrentLocalFolder;
     std::string m_strCurrentHostFolder;
     SyncCounters m_counters;
+    FtpResult m_runCause;
 
     std::atomic<bool> m_bRunning{false};
     std::atomic<bool> m_bForcedEnd{false};

@@ -8,7 +8,7 @@ enum class SyncRunEnd {
     Failed,
     // The stop flag was set, or the worker was ended by force.
     Stopped,
-    // Connecting or logging on failed.
+    // Connecting or logging on failed (RunCause tells which).
     LogonFailed,
     // The local folder or the transfer log could not be used.
     LocalFileSystem,

@@ -81,7 +81,7 @@ TEST_F(ListCommand, HostPathArgumentWinsAndVerboseLogsToErr) {
 }
 
 TEST_F(ListCommand, FailuresExitOneWithTheReason) {
-    EXPECT_EQ(Run({SaveSite("", server.WrongPassword())}), 3);
+    EXPECT_EQ(Run({SaveSite("", server.WrongPassword())}), 7);
     EXPECT_NE(err.str().find("ERR(12003)>530"), std::string::npos) << err.str();
     err.str("");
     EXPECT_EQ(Run({SaveSite("missing", server.Password())}), 1);

@@ -4,6 +4,7 @@
 #include "site/site_document.h"
 #include "site/sync_ftp_site.h"
 #include "support/ftp_server.h"
+#include "support/loopback_port.h"
 #include "support/ssh_server.h"
 #include "support/temp_dir.h"
 #include "support/tls_ftp_server.h"
@@ -33,6 +34,8 @@ class RunCommandTest : public ::testing::Test {
                          const std::string& next = "", const std::string& password = "") {
         CSyncFtpSite site;
         m_server.Configure(site);
+        if (m_port != 0)
+            site.Connection().port = m_port;
         if (!password.empty())
             site.Connection().password = password == "-" ? std::string() : password;
         site.Mirror().localFolder = m_work / name;
@@ -58,6 +61,7 @@ class RunCommandTest : public ::testing::Test {
     std::string HostFile(const std::string& path) const { return ReadFile(m_server.Root() + path); }
 
     std::string m_timeDifference = "+0.0";
+    std::uint16_t m_port = 0; // non-zero: the next documents name this port instead
     ScopedSettingsFile m_settings;
     FtpTestServer m_server;
     TempDir m_work;
@@ -110,6 +114,9 @@ TEST_F(RunCommandTest, NoPasswordEndsTheRunWithoutContactingTheServer) {
 
 TEST_F(RunCommandTest, ExitStatusTellsTheCause) {
     const std::string refused = Document("refused", "", "", m_server.WrongPassword());
+    m_port = static_cast<std::uint16_t>(FreeLoopbackPort());
+    const std::string unreachable = Document("unreachable", "");
+    m_port = 0;
     const std::string good = Document("good", "");
     WriteFile(m_work / "good/a.htm", "a");
     const std::string noFolder = Document("nofolder", "");
@@ -120,8 +127,9 @@ TEST_F(RunCommandTest, ExitStatusTellsTheCause) {
         int status;
         const char* err;
     } cases[] = {
-        {{refused}, 3, "connecting or logging on failed"},
-        {{"-q", refused}, 3, "ERR(12003)>530"}, // -q still shows why
+        {{refused}, 7, "the server refused the logon"},
+        {{"-q", refused}, 7, "ERR(12003)>530"}, // -q still shows why
+        {{unreachable}, 3, "connecting or logging on failed"},
         {{noFolder}, 5, "local file system error"},
         {{m_work / "missing.vlt"}, 5, "cannot be opened"},
         {{m_work / "bad.vlt"}, 1, "cannot be opened"},
@@ -129,7 +137,8 @@ TEST_F(RunCommandTest, ExitStatusTellsTheCause) {
         {{"--max-delete", "many", good}, 2, "--max-delete takes a number"},
         {{"--password-file", m_work / "none.txt", good}, 5, "none.txt"},
         // A failing site does not keep the next named one from running; the worst status wins.
-        {{refused, noFolder, good}, 5, ""},
+        {{unreachable, noFolder, good}, 5, ""},
+        {{refused, noFolder, good}, 7, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front());
@@ -234,7 +243,7 @@ TEST_F(RunCommandTest, PasswordsForOneRunWithoutTheDocument) {
         EXPECT_EQ(Run({"-v", document}), 0) << m_err.str();
         EXPECT_EQ(m_err.str().find(m_server.Password()), std::string::npos);
         WriteFile(home / ".netrc", "machine 127.0.0.1 login " + m_server.User() + " password x\n");
-        EXPECT_EQ(Run({document}), 3);
+        EXPECT_EQ(Run({document}), 7);
     }
 }
 
