@@ -240,9 +240,9 @@ bool ElementOperations::HandUpload(const CFileEntry& local, Sent sent) {
     const PoolTransfer transfer{PoolTransfer::Up, sent.hostName, sent.localPath, -1, sent.type};
     return m_transfers->Hand(
         transfer, HostFolder(),
-        [this, local, sent](bool copied) {
-            m_session.NoteUpload(sent.hostName, sent.localPath, copied);
-            return FinishUpload(copied, local, sent);
+        [this, local, sent](const FtpResult& copied) {
+            m_session.NoteUpload(sent.hostName, sent.localPath, static_cast<bool>(copied));
+            return FinishUpload(Noted(copied), local, sent);
         },
         m_rules.ignoreTransferErrors);
 }
@@ -294,9 +294,9 @@ bool ElementOperations::HandDownload(const CFileEntry& host, Sent sent) {
                                 std::int64_t(host.m_nSize), sent.type};
     return m_transfers->Hand(
         transfer, sent.folder,
-        [this, host, sent](bool copied) {
+        [this, host, sent](const FtpResult& copied) {
             m_transfers->RereadWhenLanded(sent.folder);
-            return FinishDownload(copied, host, sent);
+            return FinishDownload(Noted(copied), host, sent);
         },
         m_rules.ignoreTransferErrors);
 }
@@ -313,9 +313,9 @@ bool ElementOperations::FinishDownload(bool copied, const CFileEntry& host, cons
 }
 
 bool ElementOperations::DownloadInto(const CFileEntry& host, const std::string& target) {
-    return ReplaceLocalFile(m_session, target, host.m_strName, [&](const std::string& temp) {
-        return Noted(m_session.CopyToLocal(host.m_strName, temp, std::int64_t(host.m_nSize)));
-    });
+    return Noted(ReplaceLocalFile(m_session, target, host.m_strName, [&](const std::string& temp) {
+        return m_session.CopyToLocal(host.m_strName, temp, std::int64_t(host.m_nSize));
+    }));
 }
 
 bool ElementOperations::DeleteHostFile(const CFileEntry& host) {

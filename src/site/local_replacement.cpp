@@ -29,23 +29,25 @@ std::string NewTempBeside(const std::string& target) {
 
 } // namespace
 
-bool ReplaceLocalFile(CFtp& session, const std::string& target, const std::string& hostName,
-                      const std::function<bool(const std::string& temp)>& copy) {
+FtpResult ReplaceLocalFile(CFtp& session, const std::string& target, const std::string& hostName,
+                           const std::function<FtpResult(const std::string& temp)>& copy) {
+    errno = 0;
     const std::string temp = NewTempBeside(target);
     if (temp.empty()) {
         session.Log("ERR>" + target + " を作成できません。");
-        return false;
+        return FileFailure(target, errno);
     }
-    bool ok = copy(temp);
-    if (ok && session.LastTransferCut()) {
+    FtpResult result = copy(temp);
+    if (result && session.LastTransferCut()) {
         session.Log("ERR>" + hostName + " の転送を中断しました。");
-        ok = false; // abandoned part way: the old file stays
+        // Abandoned part way: the old file stays.
+        result = {FtpCause::Stopped, 0, hostName + " の転送を中断しました。"};
     }
-    if (ok && std::rename(temp.c_str(), target.c_str()) != 0) {
+    if (result && std::rename(temp.c_str(), target.c_str()) != 0) {
+        result = FileFailure(target, errno);
         session.Log("ERR>" + target + " を作成できません。");
-        ok = false;
     }
-    if (!ok)
+    if (!result)
         ::unlink(temp.c_str());
-    return ok;
+    return result;
 }

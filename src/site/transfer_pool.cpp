@@ -140,16 +140,15 @@ void TransferPool::Land(Connection& connection, Job job) {
     m_news.notify_all();
 }
 
-bool TransferPool::Copy(CFtp& session, const PoolTransfer& transfer) {
+FtpResult TransferPool::Copy(CFtp& session, const PoolTransfer& transfer) {
     session.SetTransferType(transfer.transferType);
     // The session's own operations: the caller keeps any cache of the host.
     if (transfer.direction == PoolTransfer::Up)
-        return static_cast<bool>(session.CFtp::CopyToHost(transfer.hostPath, transfer.localPath));
+        return session.CFtp::CopyToHost(transfer.hostPath, transfer.localPath);
     const std::string caption = Caption(transfer, session.m_chSeparator);
     return ReplaceLocalFile(
         session, transfer.localPath, caption.substr(4), [&](const std::string& temp) {
-            return static_cast<bool>(
-                session.CFtp::CopyToLocal(transfer.hostPath, temp, transfer.expectedSize));
+            return session.CFtp::CopyToLocal(transfer.hostPath, temp, transfer.expectedSize);
         });
 }
 
@@ -162,14 +161,14 @@ void TransferPool::Submit(const PoolTransfer& transfer, Finish finish) {
     {
         std::lock_guard lock(m_mutex);
         if (m_idle > static_cast<int>(m_waiting.size())) {
-            m_waiting.push_back({transfer, std::move(finish)});
+            m_waiting.push_back({transfer, std::move(finish), {}});
             ++m_handedOut;
             m_work.notify_one();
             return;
         }
     }
     Show(0, Caption(transfer, m_main.m_chSeparator));
-    const bool copied = Copy(m_main, transfer);
+    const FtpResult copied = Copy(m_main, transfer);
     Show(0, std::string());
     // The person has just answered "stop now" for this file: the others stop too.
     if (m_main.m_bStop && m_main.LastTransferCut())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ftp/ftp_result.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -35,7 +37,7 @@ struct PoolTransfer {
 class TransferPool {
   public:
     // Runs on the handing-in thread once the file has landed or failed.
-    using Finish = std::function<void(bool copied)>;
+    using Finish = std::function<void(const FtpResult& copied)>;
 
     // `main` is logged on and outlives the pool; `extraConnections` may be 0.
     TransferPool(CFtp& main, int extraConnections);
@@ -65,7 +67,7 @@ class TransferPool {
     struct Job {
         PoolTransfer transfer;
         Finish finish;
-        bool copied = false;
+        FtpResult copied;
     };
     class Connection;
 
@@ -73,7 +75,7 @@ class TransferPool {
     void Serve(Connection& connection);
     bool TakeJob(Job& job);
     void Land(Connection& connection, Job job);
-    bool Copy(CFtp& session, const PoolTransfer& transfer);
+    FtpResult Copy(CFtp& session, const PoolTransfer& transfer);
     void Log(int number, const std::string& line);
     void Show(std::size_t slot, const std::string& caption);
 

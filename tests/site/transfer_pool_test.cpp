@@ -57,8 +57,8 @@ TEST_F(TransferPoolTest, FilesTravelOnEveryConnectionAndFinishOnTheCallingThread
     {
         TransferPool pool(ftp, 2);
         for (int n = 0; n < kFiles; ++n)
-            pool.Submit(File(n, PoolTransfer::Up), [&](bool copied) {
-                finished += copied;
+            pool.Submit(File(n, PoolTransfer::Up), [&](const FtpResult& copied) {
+                finished += static_cast<bool>(copied);
                 elsewhere = elsewhere || std::this_thread::get_id() != caller;
             });
         EXPECT_EQ(pool.Connections(), 3);
@@ -81,16 +81,21 @@ TEST_F(TransferPoolTest, DownloadsLandWholeAndAMissingFileLeavesNothing) {
         WriteFile(server.Root() + "/up/f" + std::to_string(n), RandomBytes(30000, n));
     WriteFile(local / "f9", "the old copy");
     std::vector<int> failed;
+    FtpCause missing = FtpCause::Ok;
     {
         TransferPool pool(ftp, 2);
         for (int n : {0, 1, 2, 3, 4, 5, 9})
-            pool.Submit(File(n, PoolTransfer::Down, n == 9 ? 5 : 30000), [&, n](bool copied) {
-                if (!copied)
-                    failed.push_back(n);
-            });
+            pool.Submit(File(n, PoolTransfer::Down, n == 9 ? 5 : 30000),
+                        [&, n](const FtpResult& copied) {
+                            if (!copied) {
+                                failed.push_back(n);
+                                missing = copied.cause;
+                            }
+                        });
         pool.Drain();
     }
     EXPECT_EQ(failed, std::vector<int>{9});
+    EXPECT_EQ(static_cast<int>(missing), static_cast<int>(FtpCause::NotFound));
     for (int n = 0; n < 6; ++n)
         EXPECT_EQ(ReadFile(local / ("f" + std::to_string(n))), RandomBytes(30000, n));
     EXPECT_EQ(ReadFile(local / "f9"), "the old copy");
@@ -111,7 +116,7 @@ TEST(TransferPoolLogon, ATypedPasswordIsAskedOnce) {
     TempDir local;
     WriteFile(local / "a", "a");
     TransferPool pool(ftp, 2);
-    pool.Submit({PoolTransfer::Up, "/a", local / "a", -1, 2}, [](bool) {});
+    pool.Submit({PoolTransfer::Up, "/a", local / "a", -1, 2}, [](const FtpResult&) {});
     pool.Drain();
     EXPECT_EQ(pool.Connections(), 3);
     EXPECT_EQ(prompter.asked.size(), 1u);
@@ -129,7 +134,8 @@ TEST_F(OneConnectionPoolTest, ARefusedConnectionLeavesEveryFileToTheMainSession)
     int finished = 0;
     TransferPool pool(ftp, 2);
     for (int n = 0; n < 4; ++n)
-        pool.Submit(File(n, PoolTransfer::Up), [&](bool copied) { finished += copied; });
+        pool.Submit(File(n, PoolTransfer::Up),
+                    [&](const FtpResult& copied) { finished += static_cast<bool>(copied); });
     pool.Drain();
     EXPECT_EQ(pool.Connections(), 1);
     EXPECT_EQ(finished, 4);
@@ -158,7 +164,8 @@ TEST_F(SlowUploadPoolTest, AnAbortLeavesNoPartOfAnyFile) {
     });
     int copied = 0;
     for (int n = 0; n < 6; ++n)
-        pool.Submit(File(n, PoolTransfer::Up), [&](bool whole) { copied += whole; });
+        pool.Submit(File(n, PoolTransfer::Up),
+                    [&](const FtpResult& whole) { copied += static_cast<bool>(whole); });
     pool.Drain();
     stopper.join();
     EXPECT_LT(copied, 6);
