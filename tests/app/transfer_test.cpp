@@ -9,13 +9,17 @@
 #include "support/temp_dir.h"
 #include "ui/command_ids.h"
 #include "ui/command_rules.h"
+#include "ui/sync_log_tab.h"
 #include "ui/sync_progress_tab.h"
 #include "ui/sync_view.h"
 
+#include <QDeadlineTimer>
 #include <QInputDialog>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -32,6 +36,27 @@ struct AppFixture {
 };
 
 constexpr int kRunTimeoutMs = 30000;
+
+// Polls `condition` until it holds once. QTRY_VERIFY checks again after the loop, and a watch
+// may have begun the next write by then (a cache file saved through a temporary one).
+bool Eventually(const std::function<bool()>& condition) {
+    const QDeadlineTimer deadline(kRunTimeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+// The FTP command log of the sync view, for a failure's message.
+QByteArray CommandLog(CSyncFrame& frame) {
+    QStringList lines;
+    const QListWidget* list = frame.SyncView().LogTab()->List();
+    for (int i = 0; i < list->count(); ++i)
+        lines << list->item(i)->text();
+    return lines.join('\n').toUtf8();
+}
 
 } // namespace
 
@@ -113,10 +138,11 @@ class TransferTest : public QObject {
             std::erase_if(tree, [](const auto& entry) { return entry.first.ends_with(".lock"); });
             return tree;
         };
+        const auto inStep = [&] { return FileTree(server.Root()) == site(); };
         frame.SyncView().WatchButton()->click();
-        QTRY_VERIFY_WITH_TIMEOUT(FileTree(server.Root()) == site(), kRunTimeoutMs);
+        QVERIFY2(Eventually(inStep), CommandLog(frame));
         WriteFile(dir / "local/news/2027.html", "<p>new</p>\n");
-        QTRY_VERIFY_WITH_TIMEOUT(FileTree(server.Root()) == site(), kRunTimeoutMs);
+        QVERIFY2(Eventually(inStep), CommandLog(frame));
         QVERIFY(frame.SyncView().Watching());
         QVERIFY(!frame.Action(CmdRun)->isEnabled());
         QVERIFY(!frame.close());
