@@ -4,6 +4,7 @@
 #include "clock/adjust_before_transfer.h"
 #include "ftp/session_output.h"
 #include "platform/system_clock.h"
+#include "site/connection_count.h"
 #include "site/sync_ftp_site.h"
 
 CSiteRun::CSiteRun(CVeltraneDoc& doc, SettingsStore& store, std::function<bool()> delHostFirst)
@@ -16,6 +17,7 @@ SyncEnvironment CSiteRun::Environment(const std::string& logPath, Prompter& prom
     environment.prompter = &prompter;
     environment.output = &output;
     environment.delHostFirst = m_delHostFirst();
+    environment.connections = StoredConnections(m_doc.Site().Connection());
     environment.beforeTransfer = [this, &prompter, &output] {
         return AdjustBeforeTransfer(
             prompter, RealSystemClock(), m_store,

@@ -28,6 +28,10 @@ constexpr OptionSpec kOptions[] = {
     {"exclude", "PATTERN",
      "leave names that match PATTERN (a name or a wildcard such as *.bak, letter case "
      "ignored) out of this run, beside the site's own exclusions; may be repeated"},
+    {"parallel", "N",
+     "move up to N files at once, on N connections to the host, in this run (1 to 8; "
+     "default: the site's setting, 2 unless changed; a host that refuses extra connections "
+     "gets the run on the ones it takes)"},
     {"max-delete", "N",
      "end the run with status 1 before it changes anything when it would delete more than N "
      "files or folders (a folder counts once)"},

@@ -1,6 +1,7 @@
 #include "cli/run_options.h"
 
 #include "ftp/peer_identity.h"
+#include "site/connection_count.h"
 
 #include <charconv>
 
@@ -32,6 +33,18 @@ bool TakeRunOptions(const ParsedOptions& parsed, RunOptions& options, std::strin
             error = "--exclude takes a name or a wildcard pattern without '/': '" + pattern + "'";
             return false;
         }
+    if (parsed.IsSet("parallel")) {
+        const std::string text = parsed.Value("parallel");
+        int value = 0;
+        const auto [end, code] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (code != std::errc() || end != text.data() + text.size() || value < 1 ||
+            value > kMaxConnections) {
+            error = "--parallel takes a number from 1 to " + std::to_string(kMaxConnections) +
+                    ": '" + text + "'";
+            return false;
+        }
+        options.parallel = value;
+    }
     if (parsed.IsSet("max-delete")) {
         const std::string text = parsed.Value("max-delete");
         long long value = -1;

@@ -12,6 +12,8 @@ struct RunOptions {
     bool noDelete = false;
     std::vector<std::string> excludes;
     std::optional<long long> maxDelete;
+    // --parallel: the connections of this run; none: the site's own setting.
+    std::optional<int> parallel;
     std::string logFile, passwordFile;
     // --trust-fingerprint and --accept-host-key, normalised: the one certificate and the one
     // SSH host key trusted without a question.

@@ -10,6 +10,7 @@
 #include "platform/settings_store.h"
 #include "platform/system_clock.h"
 #include "platform/text_utils.h"
+#include "site/connection_count.h"
 #include "site/log_file_name.h"
 
 #include <atomic>
@@ -154,6 +155,7 @@ SiteRunResult RunSite(CSyncFtpSite& site, const std::string& document, const Run
     ApplyOneRunRules(site, options);
     SyncEnvironment environment{&prompter, &output, {}, false};
     environment.delHostFirst = SettingsStore().ReadInt("SyncProp", "DelHostFirst", 0) != 0;
+    environment.connections = options.parallel.value_or(StoredConnections(site.Connection()));
     const auto finish = [&](ExitStatus status) {
         output.EndProgress();
         if (status != kExitDone)

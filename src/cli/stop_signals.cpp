@@ -28,7 +28,7 @@ constexpr int kHandled[] = {SIGINT, SIGTERM, SIGHUP};
 struct sigaction g_previous[3];
 
 void EndAtOnce(CSyncFtpSite& site) {
-    site.AbortTransfer();
+    site.AbortTransfers();
     site.ForcedEnd();
     const auto deadline = std::chrono::steady_clock::now() + kGraceAfterSecondSignal;
     while (!site.WorkerDone() && std::chrono::steady_clock::now() < deadline)
@@ -69,7 +69,7 @@ std::int32_t WaitForRun(CSyncFtpSite& site) {
         // Again at every look: a run that was just starting clears the flag once.
         site.StopRequest();
         if (!g_askFirst || signals > 1)
-            site.AbortTransfer();
+            site.AbortTransfers();
         if (signals > 1 && !endedAtOnce) {
             endedAtOnce = true;
             EndAtOnce(site);

@@ -10,6 +10,7 @@
 #include "cli/terminal_io.h"
 #include "platform/settings_store.h"
 #include "platform/text_utils.h"
+#include "site/connection_count.h"
 #include "site/site_document.h"
 #include "site/sync_ftp_site.h"
 
@@ -53,6 +54,7 @@ int Watch(CSyncFtpSite& site, const std::string& document, const RunOptions& opt
     TerminalPrompter prompter(streams.in, streams.err, asking);
     SyncEnvironment environment{&prompter, &output, {}, false};
     environment.delHostFirst = SettingsStore().ReadInt("SyncProp", "DelHostFirst", 0) != 0;
+    environment.connections = options.parallel.value_or(StoredConnections(site.Connection()));
     environment.beforeTransfer = ClockRuleBeforeTransfer(prompter, output);
     site.SetTransferLogPath(TransferLogPathFor(document));
     const StopSignals signals(streams.inputIsTerminal);

@@ -66,6 +66,9 @@ class CSyncFtpSite : public VirtualFTPSite {
     std::string CurrentLocalFolder() const { return m_job.CurrentLocalFolder(); }
     std::string CurrentHostFolder() const { return m_job.CurrentHostFolder(); }
     SyncCounters Counters() const { return m_job.Counters(); }
+    // Ends every file transfer of the run at its next block, those on extra connections too, as
+    // if the person had answered "stop now"; any thread may call it.
+    void AbortTransfers() { m_job.AbortTransfers(); }
     // ">>> name" / "<<< name" for each file moving on the run's extra connections now.
     std::vector<std::string> FilesInFlight() const { return m_job.FilesInFlight(); }
     // The transfer log of the next run; empty: none.

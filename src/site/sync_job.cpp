@@ -72,6 +72,7 @@ void SyncJob::ForceEnd() {
     m_session.m_bStop = 1;
     m_gate.Close();
     {
+        // Without a pool the file under way is left to its question, as ever.
         std::lock_guard lock(m_poolLock);
         if (m_pool) {
             m_pool->Abort();
@@ -80,6 +81,13 @@ void SyncJob::ForceEnd() {
     }
     std::lock_guard lock(m_logLock);
     m_transferLog.Close();
+}
+
+void SyncJob::AbortTransfers() {
+    m_session.AbortTransfer();
+    std::lock_guard lock(m_poolLock);
+    if (m_pool)
+        m_pool->Abort();
 }
 
 void SyncJob::LendPool(TransferPool* pool) {

@@ -105,6 +105,9 @@ class SyncJob {
     void Record(const std::function<void(CTransferLog&)>& write);
     Prompter::Answer ShowMessage(const std::string& text, Prompter::Icon icon,
                                  Prompter::Buttons buttons = Prompter::Ok);
+    // Ends every file transfer under way at its next block, the pool's too, as if the person
+    // had answered "stop now"; any thread may call it.
+    void AbortTransfers();
     // The transfer pool of the run under way, or none: a forced end stops its files too.
     void LendPool(TransferPool* pool);
     // ">>> name" / "<<< name" for each file the pool moves now; empty on one connection.

@@ -159,11 +159,13 @@ void TransferPool::Submit(const PoolTransfer& transfer, Finish finish) {
     if (!m_started)
         Start();
     {
-        std::lock_guard lock(m_mutex);
+        std::unique_lock lock(m_mutex);
         if (m_idle > static_cast<int>(m_waiting.size())) {
             m_waiting.push_back({transfer, std::move(finish), {}});
             ++m_handedOut;
             m_work.notify_one();
+            lock.unlock();
+            Announce(transfer);
             return;
         }
     }
@@ -174,6 +176,15 @@ void TransferPool::Submit(const PoolTransfer& transfer, Finish finish) {
     if (m_main.m_bStop && m_main.LastTransferCut())
         Abort();
     finish(copied);
+}
+
+// What counts files and bytes on the main session's output (the command line's summary) hears
+// of a file that starts elsewhere as if it had passed there, while the walk is in its folder.
+void TransferPool::Announce(const PoolTransfer& transfer) {
+    if (SessionOutput* output = m_main.Output()) {
+        output->SetCaption(Caption(transfer, m_main.m_chSeparator));
+        output->SetCaption(std::string());
+    }
 }
 
 void TransferPool::Collect() {

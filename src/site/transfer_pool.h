@@ -76,6 +76,7 @@ class TransferPool {
     bool TakeJob(Job& job);
     void Land(Connection& connection, Job job);
     FtpResult Copy(CFtp& session, const PoolTransfer& transfer);
+    void Announce(const PoolTransfer& transfer);
     void Log(int number, const std::string& line);
     void Show(std::size_t slot, const std::string& caption);
 

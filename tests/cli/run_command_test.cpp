@@ -135,6 +135,7 @@ TEST_F(RunCommandTest, ExitStatusTellsTheCause) {
         {{m_work / "bad.vlt"}, 1, "cannot be opened"},
         {{"--frobnicate", good}, 2, "Unknown option 'frobnicate'"},
         {{"--max-delete", "many", good}, 2, "--max-delete takes a number"},
+        {{"--parallel", "9", good}, 2, "--parallel takes a number from 1 to 8"},
         {{"--password-file", m_work / "none.txt", good}, 5, "none.txt"},
         // A failing site does not keep the next named one from running; the worst status wins.
         {{unreachable, noFolder, good}, 5, ""},
@@ -333,6 +334,24 @@ TEST_F(RunCommandTest, MaxDeleteRefusesALargeDeletionBeforeAnythingChanges) {
     EXPECT_FALSE(fs::exists(m_server.Root() + "/a.htm"));
     EXPECT_FALSE(fs::exists(m_server.Root() + "/dir"));
     EXPECT_EQ(HostFile("/new.htm"), "n");
+}
+
+// --parallel sets this run's connections; without it the site's stored setting counts.
+TEST_F(RunCommandTest, ParallelChoosesTheConnectionsOfOneRun) {
+    const std::string document = Document("site", "");
+    for (const char* name : {"a.htm", "b.htm", "c.htm", "d.htm"})
+        WriteFile(m_work / ("site/" + std::string(name)), name);
+    EXPECT_EQ(Run({"--parallel", "3", document}), 0) << m_err.str();
+    EXPECT_EQ(m_server.CountCommands("USER"), 3);
+    EXPECT_EQ(HostFile("/d.htm"), "d.htm");
+    EXPECT_NE(m_out.str().find(": 4 up, 0 down, 0 deleted, 20 bytes, "), std::string::npos)
+        << m_out.str();
+
+    WriteFile(m_work / "site/e.htm", "e");
+    m_server.ClearCommands();
+    EXPECT_EQ(Run({"--parallel", "1", document}), 0) << m_err.str();
+    EXPECT_EQ(m_server.CountCommands("USER"), 1);
+    EXPECT_EQ(HostFile("/e.htm"), "e");
 }
 
 TEST_F(RunCommandTest, NoDeleteAndExcludeForOneRun) {
