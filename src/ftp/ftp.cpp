@@ -263,10 +263,7 @@ FtpResult CFtp::FailureOf(const HostConnection& connection) {
     // connections", "452 Insufficient storage") still has the server's words as its reason.
     if (text.empty() && !reply.empty() && (reply[0] == '4' || reply[0] == '5'))
         text = reply;
-    FtpResult failure = InternetFailure(connection.ErrorCode(), std::move(text));
-    if (connection.NotFound())
-        failure.cause = FtpCause::NotFound;
-    return failure;
+    return InternetFailure(connection.ErrorCode(), std::move(text), connection.NotFound());
 }
 
 std::string CFtp::FormatError(const char* format, int code, const std::string& text) {

@@ -140,7 +140,8 @@ FtpResult CFtp::QueryMlst(const std::string& wire, std::string_view wireLeaf, CF
     if (!m_pConnection->Query("MLST " + wire, lines))
         return FailureOf(*m_pConnection);
     if (m_pConnection->LastReplyCode() / 100 != 2)
-        return InternetFailure(kFtpServerRefused, m_pConnection->LastReply());
+        return InternetFailure(kFtpServerRefused, m_pConnection->LastReply(),
+                               m_pConnection->NotFound());
     if (lines.size() != 1)
         return {FtpCause::Failed};
     const std::string_view line = std::string_view(lines[0]).substr(1);

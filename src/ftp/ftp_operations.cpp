@@ -28,7 +28,7 @@ FtpResult CFtp::RunCommands(const std::vector<std::string>& commands, std::strin
         return FailureOf(*m_pConnection);
     for (const std::string& reply : replies)
         if (!IsPositive(reply))
-            return InternetFailure(kFtpServerRefused, reply);
+            return InternetFailure(kFtpServerRefused, reply, m_pConnection->NotFound());
     // A command whose reply could not be told apart.
     if (replies.size() != commands.size())
         return {FtpCause::Failed};

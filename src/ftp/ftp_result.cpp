@@ -66,11 +66,11 @@ FtpCause CauseOfReply(int reply, const std::string& text, FtpCause fallback) {
 
 } // namespace
 
-FtpResult InternetFailure(int code, std::string text) {
+FtpResult InternetFailure(int code, std::string text, bool notFound) {
     FtpCause cause = CauseOfCode(code);
     if (const int reply = NegativeReplyCode(text); reply != 0)
         cause = CauseOfReply(reply, text, cause);
-    return {cause, code, std::move(text)};
+    return {notFound ? FtpCause::NotFound : cause, code, std::move(text)};
 }
 
 FtpResult FileFailure(const std::string& path, int error) {

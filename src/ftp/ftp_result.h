@@ -40,7 +40,8 @@ struct FtpResult {
 };
 
 // A failed request, from its Internet code and the text the connection gave with it (the
-// server's reply for 12003, and for other codes when the server said why).
-FtpResult InternetFailure(int code, std::string text);
+// server's reply for 12003, and for other codes when the server said why); `notFound` when the
+// connection knows that the file or folder is not there.
+FtpResult InternetFailure(int code, std::string text, bool notFound = false);
 // The local file or folder `path` could not be used: `error` is errno (0 counts as EIO).
 FtpResult FileFailure(const std::string& path, int error);

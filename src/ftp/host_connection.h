@@ -50,7 +50,8 @@ class HostConnection {
     virtual const std::string& LastReply() const = 0;
     // The reply code of the last reply line.
     virtual int LastReplyCode() const = 0;
-    // After a failed request: the server said that the file or folder is not there.
+    // After a failed request, or a command or query refused: the server said that the file or
+    // folder is not there.
     virtual bool NotFound() const = 0;
     // After a failed List: the server refused the listing command itself (the folder exists).
     virtual bool ListingRefused() const = 0;

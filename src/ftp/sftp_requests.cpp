@@ -160,6 +160,7 @@ bool SftpConnection::Commands(const std::vector<std::string>& commands,
                               std::vector<std::string>& replies) {
     replies.clear();
     m_errorCode = 0;
+    m_notFound = false;
     for (const std::string& command : commands) {
         const std::string reply = Reply(command);
         if (reply.empty())

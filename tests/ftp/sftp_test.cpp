@@ -83,7 +83,9 @@ TEST_F(SftpTest, ProtectedKeyAsksForItsPassphrase) {
     ftp.Logoff();
 
     prompter.password = "wrong";
-    EXPECT_FALSE(ftp.Logon());
+    const FtpResult refused = ftp.Logon();
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(static_cast<int>(refused.cause), static_cast<int>(FtpCause::LogonRefused));
     EXPECT_TRUE(LoggedLine("ERR(12003)>530 SSH の認証")) << ::testing::PrintToString(output.lines);
 }
 
@@ -120,7 +122,10 @@ TEST_F(SftpTest, OperationsOnOneSessionWithExactTimes) {
     EXPECT_EQ(back.str().size(), 300000u);
     EXPECT_TRUE(ftp.DeleteFile("sub/new.htm"));
     EXPECT_TRUE(ftp.RemoveDir("sub"));
-    EXPECT_FALSE(ftp.DeleteFile("missing.htm"));
+    const FtpResult missing = ftp.DeleteFile("missing.htm");
+    EXPECT_FALSE(missing);
+    EXPECT_EQ(static_cast<int>(missing.cause), static_cast<int>(FtpCause::NotFound))
+        << missing.text;
     EXPECT_TRUE(ftp.IsLoggedOn());
     EXPECT_FALSE(fs::exists(server.Root() + "/sub"));
 }
