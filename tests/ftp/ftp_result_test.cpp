@@ -44,14 +44,12 @@ const CauseCase kCases[] = {
          return ftp.CopyToLocal("/big.bin", local / "big.bin", 100000);
      },
      FtpCause::ConnectionLost, -1, ""},
-    {"a file of another size than listed",
-     {},
+    {"a download cut short that the server calls complete",
+     FtpTestServer::Options().Fault("no:SIZE").Fault("cut:RETR:1000:226"),
      [](CFtp& ftp, const TempDir& local) {
-         return ftp.CopyToLocal("/big.bin", local / "big.bin", 99999);
+         return ftp.CopyToLocal("/big.bin", local / "big.bin", 100000);
      },
-     FtpCause::Incomplete,
-     0,
-     "big.bin "},
+     FtpCause::Incomplete, 0, "big.bin "},
     {"a server that stops answering", FtpTestServer::Options().HangOn("CWD"),
      [](CFtp& ftp, const TempDir&) { return ftp.ChangeDir("/sub"); }, FtpCause::TimedOut,
      kFtpTimeout, ""},

@@ -131,6 +131,9 @@ def make_fault_handler(base, faults):
 
     class FaultHandler(base):
         abstracted_fs = FaultFS
+        # sendfile() would send the whole file past a CutProducer (and fail on it with "426
+        # Internal error"): the faults of a RETR need the data to go through the producer.
+        use_sendfile = False
 
         def process_command(self, cmd, *args, **kwargs):
             # USER too: a server that turns logons away for a while.
