@@ -2,6 +2,7 @@
 #include "site/sync_run_fixture.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,12 @@ struct CauseRun {
     SyncRunEnd end;
     FtpCause cause;
     const char* textBeginning;
+    int connections = 1;
 };
+
+void PrintTo(const CauseRun& run, std::ostream* out) {
+    *out << run.name;
+}
 
 FtpTestServer::Options OptionsOf(const CauseRun& run) {
     FtpTestServer::Options options;
@@ -34,6 +40,7 @@ TEST_P(RunCauseTest, TheRunKeepsWhatEndedIt) {
     WriteFile(Host("old.txt"), "old");
     if (GetParam().wrongPassword)
         m_site.Connection().password = m_server.WrongPassword();
+    m_connections = GetParam().connections;
     EXPECT_EQ(RunOnce(), 0);
     EXPECT_EQ(m_site.RunEnd(), GetParam().end);
     const FtpResult cause = m_site.RunCause();
@@ -49,25 +56,31 @@ TEST_P(RunCauseTest, TheRunKeepsWhatEndedIt) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Causes, RunCauseTest,
-                         ::testing::Values(CauseRun{"WrongPassword",
-                                                    {},
-                                                    true,
-                                                    SyncRunEnd::LogonFailed,
-                                                    FtpCause::LogonRefused,
-                                                    "530 "},
-                                           CauseRun{"DroppedUpload",
-                                                    {"cut:STOR:1000:0"},
-                                                    false,
-                                                    SyncRunEnd::Failed,
-                                                    FtpCause::ConnectionLost,
-                                                    ""},
-                                           CauseRun{"RefusedDelete",
-                                                    {"reply:DELE:550"},
-                                                    false,
-                                                    SyncRunEnd::Failed,
-                                                    FtpCause::Refused,
-                                                    "550 Fault injected."}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Causes, RunCauseTest,
+    ::testing::Values(
+        CauseRun{
+            "WrongPassword", {}, true, SyncRunEnd::LogonFailed, FtpCause::LogonRefused, "530 "},
+        CauseRun{"DroppedUpload",
+                 {"cut:STOR:1000:0"},
+                 false,
+                 SyncRunEnd::Failed,
+                 FtpCause::ConnectionLost,
+                 ""},
+        // The file fails on the transfer pool's connection and is finished on the walk's.
+        CauseRun{"DroppedUploadOnTwoConnections",
+                 {"cut:STOR:1000:0"},
+                 false,
+                 SyncRunEnd::Failed,
+                 FtpCause::ConnectionLost,
+                 "",
+                 2},
+        CauseRun{"RefusedDelete",
+                 {"reply:DELE:550"},
+                 false,
+                 SyncRunEnd::Failed,
+                 FtpCause::Refused,
+                 "550 Fault injected."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
