@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Mirrors a generated site to vsftpd on loopback with veltrane-sync and with lftp
+# Mirrors a generated site to vsftpd on loopback with veltrane-sync --parallel=N and with lftp
 # (mirror -R --delete --no-perms --parallel=N for each N given), each against its own vsftpd so
 # that the command counts stay apart, and prints the medians of ROUNDS rounds as ratios:
 #   bench/sync_mirror/run_vsftpd.sh [--big] [--rounds R] [--parallel "1 2 4 8"] [BUILD_DIR]
@@ -97,7 +97,7 @@ python3 "$here/make_site.py" document "$work/site.vlt" "$work/site" "$port_veltr
 printf '[SyncProp]\nEnableLoging=0\n' >"$work/settings.conf"
 export VELTRANE_SETTINGS="$work/settings.conf" VELTRANE_PASSWORD=bench@
 
-veltrane() { "$sync" -q --yes "$work/site.vlt"; }
+veltrane() { "$sync" -q --yes --parallel "$1" "$work/site.vlt"; }
 lftp_mirror() { # N
     lftp -u anonymous,bench@ -p "$port_lftp" -e "set ftp:passive-mode on; set net:max-retries 1; \
 set cmd:fail-exit yes; mirror -R --delete --no-perms --exclude-glob *.cache --parallel=$1 \
@@ -118,20 +118,20 @@ for n in $levels; do
         fresh_hosts
         # Alternated round by round, so that neither tool always runs on a warmer machine.
         if [ $((round % 2)) = 1 ]; then
-            vf+=("$(seconds veltrane)"); lf+=("$(seconds lftp_mirror "$n")")
+            vf+=("$(seconds veltrane "$n")"); lf+=("$(seconds lftp_mirror "$n")")
         else
-            lf+=("$(seconds lftp_mirror "$n")"); vf+=("$(seconds veltrane)")
+            lf+=("$(seconds lftp_mirror "$n")"); vf+=("$(seconds veltrane "$n")")
         fi
         check_equal veltrane
         check_equal lftp
         first_v=$(verbs veltrane) first_l=$(verbs lftp)
         : >"$work/veltrane.log"
         : >"$work/lftp.log"
-        vr+=("$(seconds veltrane)"); lr+=("$(seconds lftp_mirror "$n")")
+        vr+=("$(seconds veltrane "$n")"); lr+=("$(seconds lftp_mirror "$n")")
         rerun_listings=$(listings veltrane) rerun_v=$(verbs veltrane) rerun_l=$(verbs lftp)
     done
     v1=$(median "${vf[@]}") l1=$(median "${lf[@]}") v2=$(median "${vr[@]}") l2=$(median "${lr[@]}")
-    printf 'lftp --parallel=%d, veltrane 1 connection:\n' "$n"
+    printf 'lftp --parallel=%d, veltrane --parallel=%d:\n' "$n" "$n"
     printf '  first upload:     veltrane %7.2fs  lftp %7.2fs  ratio %s\n' "$v1" "$l1" "$(ratio "$v1" "$l1")"
     printf '  unchanged re-run: veltrane %7.2fs  lftp %7.2fs  ratio %s, veltrane listings %d\n' \
         "$v2" "$l2" "$(ratio "$v2" "$l2")" "$rerun_listings"

@@ -31,8 +31,8 @@ class TransferPool::Connection : public SessionOutput {
     Connection(TransferPool& pool, int number) : m_pool(pool), m_number(number) {}
 
     int Number() const { return m_number; }
-    // The caption slot of this connection; slot 0 is the main session's.
-    std::size_t Slot() const { return static_cast<std::size_t>(m_number - 1); }
+    // The caption slot of this connection.
+    std::size_t Slot() const { return static_cast<std::size_t>(m_number - 2); }
 
     int LineCount() const override { return 0; }
     void RemoveFirstLine() override {}
@@ -51,7 +51,7 @@ class TransferPool::Connection : public SessionOutput {
 
 TransferPool::TransferPool(CFtp& main, int extraConnections)
     : m_main(main), m_extra(extraConnections > 0 ? extraConnections : 0),
-      m_captions(static_cast<std::size_t>(m_extra) + 1) {}
+      m_captions(static_cast<std::size_t>(m_extra)) {}
 
 TransferPool::~TransferPool() {
     {
@@ -95,9 +95,7 @@ void TransferPool::Serve(Connection& connection) {
     {
         std::lock_guard lock(m_mutex);
         --m_starting;
-        if (loggedOn)
-            ++m_idle;
-        else
+        if (!loggedOn)
             --m_living;
         m_news.notify_all();
     }
@@ -121,7 +119,6 @@ bool TransferPool::TakeJob(Job& job) {
         return false;
     job = std::move(m_waiting.front());
     m_waiting.pop_front();
-    --m_idle;
     return true;
 }
 
@@ -133,9 +130,7 @@ void TransferPool::Land(Connection& connection, Job job) {
     std::lock_guard lock(m_mutex);
     m_ended.push_back(std::move(job));
     --m_handedOut;
-    if (alive)
-        ++m_idle;
-    else
+    if (!alive)
         --m_living;
     m_news.notify_all();
 }
@@ -158,9 +153,11 @@ void TransferPool::Submit(const PoolTransfer& transfer, Finish finish) {
         return;
     if (!m_started)
         Start();
+    // Each extra session has one file in hand and one waiting at most; past that the main
+    // session moves the file itself, so that no connection stands idle meanwhile.
     {
         std::unique_lock lock(m_mutex);
-        if (m_idle > static_cast<int>(m_waiting.size())) {
+        if (static_cast<int>(m_waiting.size()) < m_living) {
             m_waiting.push_back({transfer, std::move(finish), {}});
             ++m_handedOut;
             m_work.notify_one();
@@ -169,13 +166,15 @@ void TransferPool::Submit(const PoolTransfer& transfer, Finish finish) {
             return;
         }
     }
-    Show(0, Caption(transfer, m_main.m_chSeparator));
-    const FtpResult copied = Copy(m_main, transfer);
-    Show(0, std::string());
+    MoveHere({transfer, std::move(finish), {}});
+}
+
+void TransferPool::MoveHere(Job job) {
+    const FtpResult copied = Copy(m_main, job.transfer);
     // The person has just answered "stop now" for this file: the others stop too.
     if (m_main.m_bStop && m_main.LastTransferCut())
         Abort();
-    finish(copied);
+    job.finish(copied);
 }
 
 // What counts files and bytes on the main session's output (the command line's summary) hears
@@ -189,17 +188,24 @@ void TransferPool::Announce(const PoolTransfer& transfer) {
 
 void TransferPool::Collect() {
     std::deque<std::pair<int, std::string>> lines;
-    std::deque<Job> ended;
+    std::deque<Job> ended, orphaned;
     {
         std::lock_guard lock(m_mutex);
         lines.swap(m_lines);
         ended.swap(m_ended);
+        // Files waiting for sessions that have all gone move on the main one.
+        if (m_living == 0) {
+            orphaned.swap(m_waiting);
+            m_handedOut -= static_cast<int>(orphaned.size());
+        }
     }
     // A file's lines came before its end, so they are logged before its finish.
     for (const auto& [number, line] : lines)
         m_main.Log("[" + std::to_string(number) + "] ", line);
     for (Job& job : ended)
         job.finish(job.copied);
+    for (Job& job : orphaned)
+        MoveHere(std::move(job));
 }
 
 void TransferPool::Drain() {
@@ -210,8 +216,10 @@ void TransferPool::Drain() {
             if (m_handedOut == 0 && m_ended.empty() && m_lines.empty())
                 return;
             if (asked || m_aborted || !m_main.m_bStop) {
-                m_news.wait_for(lock, kStopPoll,
-                                [this] { return !m_ended.empty() || !m_lines.empty(); });
+                m_news.wait_for(lock, kStopPoll, [this] {
+                    return !m_ended.empty() || !m_lines.empty() ||
+                           (m_living == 0 && !m_waiting.empty());
+                });
                 continue;
             }
         }

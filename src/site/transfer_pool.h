@@ -29,8 +29,9 @@ struct PoolTransfer {
 // Moves a run's files over extra connections beside its main session, so that several files
 // travel at once. The extra sessions log on as the main one did, when the first file comes, and
 // stay for the run; one the host refuses is done without. Each file goes the safe way of its
-// session (a temporary name, renamed only when whole), on the first idle extra connection, or on
-// the main session on the calling thread when none is idle. Everything else stays with the
+// session (a temporary name, renamed only when whole), on the next free extra connection (each
+// holds one file waiting at most), or on the main session on the calling thread when they all
+// have one waiting. Everything else stays with the
 // thread that hands the files in: each file's finish and the extra sessions' log lines (marked
 // with the connection's number) come out there, in Submit, Collect and Drain, never on a
 // worker.
@@ -58,7 +59,8 @@ class TransferPool {
     // any thread may call it.
     void Abort();
 
-    // ">>> name" / "<<< name" for each file moving now.
+    // ">>> name" / "<<< name" for each file moving on an extra session now (the main session
+    // shows its own file as ever).
     std::vector<std::string> InFlight() const;
     // The sessions that are or may still be logged on, the main one included.
     int Connections() const;
@@ -74,6 +76,7 @@ class TransferPool {
     void Start();
     void Serve(Connection& connection);
     bool TakeJob(Job& job);
+    void MoveHere(Job job);
     void Land(Connection& connection, Job job);
     FtpResult Copy(CFtp& session, const PoolTransfer& transfer);
     void Announce(const PoolTransfer& transfer);
@@ -91,9 +94,8 @@ class TransferPool {
     std::deque<Job> m_waiting;
     std::deque<Job> m_ended;
     std::deque<std::pair<int, std::string>> m_lines;
-    // Slot 0 is the main session's.
+    // Of the extra sessions, by number.
     std::vector<std::string> m_captions;
-    int m_idle = 0;      // extra sessions logged on and waiting for a job
     int m_handedOut = 0; // jobs waiting or moving on extra sessions
     int m_living = 0;    // extra sessions starting or logged on
     int m_starting = 0;  // extra sessions still logging on
