@@ -65,5 +65,6 @@ SyncRunStatus CSiteRun::Status() const {
     status.localFolder = site.CurrentLocalFolder();
     status.hostFolder = site.CurrentHostFolder();
     status.counters = site.Counters();
+    status.filesInFlight = site.FilesInFlight();
     return status;
 }

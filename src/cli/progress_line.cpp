@@ -59,5 +59,7 @@ std::string ProgressLine(const RunProgress& progress, std::size_t width) {
     if (!progress.caption.empty())
         line += " " + progress.caption + " " + std::to_string(progress.percent) + "% " +
                 progress.rateText;
+    if (progress.inFlight > 0)
+        line += " +" + std::to_string(progress.inFlight);
     return Cut(line, width);
 }

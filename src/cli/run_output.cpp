@@ -113,6 +113,7 @@ void RunOutput::Draw() {
         return;
     RunProgress shown = m_progress;
     shown.bytesDone += CurrentFileBytes();
+    shown.inFlight = m_inFlight ? m_inFlight() : 0;
     shown.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
     *m_targets.progress << "\r\033[K" << ProgressLine(shown, m_targets.progressWidth) << std::flush;

@@ -28,6 +28,8 @@ class RunOutput : public SessionOutput {
     // `localFolder` reads the run's current local folder, where each copied file is measured.
     RunOutput(RunOutputTargets targets, std::function<std::string()> localFolder);
 
+    // How many files move on the run's extra connections now, for the progress line.
+    void CountInFlight(std::function<int()> count) { m_inFlight = std::move(count); }
     // The copies a preview planned, for the totals and the time left.
     void SetPlan(const std::vector<PlanStep>& plan);
     void FlushHeldErrors();
@@ -57,6 +59,7 @@ class RunOutput : public SessionOutput {
     mutable std::mutex m_mutex;
     RunOutputTargets m_targets;
     std::function<std::string()> m_localFolder;
+    std::function<int()> m_inFlight;
     std::vector<std::string> m_heldErrors;
     std::vector<PlannedCopy> m_planned;
     std::size_t m_nextPlanned = 0;

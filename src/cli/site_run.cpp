@@ -142,6 +142,7 @@ SiteRunResult RunSite(CSyncFtpSite& site, const std::string& document, const Run
     RunOutput output({options.verbose ? &streams.err : nullptr, streams.err, options.quiet,
                       progress ? &streams.err : nullptr, TerminalWidth()},
                      [&site] { return site.CurrentLocalFolder(); });
+    output.CountInFlight([&site] { return static_cast<int>(site.FilesInFlight().size()); });
     TerminalPrompter::Options asking =
         TransferAsking(streams, options.yes, [&site] { site.StopRequest(); });
     asking.quiet = options.quiet;

@@ -110,7 +110,8 @@ class SyncJob {
     void AbortTransfers();
     // The transfer pool of the run under way, or none: a forced end stops its files too.
     void LendPool(TransferPool* pool);
-    // ">>> name" / "<<< name" for each file the pool moves now; empty on one connection.
+    // ">>> name" / "<<< name" for each file moving on the pool's extra sessions now; empty on
+    // one connection.
     std::vector<std::string> FilesInFlight() const;
 
   private:

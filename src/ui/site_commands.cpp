@@ -1,5 +1,6 @@
 #include "ui/site_commands.h"
 
+#include "site/connection_count.h"
 #include "site/site_document.h"
 #include "site/sync_ftp_site.h"
 #include "ui/site_new.h"
@@ -7,15 +8,17 @@
 
 namespace {
 // Runs the sheet on a copy of the document's settings; true when it ended with Finish or OK
-// after a change, and then the settings are copied back.
+// after a change, and then the settings are copied back (the connection count to the store).
 bool RunSheet(CSiteNew& sheet, SiteCommandDocument& document) {
     sheet.Record() = document.Site().Record();
     sheet.Fields() = document.Fields();
+    sheet.Connections() = StoredConnections(sheet.Record().connection);
     if (!sheet.Exec() || !sheet.Changed()) {
         return false;
     }
     document.Site().SetRecord(sheet.Record());
     document.Fields() = sheet.Fields();
+    StoreConnections(sheet.Record().connection, sheet.Connections());
     return true;
 }
 } // namespace

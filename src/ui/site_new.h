@@ -1,5 +1,6 @@
 #pragma once
 
+#include "site/connection_count.h"
 #include "site/site_document.h"
 #include "site/site_record.h"
 
@@ -29,6 +30,9 @@ class CSiteNew : public QObject {
     Mode GetMode() const { return m_mode; }
     SiteRecord& Record() { return m_record; }
     SiteDocumentFields& Fields() { return m_fields; }
+    // How many files the site's runs move at once, on as many connections: kept in the settings
+    // store by host, port and user, not in the document.
+    int& Connections() { return m_connections; }
     const std::string& PresetFile() const { return m_presetFile; }
 
     // Set by every change the person makes; never cleared.
@@ -58,6 +62,7 @@ class CSiteNew : public QObject {
     std::string m_presetFile;
     SiteRecord m_record;
     SiteDocumentFields m_fields;
+    int m_connections = kDefaultConnections;
     bool m_changed = false;
     std::unique_ptr<QDialog> m_window;
     std::vector<CSiteNewPage*> m_pages;

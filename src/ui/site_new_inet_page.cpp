@@ -1,5 +1,6 @@
 #include "ui/site_new_inet_page.h"
 
+#include "site/connection_count.h"
 #include "ui/site_new.h"
 
 #include <QFormLayout>
@@ -24,6 +25,7 @@ CSiteNewInet::CSiteNewInet(CSiteNew& sheet) : CSiteNewPage(sheet, QStringLiteral
     m_backoff = Spin(1, 300);
     m_controlTimeout = Spin(1, 300);
     m_dataTimeout = Spin(1, 300);
+    m_connections = Spin(1, kMaxConnections);
     for (QRadioButton* radio : m_access) {
         Watch(radio);
     }
@@ -48,6 +50,11 @@ CSiteNewInet::CSiteNewInet(CSiteNew& sheet) : CSiteNewPage(sheet, QStringLiteral
     auto* groups = new QHBoxLayout;
     groups->addWidget(connection);
     groups->addWidget(timeouts);
+    // Files that move side by side, each on a connection of its own.
+    auto* parallel = new QHBoxLayout;
+    parallel->addWidget(Label(QStringLiteral("同時転送数(&N)"), m_connections));
+    parallel->addWidget(m_connections);
+    parallel->addStretch();
 
     auto* layout = new QVBoxLayout(this);
     for (QRadioButton* radio : m_access) {
@@ -57,6 +64,7 @@ CSiteNewInet::CSiteNewInet(CSiteNew& sheet) : CSiteNewPage(sheet, QStringLiteral
     layout->addWidget(Label(QStringLiteral("次で始まるｱﾄﾞﾚｽにはﾌﾟﾛｸｼを使わない"), m_bypass));
     layout->addWidget(m_bypass);
     layout->addLayout(groups);
+    layout->addLayout(parallel);
 }
 
 QSpinBox* CSiteNewInet::Spin(int lo, int hi) {
@@ -79,6 +87,7 @@ void CSiteNewInet::Fill() {
     m_backoff->setValue(connection.connectBackoffMs / 1000);
     m_controlTimeout->setValue(connection.controlTimeoutMs / 1000);
     m_dataTimeout->setValue(connection.dataTimeoutMs / 1000);
+    m_connections->setValue(Sheet().Connections());
 }
 
 bool CSiteNewInet::Leave(bool check) {
@@ -98,5 +107,6 @@ bool CSiteNewInet::Leave(bool check) {
     connection.connectBackoffMs = m_backoff->value() * 1000;
     connection.controlTimeoutMs = m_controlTimeout->value() * 1000;
     connection.dataTimeoutMs = m_dataTimeout->value() * 1000;
+    Sheet().Connections() = m_connections->value();
     return true;
 }

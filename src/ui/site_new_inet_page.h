@@ -4,7 +4,8 @@
 
 class QRadioButton;
 
-// "ｲﾝﾀｰﾈｯﾄ接続": how to reach the host (proxy) and the connection's time-outs in seconds.
+// "ｲﾝﾀｰﾈｯﾄ接続": how to reach the host (proxy), the connection's time-outs in seconds, and how
+// many connections a run may open to move files side by side.
 class CSiteNewInet : public CSiteNewPage {
     Q_OBJECT
   public:
@@ -27,4 +28,5 @@ class CSiteNewInet : public CSiteNewPage {
     QSpinBox* m_backoff;
     QSpinBox* m_controlTimeout;
     QSpinBox* m_dataTimeout;
+    QSpinBox* m_connections;
 };

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class Prompter;
 class SessionOutput;
@@ -15,6 +16,8 @@ struct SyncRunStatus {
     std::string localFolder;
     std::string hostFolder;
     SyncCounters counters;
+    // ">>> name" / "<<< name" of the files moving on the run's extra connections.
+    std::vector<std::string> filesInFlight;
 };
 
 // The transfer of the document's current site, as the sync view drives it. None of these

@@ -81,9 +81,10 @@ CSyncView::CSyncView(SyncViewContext& context, QWidget* parent)
       m_filesProcessed(ValueLabel(this)), m_localFolder(ValueLabel(this)),
       m_hostFolder(ValueLabel(this)), m_caption(new QLabel("ﾌｧｲﾙ名", this)),
       m_progress(new QProgressBar(this)), m_rate(new QLabel("000.00 KB/秒", this)),
-      m_watchButton(new QPushButton("監視して自動転送", this)), m_watchState(new QLabel(this)),
-      m_tabs(new QTabWidget(this)), m_logTab(new CSyncLogTab(m_tabs)),
-      m_progressTab(new CSyncProgressTab(m_tabs)), m_volumeTab(new CSyncVolumeTab(m_tabs)),
+      m_inFlight(new QLabel(this)), m_watchButton(new QPushButton("監視して自動転送", this)),
+      m_watchState(new QLabel(this)), m_tabs(new QTabWidget(this)),
+      m_logTab(new CSyncLogTab(m_tabs)), m_progressTab(new CSyncProgressTab(m_tabs)),
+      m_volumeTab(new CSyncVolumeTab(m_tabs)),
       m_output(new QtSessionOutput(m_logTab->List(), m_progress, m_rate, m_caption, this)),
       m_prompter(new QtPrompter(this, this)) {
     m_progress->setRange(0, 100);
@@ -143,6 +144,8 @@ QWidget* CSyncView::BuildStatusColumn() {
     statusLayout->addWidget(m_caption);
     statusLayout->addWidget(m_progress);
     statusLayout->addWidget(m_rate, 0, Qt::AlignRight);
+    m_inFlight->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    statusLayout->addWidget(m_inFlight);
 
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -322,6 +325,10 @@ void CSyncView::Refresh() {
     m_hostFolder->setText(Text(status.hostFolder));
     m_dirsProcessed->setText(Text(CountText(counters.dirsProcessed)));
     m_filesProcessed->setText(Text(CountText(counters.filesProcessed)));
+    QStringList moving;
+    for (const std::string& caption : status.filesInFlight)
+        moving << Text(caption);
+    m_inFlight->setText(moving.join('\n'));
     m_progressTab->Show(counters);
     m_volumeTab->ShowUsed(counters.usedVolume);
     UpdateWatchControls();

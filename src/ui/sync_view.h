@@ -59,6 +59,8 @@ class CSyncView : public QWidget {
     QTabWidget* Tabs() const { return m_tabs; }
     QPushButton* WatchButton() const { return m_watchButton; }
     QLabel* WatchStateLabel() const { return m_watchState; }
+    // The files moving on the run's extra connections, one a line.
+    QLabel* InFlightLabel() const { return m_inFlight; }
     // Name, purpose, directories and files processed, local and host folder as shown.
     QStringList FormTexts() const;
 
@@ -86,6 +88,7 @@ class CSyncView : public QWidget {
     QLabel* m_caption;
     QProgressBar* m_progress;
     QLabel* m_rate;
+    QLabel* m_inFlight;
     QPushButton* m_watchButton;
     QLabel* m_watchState;
     QTabWidget* m_tabs;

@@ -2,6 +2,7 @@
 #include "ui/site_new_host_page.h"
 
 #include "message_box_spy.h"
+#include "site/connection_count.h"
 #include "site/site_document.h"
 #include "site/sync_ftp_site.h"
 #include "support/ftp_server.h"
@@ -182,6 +183,26 @@ class SiteNewCommandsTest : public QObject {
         QCOMPARE(document.site->Connection().dataTimeoutMs, 60000);
         QCOMPARE(document.calls, QStringList{"modified"});
         QVERIFY(!document.fields.loaded);
+    }
+
+    // The count lives in the settings store, by host, port and user: the document keeps none.
+    void editingShowsTheConnectionCountAndStoresItForTheSite() {
+        FakeDocument document;
+        FillValidSite(document);
+        StoreConnections(document.site->Connection(), 3);
+        int shown = -1;
+        NextDialog drive([&shown](QDialog* dialog) {
+            dialog->findChild<QTabWidget*>()->setCurrentIndex(7);
+            QSpinBox* count = dialog->findChildren<QSpinBox*>().last();
+            shown = count->value();
+            QTest::keyClick(count, Qt::Key_Up);
+            Accept(dialog);
+        });
+        QVERIFY(EditSiteCommand(nullptr, document, m_dir / "none.txt"));
+        QCOMPARE(shown, 3);
+        QCOMPARE(StoredConnections(document.site->Connection()), 4);
+        document.site->Connection().user = "someone else";
+        QCOMPARE(StoredConnections(document.site->Connection()), kDefaultConnections);
     }
 
     void okWithoutAChangeTakesNothingOver() {

@@ -265,6 +265,20 @@ class SiteNewTest : public QObject {
         QVERIFY(sheet.Window()->grab().save(dir + "/site-host-ftps.png"));
     }
 
+    // The Internet page with the connections of a run, for the documentation.
+    void internetPageScreenshot() {
+        const QString dir = qEnvironmentVariable("VELTRANE_SCREENSHOT_DIR");
+        if (dir.isEmpty()) {
+            QSKIP("VELTRANE_SCREENSHOT_DIR is not set");
+        }
+        CSiteNew sheet(CSiteNew::Mode::Edit, nullptr, m_dir / "none.txt");
+        sheet.Connections() = 4;
+        sheet.Window()->resize(640, 480);
+        ShowEditTab(sheet, 7);
+        QTest::qWait(200);
+        QVERIFY(sheet.Window()->grab().save(dir + "/site-internet.png"));
+    }
+
     void directoriesPage() {
         CSiteNew sheet(CSiteNew::Mode::Edit, nullptr, m_dir / "none.txt");
         ShowEditTab(sheet, 2);
@@ -446,15 +460,17 @@ class SiteNewTest : public QObject {
         QCOMPARE(sheet.Window()->focusWidget(), edit);
     }
 
-    void timeOutSpinsKeepTheirRanges() {
+    // The time-outs, the retries, the pause, and the connections of a run.
+    void connectionSpinsKeepTheirRanges() {
         CSiteNew sheet(CSiteNew::Mode::Edit, nullptr, m_dir / "none.txt");
         ShowEditTab(sheet, 7);
         QList<QSpinBox*> spins = Controls<QSpinBox>(sheet);
-        QCOMPARE(spins.size(), 5);
-        for (QSpinBox* spin : spins) {
-            const bool retries = spin == spins[1];
-            QCOMPARE(spin->minimum(), retries ? 0 : 1);
-            QCOMPARE(spin->maximum(), retries ? 100 : 300);
+        const std::pair<int, int> ranges[] = {{1, 300}, {0, 100}, {1, 300},
+                                              {1, 300}, {1, 300}, {1, 8}};
+        QCOMPARE(spins.size(), 6);
+        for (int i = 0; i < spins.size(); ++i) {
+            QCOMPARE(spins[i]->minimum(), ranges[i].first);
+            QCOMPARE(spins[i]->maximum(), ranges[i].second);
         }
     }
 

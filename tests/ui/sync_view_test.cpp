@@ -181,7 +181,9 @@ class SyncViewTest : public QObject {
         status.counters.filesToHost = 1000;
         status.counters.hostFilesDeleted = 2;
         status.counters.usedVolume = 3072; // above the 2048 bytes of capacity
+        status.filesInFlight = {">>> a.htm", ">>> b.png"};
         running.view.Poll();
+        QCOMPARE(running.view.InFlightLabel()->text(), QString(">>> a.htm\n>>> b.png"));
         QCOMPARE(running.view.FormTexts().mid(2),
                  QStringList({"1,234,567 個", "999 個", "/site/news", "/www/news"}));
         QCOMPARE(running.view.ProgressTab()->Texts(),
