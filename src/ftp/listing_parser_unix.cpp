@@ -80,6 +80,17 @@ std::string_view LinkName(std::string_view text, std::uint64_t size) {
     return text.substr(0, first);
 }
 
+// A size of four digits after a numeric group ("0 0 8648 Mar 04 2019") reads as the year of a
+// year-first date too: when the next word also reads as a size before a date, that is the
+// date ls wrote.
+bool DateFollowsNext(const ListLine& line, std::size_t i) {
+    std::uint64_t size = 0;
+    ListedTime time;
+    bool endsInYear = false;
+    return i + 1 < line.words.size() && ReadSize(line.words[i].text, size) == SizeWord::Size &&
+           ReadLsDate(line, i + 1, time, endsInYear) != 0;
+}
+
 // The owner and group columns vary (numeric, named, missing, glued to the size): the size is
 // the word before the first date.
 LineResult ReadFromDate(const ListLine& line, std::size_t first, ListedFile& file, bool trimName,
@@ -89,7 +100,7 @@ LineResult ReadFromDate(const ListLine& line, std::size_t first, ListedFile& fil
         ListedTime time;
         bool endsInYear = false;
         const std::size_t last = size == SizeWord::None ? 0 : ReadLsDate(line, i, time, endsInYear);
-        if (last == 0 || last + 1 >= line.words.size())
+        if (last == 0 || last + 1 >= line.words.size() || DateFollowsNext(line, i))
             continue;
         if (size == SizeWord::Negative)
             return LineResult::Unreadable;

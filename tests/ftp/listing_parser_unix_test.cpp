@@ -25,6 +25,10 @@ TEST(UnixListing, ServersOwnersAndNames) {
         {"lrwxrwxrwx   1 user group  6 Mar 04  2019 my site -> public", E, "my site", 6, F | L,
          old},
         {"lrwxrwxrwx   1 user group  6 Mar 04  2019 a -> b -> file 1", E, "a -> b", 6, F | L, old},
+        // vsftpd with numeric owner and group: a size of four digits is no year.
+        {"-rw-r--r--    1 0        0            8648 Mar 04  2019 sized", E, "sized", 8648, F, old},
+        {"-rw-r--r--    1 0        0            2019 Mar  4 10:30 sized", E, "sized", 2019, F,
+         Local(2006, 3, 4, 10, 30)},
         {"-rw-r--r--   1 user group  -1 Mar 04  2019 negative", U},
         {"total 12", N},
         {"insgesamt 8", N},
