@@ -2,17 +2,20 @@
 # Mirrors a generated site to vsftpd on loopback with veltrane-sync --parallel=N and with lftp
 # (mirror -R --delete --no-perms --parallel=N for each N given), each against its own vsftpd so
 # that the command counts stay apart, and prints the medians of ROUNDS rounds as ratios:
-#   bench/sync_mirror/run_vsftpd.sh [--big] [--rounds R] [--parallel "1 2 4 8"] [BUILD_DIR]
-# --big: 20,000 files in 2,000 folders instead of 2,000 in 200. Needs root (vsftpd drops to the
+#   bench/sync_mirror/run_vsftpd.sh [--big] [--download] [--rounds R] [--parallel "1 2 4 8"] [BUILD_DIR]
+# --big: 20,000 files in 2,000 folders instead of 2,000 in 200. --download: the site is on the
+# hosts and each tool mirrors it into an empty local folder (lftp mirror without -R, Veltrane
+# with the host as the reference side). Needs root (vsftpd drops to the
 # user "ftp") and, installed by hand once: apt-get install vsftpd lftp bc
 # Time an optimised build: cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
-files=2000 folders=200 rounds=3 levels="1 2 4 8"
+files=2000 folders=200 rounds=3 levels="1 2 4 8" download=0
 while [ $# -gt 0 ]; do
     case $1 in
     --big) files=20000 folders=2000 ;;
+    --download) download=1 ;;
     --rounds) rounds=$2; shift ;;
     --parallel) levels=$2; shift ;;
     *) break ;;
@@ -92,26 +95,49 @@ python3 "$here/make_site.py" tree "$work/site" $files $folders
 find "$work/site" -type f -exec cat {} + >/dev/null # both tools read the site from memory
 start_server veltrane
 start_server lftp
-python3 "$here/make_site.py" document "$work/site.vlt" "$work/site" "$port_veltrane" anonymous \
-    +0.0 /site
+# Where each tool's copy of the site lands, and what it mirrors from.
+if [ "$download" = 1 ]; then
+    mkdir "$work/veltrane-local" "$work/lftp-local"
+    local_v=$work/veltrane-local local_l=$work/lftp-local side=1
+else
+    local_v=$work/site local_l=$work/site side=0
+fi
+python3 "$here/make_site.py" document "$work/site.vlt" "$local_v" "$port_veltrane" anonymous \
+    +0.0 /site "$side"
 printf '[SyncProp]\nEnableLoging=0\n' >"$work/settings.conf"
 export VELTRANE_SETTINGS="$work/settings.conf" VELTRANE_PASSWORD=bench@
 
 veltrane() { "$sync" -q --yes --parallel "$1" "$work/site.vlt"; }
 lftp_mirror() { # N
+    local direction="-R $local_l /site"
+    [ "$download" = 1 ] && direction="/site $local_l"
     lftp -u anonymous,bench@ -p "$port_lftp" -e "set ftp:passive-mode on; set net:max-retries 1; \
-set cmd:fail-exit yes; mirror -R --delete --no-perms --exclude-glob *.cache --parallel=$1 \
-$work/site /site; quit" 127.0.0.1
+set cmd:fail-exit yes; mirror --delete --no-perms --exclude-glob *.cache --parallel=$1 \
+$direction; quit" 127.0.0.1
 }
-# Both hosts emptied and Veltrane's cache file gone: the next run is a first upload.
+# The receiving sides emptied (the hosts, or for --download the local folders, the hosts then
+# holding the site) and Veltrane's cache file gone: the next run is a first mirror.
 fresh_hosts() {
-    rm -rf "$work/veltrane-root/site/"* "$work/lftp-root/site/"* "$work/site/"*.cache
+    if [ "$download" = 1 ]; then
+        rm -rf "$work/veltrane-local/"* "$work/lftp-local/"*
+        for tool in veltrane lftp; do
+            [ -e "$work/$tool-root/site/d00" ] || cp -r "$work/site/." "$work/$tool-root/site/"
+        done
+    else
+        rm -rf "$work/veltrane-root/site/"* "$work/lftp-root/site/"* "$work/site/"*.cache
+    fi
     : >"$work/veltrane.log"
     : >"$work/lftp.log"
 }
-check_equal() { diff -r -x '*.cache' "$work/site" "$work/$1-root/site" >/dev/null || { echo "$1: host differs from the site" >&2; exit 1; }; }
+check_equal() {
+    local copy=$work/$1-root/site
+    [ "$download" = 1 ] && copy=$work/$1-local
+    diff -r -x '*.cache' -x '*.lock' "$work/site" "$copy" >/dev/null || { echo "$1: its copy differs from the site" >&2; exit 1; }
+}
 
-echo "site: $files files in $folders folders; vsftpd; medians of $rounds rounds"
+what="upload"
+[ "$download" = 1 ] && what="download"
+echo "site: $files files in $folders folders; $what mirror; vsftpd; medians of $rounds rounds"
 for n in $levels; do
     vf=() vr=() lf=() lr=()
     for round in $(seq "$rounds"); do
@@ -132,11 +158,11 @@ for n in $levels; do
     done
     v1=$(median "${vf[@]}") l1=$(median "${lf[@]}") v2=$(median "${vr[@]}") l2=$(median "${lr[@]}")
     printf 'lftp --parallel=%d, veltrane --parallel=%d:\n' "$n" "$n"
-    printf '  first upload:     veltrane %7.2fs  lftp %7.2fs  ratio %s\n' "$v1" "$l1" "$(ratio "$v1" "$l1")"
+    printf '  first %-9s veltrane %7.2fs  lftp %7.2fs  ratio %s\n' "$what:" "$v1" "$l1" "$(ratio "$v1" "$l1")"
     printf '  unchanged re-run: veltrane %7.2fs  lftp %7.2fs  ratio %s, veltrane listings %d\n' \
         "$v2" "$l2" "$(ratio "$v2" "$l2")" "$rerun_listings"
-    echo "  commands, first upload, veltrane: $first_v"
-    echo "  commands, first upload, lftp:     $first_l"
+    echo "  commands, first $what, veltrane: $first_v"
+    echo "  commands, first $what, lftp:     $first_l"
     echo "  commands, re-run, veltrane:       $rerun_v"
     echo "  commands, re-run, lftp:           $rerun_l"
 done
