@@ -180,4 +180,25 @@ TEST_F(SlowParallelSyncTest, AStopMidRunLeavesNoPartialFile) {
         EXPECT_EQ(bytes.size(), kSize) << path;
 }
 
+// A forced end stops the files on every connection: once the worker has wound down, no part
+// is left anywhere.
+TEST_F(SlowParallelSyncTest, AForcedEndLeavesNoPartialFile) {
+    for (int i = 0; i < 8; ++i)
+        WriteFile(Local("big/f" + std::to_string(i)), RandomBytes(400000, unsigned(i)));
+    m_connections = 3;
+    SyncEnvironment environment{&m_prompter, &m_output, {}, false, m_connections};
+    ASSERT_TRUE(m_site.Start(environment));
+    while (m_site.FilesInFlight().size() < 2 && !m_site.WorkerDone())
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    m_site.ForcedEnd();
+    EXPECT_TRUE(m_site.WorkerEnded());
+    EXPECT_EQ(m_site.ExitCode(), -1);
+    while (!m_site.WorkerDone())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(HoldsTempFile(Host("")));
+    EXPECT_FALSE(HoldsTempFile(m_local.Path()));
+    for (const auto& [path, bytes] : Tree(Host("")))
+        EXPECT_EQ(bytes.size(), 400000u) << path;
+}
+
 } // namespace
