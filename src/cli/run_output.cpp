@@ -6,8 +6,14 @@
 
 namespace {
 
+// Also a line of an extra connection, which begins with its number: "[2] ERR>...".
 bool IsErrorLine(const std::string& line) {
-    return line.rfind("ERR", 0) == 0;
+    std::size_t start = 0;
+    if (line.rfind("[", 0) == 0)
+        if (const std::size_t end = line.find("] ");
+            end != std::string::npos && line.find_first_not_of("0123456789", 1) == end)
+            start = end + 2;
+    return line.compare(start, 3, "ERR") == 0;
 }
 
 // The file name of a caption ">>> name" or "<<< name".

@@ -96,6 +96,8 @@ class CFtp {
     FtpResult HostFileSize(const std::string& hostPath, std::int64_t& size);
     // Whether the last upload or download was stopped part way by the person or by AbortTransfer.
     bool LastTransferCut() const { return m_bTransferCut; }
+    // Whether the person was asked during the last upload or download whether to stop it.
+    bool LastTransferAsked() const { return m_bTransferAsked; }
     // Ends the transfer in progress at its next block as if the person had answered "stop now",
     // without asking; any thread may call it. A run clears it when it starts.
     void AbortTransfer() { m_bAbort = 1; }
@@ -242,6 +244,7 @@ class CFtp {
     // The unreadable listing lines logged since logon, so that each is logged once.
     std::set<std::string> m_unreadableLogged;
     bool m_bTransferCut = false;
+    bool m_bTransferAsked = false;
     // The server opened the host file of the last upload.
     bool m_bTransferBegun = false;
     // The server refused a rename of an upload: the session's next uploads go direct.

@@ -64,9 +64,9 @@ class CFtp::TransferMeter {
             return true;
         if (m_ftp.m_bAbort)
             return m_stopped = true;
-        if (m_asked || !m_ftp.m_bStop)
+        if (m_ftp.m_bTransferAsked || !m_ftp.m_bStop)
             return false;
-        m_asked = true;
+        m_ftp.m_bTransferAsked = true;
         m_stopped = AskToStopTransfer(m_ftp.m_pPrompter);
         return m_stopped;
     }
@@ -89,14 +89,13 @@ class CFtp::TransferMeter {
     std::int64_t m_expected;
     std::uint32_t m_start;
     std::int64_t m_total = 0;
-    bool m_asked = false;
     bool m_stopped = false;
 };
 
 FtpResult CFtp::RunDownload(const std::string& hostPath, const std::string& name,
                             std::int64_t expectedSize, bool checkSize,
                             const std::function<std::ostream*(FtpResult& failure)>& open) {
-    m_bTransferCut = false;
+    m_bTransferCut = m_bTransferAsked = false;
     std::string wire;
     if (FtpResult named = WirePath(hostPath, wire); !named) {
         ReportInternetError(named);
@@ -166,7 +165,7 @@ FtpResult CFtp::ReceivedWhole(const std::string& name, bool ascii, std::int64_t 
 
 FtpResult CFtp::RunUpload(const std::string& hostPath, std::istream& source,
                           const std::string& name) {
-    m_bTransferCut = m_bTransferBegun = false;
+    m_bTransferCut = m_bTransferBegun = m_bTransferAsked = false;
     std::string wire;
     if (FtpResult named = WirePath(hostPath, wire); !named) {
         Log(FormatError("ERR(%d)>%s", named.code, named.text));

@@ -21,6 +21,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+// The size and modification time (nanoseconds) of a local file; {-1, 0} when it is not there.
+std::pair<std::int64_t, std::int64_t> LocalVersion(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return {-1, 0};
+    return {st.st_size, std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+} // namespace
+
 bool IsSafeLocalName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." &&
            name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
@@ -223,7 +235,13 @@ bool ElementOperations::Upload(const CFileEntry& local) {
     const std::string path = LocalPathOf(name);
     if (path.empty())
         return false;
-    Sent sent{name, LocalFolder(), name, path, TransferTypeOf(name)};
+    Sent sent{name,
+              LocalFolder(),
+              name,
+              path,
+              TransferTypeOf(name),
+              m_session.Join(HostFolder(), name),
+              LocalVersion(path)};
     if (m_transfers)
         return HandUpload(local, std::move(sent));
     return FinishUpload(SendFile(sent), local, sent);
@@ -236,12 +254,13 @@ bool ElementOperations::SendFile(const Sent& sent) {
 
 // The pool's session knows no cache: the walk's own session keeps it, by the full path.
 bool ElementOperations::HandUpload(const CFileEntry& local, Sent sent) {
-    sent.hostName = m_session.Join(HostFolder(), sent.name);
+    sent.hostName = sent.hostPath;
     const PoolTransfer transfer{PoolTransfer::Up, sent.hostName, sent.localPath, -1, sent.type};
     return m_transfers->Hand(
         transfer, HostFolder(),
-        [this, local, sent](const FtpResult& copied) {
-            m_session.NoteUpload(sent.hostName, sent.localPath, static_cast<bool>(copied));
+        [this, local, sent](const FtpResult& copied, TransferPool::Late late) {
+            m_session.NoteUpload(sent.hostName, sent.localPath, static_cast<bool>(copied),
+                                 std::chrono::duration_cast<std::chrono::seconds>(late));
             return FinishUpload(Noted(copied), local, sent);
         },
         m_rules.ignoreTransferErrors);
@@ -259,6 +278,13 @@ bool ElementOperations::FinishUpload(bool copied, const CFileEntry& local, const
     }
     m_job.Bump(&SyncCounters::filesToHost);
     CountEntry(local);
+    if (LocalVersion(sent.localPath) != sent.version) {
+        // Saved again since it was sent: it keeps its new time, and the host is listed anew, so
+        // that the next run sends this version too.
+        m_session.NoteUpload(sent.hostPath, sent.localPath, false);
+        Log(sent.localPath + " は送信の後に変更されたので、次の転送でもう一度送ります。");
+        return true;
+    }
     std::int64_t hostTime = 0;
     if (!m_rules.noTimeAdjust && !ListedHostTime(sent.hostName, hostTime))
         return false;
@@ -275,13 +301,22 @@ bool ElementOperations::ListedHostTime(const std::string& name, std::int64_t& ti
 }
 
 bool ElementOperations::Download(const CFileEntry& host) {
-    if (SkipsName(host.m_strName))
+    if (SkipsName(host.m_strName)) {
+        CountEntry(host);
         return true;
+    }
     const std::string name = CaseForm(host.m_strName, m_rules);
     const std::string target = LocalPathOf(name);
     if (target.empty())
         return false;
-    Sent sent{name, HostFolder(), host.m_strName, target, TransferTypeOf(name)};
+    const std::string folder = HostFolder();
+    Sent sent{name,
+              folder,
+              host.m_strName,
+              target,
+              TransferTypeOf(name),
+              m_session.Join(folder, host.m_strName),
+              {-1, 0}};
     if (m_transfers)
         return HandDownload(host, std::move(sent));
     m_session.SetTransferType(sent.type);
@@ -289,12 +324,12 @@ bool ElementOperations::Download(const CFileEntry& host) {
 }
 
 bool ElementOperations::HandDownload(const CFileEntry& host, Sent sent) {
-    sent.hostName = m_session.Join(sent.folder, host.m_strName);
+    sent.hostName = sent.hostPath;
     const PoolTransfer transfer{PoolTransfer::Down, sent.hostName, sent.localPath,
                                 std::int64_t(host.m_nSize), sent.type};
     return m_transfers->Hand(
         transfer, sent.folder,
-        [this, host, sent](const FtpResult& copied) {
+        [this, host, sent](const FtpResult& copied, TransferPool::Late) {
             m_transfers->RereadWhenLanded(sent.folder);
             return FinishDownload(Noted(copied), host, sent);
         },

@@ -85,6 +85,10 @@ class ElementOperations : public SyncActions {
         std::string hostName; // for the session: the name in the current folder, or the full path
         std::string localPath;
         int type = 2;
+        // The full host path, and an upload's local file as it was sent: size and modification
+        // time in nanoseconds.
+        std::string hostPath;
+        std::pair<std::int64_t, std::int64_t> version{-1, 0};
     };
     // A transfer is the copy itself and its finish on the walk's thread: the transfer log
     // record and, after a good copy, permissions, counters and the local file's times.

@@ -1,5 +1,6 @@
 #include "site/host_cache.h"
 
+#include "ftp/transfer_temp_name.h"
 #include "platform/archive.h"
 
 #include <algorithm>
@@ -27,7 +28,12 @@ const CFileEntryList* HostCache::Find(const std::string& folder) const {
 }
 
 void HostCache::Store(const std::string& folder, const CFileEntryList& listing, std::uint32_t now) {
-    m_folders.insert_or_assign(folder, listing);
+    CFileEntryList& kept = m_folders.insert_or_assign(folder, listing).first->second;
+    // A file under way on another connection is listed by its temporary name: kept, it would
+    // come back in a later run as a leftover to delete when it is long gone.
+    for (int i = kept.GetCount() - 1; i >= 0; --i)
+        if (!kept[i].IsDirectory() && IsTransferTempName(kept[i].m_strName))
+            kept.RemoveAt(i);
     MarkChanged(now);
 }
 

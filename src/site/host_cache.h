@@ -37,8 +37,9 @@ class HostCache {
     // The cache file's form: the time stamp, the folder count, then each path and listing.
     std::string Serialize() const;
     // Replaces the cache with what `bytes` hold. Input with any damaged record (or bytes after
-    // the last folder, a folder twice, or a name that leaves its folder) is refused whole: the cache is left empty and the
-    // result is false. Either way the cache counts as unchanged afterwards.
+    // the last folder, a folder twice, or a name that leaves its folder) is refused whole: the
+    // cache is left empty and the result is false. Either way the cache counts as unchanged
+    // afterwards.
     bool Deserialize(const std::string& bytes);
     void MarkSaved() { m_bChanged = false; }
 

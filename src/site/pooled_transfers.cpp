@@ -22,12 +22,12 @@ bool PooledTransfers::Hand(const PoolTransfer& transfer, const std::string& host
     if (m_failed > 0 && !goOnAfterFailures)
         return TakeFailures();
     ++m_onTheWay[hostFolder];
-    m_pool->Submit(transfer,
-                   [this, hostFolder, finish = std::move(finish)](const FtpResult& copied) {
-                       if (!finish(copied))
-                           ++m_failed;
-                       Landed(hostFolder);
-                   });
+    m_pool->Submit(transfer, [this, hostFolder, finish = std::move(finish)](
+                                 const FtpResult& copied, TransferPool::Late late) {
+        if (!finish(copied, late))
+            ++m_failed;
+        Landed(hostFolder);
+    });
     return TakeFailures();
 }
 

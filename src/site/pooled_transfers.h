@@ -25,7 +25,7 @@ class PooledTransfers {
     PooledTransfers& operator=(const PooledTransfers&) = delete;
 
     // Runs on the walk's thread when the file has landed; false: it failed as a run counts it.
-    using Finish = std::function<bool(const FtpResult& copied)>;
+    using Finish = std::function<bool(const FtpResult& copied, TransferPool::Late late)>;
     // Starts the file from or to `hostFolder`, unless a file has failed meanwhile and
     // `goOnAfterFailures` is not set. False when a file failed since the walk last heard.
     bool Hand(const PoolTransfer& transfer, const std::string& hostFolder, Finish finish,

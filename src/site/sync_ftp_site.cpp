@@ -149,8 +149,9 @@ SyncRules CSyncFtpSite::Rules(bool delHostFirst) const {
 
 std::int32_t CSyncFtpSite::Preview(const SyncEnvironment& environment,
                                    std::vector<PlanStep>& plan) {
-    // The session and the counters belong to a run that has not been collected.
-    if (m_bWorkerRegistered)
+    // The session and the counters belong to a run that has not been collected, or to one
+    // ended by force that is still winding down.
+    if (m_bWorkerRegistered || (m_worker.joinable() && !m_bWorkerDone))
         return 0;
     return m_job.Run(environment, Rules(environment.delHostFirst), &plan);
 }

@@ -87,7 +87,7 @@ class CSyncFtpSite : public VirtualFTPSite {
     // what the run would do instead of doing it, and writes nothing: no transfer log, no cache
     // file, and no time-difference probe (a difference that only a probe would give is taken as
     // 0, with a note in the plan). Non-zero when the comparison completed; 0 at once while a
-    // worker is registered.
+    // worker is registered or one ended by force is still winding down.
     std::int32_t Preview(const SyncEnvironment& environment, std::vector<PlanStep>& plan);
 
     // The run's view of the settings, with the time difference of the current run.

@@ -128,6 +128,7 @@ void TransferPool::Land(Connection& connection, Job job) {
     if (!alive)
         Log(connection.Number(), "この接続なしで続けます。");
     std::lock_guard lock(m_mutex);
+    job.landed = std::chrono::steady_clock::now();
     m_ended.push_back(std::move(job));
     --m_handedOut;
     if (!alive)
@@ -153,12 +154,14 @@ void TransferPool::Submit(const PoolTransfer& transfer, Finish finish) {
         return;
     if (!m_started)
         Start();
+    if (m_aborted) // meanwhile, while the extra sessions logged on
+        return;
     // Each extra session has one file in hand and one waiting at most; past that the main
     // session moves the file itself, so that no connection stands idle meanwhile.
     {
         std::unique_lock lock(m_mutex);
         if (static_cast<int>(m_waiting.size()) < m_living) {
-            m_waiting.push_back({transfer, std::move(finish), {}});
+            m_waiting.push_back({transfer, std::move(finish), {}, {}});
             ++m_handedOut;
             m_work.notify_one();
             lock.unlock();
@@ -166,7 +169,7 @@ void TransferPool::Submit(const PoolTransfer& transfer, Finish finish) {
             return;
         }
     }
-    MoveHere({transfer, std::move(finish), {}});
+    MoveHere({transfer, std::move(finish), {}, {}});
 }
 
 void TransferPool::MoveHere(Job job) {
@@ -174,7 +177,11 @@ void TransferPool::MoveHere(Job job) {
     // The person has just answered "stop now" for this file: the others stop too.
     if (m_main.m_bStop && m_main.LastTransferCut())
         Abort();
-    job.finish(copied);
+    // The person answered for every file there: the files still moving elsewhere are not asked
+    // about again.
+    if (m_main.LastTransferAsked())
+        m_stopAsked = true;
+    job.finish(copied, {});
 }
 
 // What counts files and bytes on the main session's output (the command line's summary) hears
@@ -203,19 +210,18 @@ void TransferPool::Collect() {
     for (const auto& [number, line] : lines)
         m_main.Log("[" + std::to_string(number) + "] ", line);
     for (Job& job : ended)
-        job.finish(job.copied);
+        job.finish(job.copied, std::chrono::steady_clock::now() - job.landed);
     for (Job& job : orphaned)
         MoveHere(std::move(job));
 }
 
 void TransferPool::Drain() {
-    bool asked = false;
     for (Collect();; Collect()) {
         {
             std::unique_lock lock(m_mutex);
             if (m_handedOut == 0 && m_ended.empty() && m_lines.empty())
                 return;
-            if (asked || m_aborted || !m_main.m_bStop) {
+            if (m_stopAsked || m_aborted || !m_main.m_bStop) {
                 m_news.wait_for(lock, kStopPoll, [this] {
                     return !m_ended.empty() || !m_lines.empty() ||
                            (m_living == 0 && !m_waiting.empty());
@@ -223,7 +229,7 @@ void TransferPool::Drain() {
                 continue;
             }
         }
-        asked = true;
+        m_stopAsked = true;
         if (AskToStopTransfer(m_main.GetPrompter()))
             Abort();
     }

@@ -3,6 +3,7 @@
 #include "ftp/ftp_result.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -37,8 +38,10 @@ struct PoolTransfer {
 // worker.
 class TransferPool {
   public:
-    // Runs on the handing-in thread once the file has landed or failed.
-    using Finish = std::function<void(const FtpResult& copied)>;
+    // How long ago a file landed when its finish runs.
+    using Late = std::chrono::steady_clock::duration;
+    // Runs on the handing-in thread once the file has landed or failed, `late` after it did.
+    using Finish = std::function<void(const FtpResult& copied, Late late)>;
 
     // `main` is logged on and outlives the pool; `extraConnections` may be 0.
     TransferPool(CFtp& main, int extraConnections);
@@ -70,6 +73,7 @@ class TransferPool {
         PoolTransfer transfer;
         Finish finish;
         FtpResult copied;
+        std::chrono::steady_clock::time_point landed;
     };
     class Connection;
 
@@ -86,6 +90,8 @@ class TransferPool {
     CFtp& m_main;
     const int m_extra;
     bool m_started = false;
+    // The stop question has been asked (by Drain, or by the main session's own file).
+    bool m_stopAsked = false;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_work; // a job waits, or the pool closes

@@ -165,15 +165,15 @@ FtpResult VirtualFTPSite::CopyToHost(const std::string& name, const std::string&
     return result;
 }
 
-void VirtualFTPSite::NoteUpload(const std::string& path, const std::string& localPath,
-                                bool copied) {
+void VirtualFTPSite::NoteUpload(const std::string& path, const std::string& localPath, bool copied,
+                                std::chrono::seconds late) {
     if (!CacheOn())
         return;
     // What the failed upload left there may not be known: the folder is listed anew.
     if (!copied)
         m_cache.Remove(Split(path).folder, Now());
     else if (m_bTimeDifferenceKnown)
-        PutUploadIntoCache(path, localPath);
+        PutUploadIntoCache(path, localPath, late);
     else
         RefreshEntry(path);
 }
@@ -335,7 +335,8 @@ void VirtualFTPSite::ForgetEntry(const std::string& path) {
     m_cache.RemoveEntry(parts.folder, parts.leaf, Now());
 }
 
-void VirtualFTPSite::PutUploadIntoCache(const std::string& path, const std::string& localPath) {
+void VirtualFTPSite::PutUploadIntoCache(const std::string& path, const std::string& localPath,
+                                        std::chrono::seconds late) {
     const HostPathParts parts = Split(path);
     const CFileEntryList* cached = m_cache.Find(parts.folder);
     CFileEntryList listing = cached ? *cached : CFileEntryList(true);
@@ -351,6 +352,6 @@ void VirtualFTPSite::PutUploadIntoCache(const std::string& path, const std::stri
     // Over SFTP the host keeps the local file's time; elsewhere it stamps the upload itself.
     if (!KeepsModificationTimes())
         entry.m_tCreation = entry.m_tLastAccess = entry.m_tLastWrite =
-            m_pClock->NowSeconds() + m_nKnownTimeDifference;
+            m_pClock->NowSeconds() - late.count() + m_nKnownTimeDifference;
     m_cache.Store(parts.folder, listing, Now());
 }

@@ -4,6 +4,7 @@
 #include "site/host_cache.h"
 #include "site/site_record.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -61,8 +62,10 @@ class VirtualFTPSite : public CFtp {
     FtpResult CopyToHost(const std::string& name, const std::string& localPath) override;
     // What an upload to the full path `path` (by this session or another one) makes of the
     // cache: after a failure its folder is listed anew when next needed; after success the file
-    // is put into the folder's cached listing as the update of CopyToHost does.
-    void NoteUpload(const std::string& path, const std::string& localPath, bool copied);
+    // is put into the folder's cached listing as the update of CopyToHost does, for a file that
+    // landed `late` ago.
+    void NoteUpload(const std::string& path, const std::string& localPath, bool copied,
+                    std::chrono::seconds late = {});
     // After downloads from the full path `folder` by another session: its listing is read
     // again, as CopyToLocal does after its own.
     void NoteDownloadsFrom(const std::string& folder);
@@ -121,7 +124,8 @@ class VirtualFTPSite : public CFtp {
     bool PutNewFolderIntoCache(const std::string& path);
     // Drops the entry of `path` from its folder's cached listing.
     void ForgetEntry(const std::string& path);
-    void PutUploadIntoCache(const std::string& path, const std::string& localPath);
+    void PutUploadIntoCache(const std::string& path, const std::string& localPath,
+                            std::chrono::seconds late);
 
     SystemClock* m_pClock;
     HostCache m_cache;

@@ -63,6 +63,23 @@ TEST(HostCache, ChangesMarkTheTimeAndDeletionKeepsOtherEntries) {
     EXPECT_EQ(cache.TimeStamp(), 600u);
 }
 
+// A file moving on another connection is listed by its temporary name; a folder of that name
+// is the site's own.
+TEST(HostCache, NamesOfFilesUnderWayAreNotKept) {
+    HostCache cache(100);
+    CFileEntryList listing;
+    listing.Add(Entry("index.htm", 120, 1700000000));
+    listing.Add(Entry(".veltrane-4242-7.part", 60, 1700000000));
+    CFileEntry folder = Entry(".veltrane-4242-8.part", 0, 1700000000);
+    folder.m_dwAttributes = kAttrDirectory;
+    listing.Add(folder);
+    cache.Store("/www", listing, 200);
+    const CFileEntryList& kept = *cache.Find("/www");
+    ASSERT_EQ(kept.GetCount(), 2);
+    EXPECT_EQ(kept.FindName(".veltrane-4242-7.part"), -1);
+    EXPECT_TRUE(kept[kept.FindName(".veltrane-4242-8.part")].IsDirectory());
+}
+
 // Half a cache would be taken for the host's truth: a file with any damage is refused whole.
 TEST(HostCache, DamagedOrHostileInputIsRefusedWholeAndNeverOverAllocates) {
     const std::string good = TwoFolders().Serialize();

@@ -57,10 +57,11 @@ TEST_F(TransferPoolTest, FilesTravelOnEveryConnectionAndFinishOnTheCallingThread
     {
         TransferPool pool(ftp, 2);
         for (int n = 0; n < kFiles; ++n)
-            pool.Submit(File(n, PoolTransfer::Up), [&](const FtpResult& copied) {
-                finished += static_cast<bool>(copied);
-                elsewhere = elsewhere || std::this_thread::get_id() != caller;
-            });
+            pool.Submit(File(n, PoolTransfer::Up),
+                        [&](const FtpResult& copied, TransferPool::Late) {
+                            finished += static_cast<bool>(copied);
+                            elsewhere = elsewhere || std::this_thread::get_id() != caller;
+                        });
         EXPECT_EQ(pool.Connections(), 3);
         pool.Drain();
         EXPECT_TRUE(pool.InFlight().empty());
@@ -86,7 +87,7 @@ TEST_F(TransferPoolTest, DownloadsLandWholeAndAMissingFileLeavesNothing) {
         TransferPool pool(ftp, 2);
         for (int n : {0, 1, 2, 3, 4, 5, 9})
             pool.Submit(File(n, PoolTransfer::Down, n == 9 ? 5 : 30000),
-                        [&, n](const FtpResult& copied) {
+                        [&, n](const FtpResult& copied, TransferPool::Late) {
                             if (!copied) {
                                 failed.push_back(n);
                                 missing = copied.cause;
@@ -116,7 +117,8 @@ TEST(TransferPoolLogon, ATypedPasswordIsAskedOnce) {
     TempDir local;
     WriteFile(local / "a", "a");
     TransferPool pool(ftp, 2);
-    pool.Submit({PoolTransfer::Up, "/a", local / "a", -1, 2}, [](const FtpResult&) {});
+    pool.Submit({PoolTransfer::Up, "/a", local / "a", -1, 2},
+                [](const FtpResult&, TransferPool::Late) {});
     pool.Drain();
     EXPECT_EQ(pool.Connections(), 3);
     EXPECT_EQ(prompter.asked.size(), 1u);
@@ -134,8 +136,9 @@ TEST_F(OneConnectionPoolTest, ARefusedConnectionLeavesEveryFileToTheMainSession)
     int finished = 0;
     TransferPool pool(ftp, 2);
     for (int n = 0; n < 4; ++n)
-        pool.Submit(File(n, PoolTransfer::Up),
-                    [&](const FtpResult& copied) { finished += static_cast<bool>(copied); });
+        pool.Submit(File(n, PoolTransfer::Up), [&](const FtpResult& copied, TransferPool::Late) {
+            finished += static_cast<bool>(copied);
+        });
     pool.Drain();
     EXPECT_EQ(pool.Connections(), 1);
     EXPECT_EQ(finished, 4);
@@ -164,8 +167,9 @@ TEST_F(SlowUploadPoolTest, AnAbortLeavesNoPartOfAnyFile) {
     });
     int copied = 0;
     for (int n = 0; n < 6; ++n)
-        pool.Submit(File(n, PoolTransfer::Up),
-                    [&](const FtpResult& whole) { copied += static_cast<bool>(whole); });
+        pool.Submit(File(n, PoolTransfer::Up), [&](const FtpResult& whole, TransferPool::Late) {
+            copied += static_cast<bool>(whole);
+        });
     pool.Drain();
     stopper.join();
     EXPECT_LT(copied, 6);
