@@ -88,25 +88,15 @@ bool CFtp::LogonPassword(std::string& password) {
 }
 
 FtpConnectionSettings CFtp::ConnectionSettings() const {
-    const SiteConnection& c = m_connection;
-    const HostScheme scheme = SplitHostScheme(c.host);
+    const HostScheme scheme = SplitHostScheme(m_connection.host);
     FtpConnectionSettings settings;
+    settings.site = m_connection;
+    // The password is the logon's to choose (stored, keyring, ~/.netrc or asked).
+    settings.site.password.clear();
     settings.transport = scheme.transport;
-    settings.host = scheme.address;
-    settings.port = c.port;
+    settings.address = scheme.address;
     if (UsesTls(scheme.transport))
-        settings.trustedFingerprint = TrustedFingerprint(scheme.address, c.port);
-    settings.user = c.user;
-    settings.passive = c.passive != 0;
-    settings.accessType = c.accessType;
-    settings.proxyHost = c.proxyHost;
-    settings.proxyPort = c.proxyPort;
-    settings.proxyBypass = c.proxyBypass;
-    settings.connectTimeoutMs = c.connectTimeoutMs;
-    settings.connectRetries = c.connectRetries;
-    settings.connectBackoffMs = c.connectBackoffMs;
-    settings.controlTimeoutMs = c.controlTimeoutMs;
-    settings.dataTimeoutMs = c.dataTimeoutMs;
+        settings.trustedFingerprint = TrustedFingerprint(scheme.address, m_connection.port);
     return settings;
 }
 
@@ -170,16 +160,16 @@ FtpResult CFtp::Logon() {
     // Asked and not given: a logon with an empty one would only be refused, and logged there.
     // SSH tries the agent and the keys first and asks only when they do not serve.
     if (settings.transport == Transport::Sftp) {
-        settings.password = m_connection.password;
+        settings.site.password = m_connection.password;
         settings.askSecret = [this](const std::string& prompt, std::string& secret) {
             return LogonSecret(prompt, secret);
         };
-    } else if (!LogonPassword(settings.password)) {
+    } else if (!LogonPassword(settings.site.password)) {
         Log("ERR>ﾊﾟｽﾜｰﾄﾞがないのでﾛｸﾞｵﾝしません。");
         return {FtpCause::NoPassword, 0, "ﾊﾟｽﾜｰﾄﾞがないのでﾛｸﾞｵﾝしません。"};
     }
-    m_strLogonPassword = settings.password;
-    settings.netrc = m_bUseNetrc && settings.password.empty();
+    m_strLogonPassword = settings.site.password;
+    settings.netrc = m_bUseNetrc && settings.site.password.empty();
     Log("ﾛｸﾞｵﾝ中...");
     FtpResult failure;
     auto connection = OpenConnection(std::move(settings), failure);

@@ -136,11 +136,12 @@ class FtpConnection::Request {
 
 ProxyChoice ProxyFor(const FtpConnectionSettings& settings) {
     ProxyChoice choice;
-    if (settings.accessType == 0) {
+    if (settings.site.accessType == 0) {
         choice.fromEnvironment = true;
-    } else if (settings.accessType == 2) {
-        choice.url = "http://" + settings.proxyHost + ":" + std::to_string(settings.proxyPort);
-        choice.bypass = NoProxyList(settings.proxyBypass);
+    } else if (settings.site.accessType == 2) {
+        choice.url =
+            "http://" + settings.site.proxyHost + ":" + std::to_string(settings.site.proxyPort);
+        choice.bypass = NoProxyList(settings.site.proxyBypass);
     }
     return choice;
 }
@@ -152,26 +153,27 @@ void FtpConnection::CurlDeleter::operator()(void* handle) const {
 FtpConnection::FtpConnection(const FtpConnectionSettings& settings)
     : m_settings(settings), m_curl(NewHandle()) {
     if (UsesTls(settings.transport))
-        m_tls = std::make_unique<TlsVerifier>(settings.host, settings.port,
+        m_tls = std::make_unique<TlsVerifier>(settings.address, settings.site.port,
                                               settings.trustedFingerprint);
 }
 
 FtpConnection::~FtpConnection() = default;
 
 std::string FtpConnection::BaseUrl() const {
-    std::string host = m_settings.host;
+    std::string host = m_settings.address;
     if (host.find(':') != std::string::npos && host.front() != '[')
         host = "[" + host + "]";
     const char* scheme = m_settings.transport == Transport::ImplicitTls ? "ftps://" : "ftp://";
     // libcurl reads ~/.netrc only for a user it finds in the URL, not for CURLOPT_USERNAME.
     std::string user;
-    if (m_settings.netrc && !m_settings.user.empty()) {
-        char* escaped = curl_easy_escape(static_cast<CURL*>(m_curl.get()), m_settings.user.data(),
-                                         static_cast<int>(m_settings.user.size()));
+    if (m_settings.netrc && !m_settings.site.user.empty()) {
+        char* escaped =
+            curl_easy_escape(static_cast<CURL*>(m_curl.get()), m_settings.site.user.data(),
+                             static_cast<int>(m_settings.site.user.size()));
         user = std::string(escaped ? escaped : "") + "@";
         curl_free(escaped);
     }
-    return scheme + user + host + ":" + std::to_string(m_settings.port) + "/";
+    return scheme + user + host + ":" + std::to_string(m_settings.site.port) + "/";
 }
 
 std::string FtpConnection::Url(const std::string& path) const {
@@ -185,24 +187,25 @@ void FtpConnection::ApplySettings() {
     if (m_settings.netrc) {
         curl_easy_setopt(curl, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_OPTIONAL));
     } else {
-        curl_easy_setopt(curl, CURLOPT_USERNAME, m_settings.user.c_str());
-        curl_easy_setopt(curl, CURLOPT_PASSWORD, m_settings.password.c_str());
+        curl_easy_setopt(curl, CURLOPT_USERNAME, m_settings.site.user.c_str());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, m_settings.site.password.c_str());
     }
     ApplyTls();
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, m_errorBuffer);
     curl_easy_setopt(curl, CURLOPT_TCP_KEEPALIVE, 1L);
     curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kTransferBuffer);
     curl_easy_setopt(curl, CURLOPT_UPLOAD_BUFFERSIZE, kTransferBuffer);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, m_settings.connectTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, Seconds(m_settings.controlTimeoutMs));
-    curl_easy_setopt(curl, CURLOPT_ACCEPTTIMEOUT_MS, m_settings.dataTimeoutMs);
-    if (m_settings.dataTimeoutMs > 0) {
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(m_settings.site.connectTimeoutMs));
+    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT,
+                     Seconds(m_settings.site.controlTimeoutMs));
+    curl_easy_setopt(curl, CURLOPT_ACCEPTTIMEOUT_MS, long(m_settings.site.dataTimeoutMs));
+    if (m_settings.site.dataTimeoutMs > 0) {
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, Seconds(m_settings.dataTimeoutMs));
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, Seconds(m_settings.site.dataTimeoutMs));
     }
     // libcurl 7.88 cannot open an active data connection under TLS (it fails to read the
     // control connection's address, or hangs after the 150 reply): TLS sessions go passive.
-    if (!m_settings.passive && !m_tls)
+    if (m_settings.site.passive == 0 && !m_tls)
         curl_easy_setopt(curl, CURLOPT_FTPPORT, "-");
     // A proxy from the environment tunnels too: FTP over plain HTTP would put the password in
     // the request URL and cannot send our commands.
@@ -290,9 +293,9 @@ bool FtpConnection::Open() {
             break;
         const bool mayRetry =
             m_errorCode == kFtpCannotConnect || (m_errorCode == kFtpTimeout && m_lastReply.empty());
-        if (!mayRetry || attempt >= m_settings.connectRetries)
+        if (!mayRetry || attempt >= m_settings.site.connectRetries)
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(m_settings.connectBackoffMs));
+        std::this_thread::sleep_for(std::chrono::milliseconds(m_settings.site.connectBackoffMs));
     }
     char* entry = nullptr;
     curl_easy_getinfo(static_cast<CURL*>(m_curl.get()), CURLINFO_FTP_ENTRY_PATH, &entry);

@@ -2,6 +2,7 @@
 
 #include "ftp/curl_multi.h"
 #include "ftp/host_connection.h"
+#include "ftp/site_connection.h"
 #include "ftp/transport_scheme.h"
 
 #include <cstddef>
@@ -12,27 +13,16 @@
 #include <utility>
 #include <vector>
 
-// What a connection (FTP, FTPS or SFTP) needs to know of the session's settings.
+// What a connection (FTP, FTPS or SFTP) needs to know: the site's connection settings, with the
+// password of this logon, and what follows from them.
 struct FtpConnectionSettings {
-    Transport transport = Transport::Ftp; // one of the FTP forms
-    std::string host;                     // the address alone, without a scheme
-    std::uint16_t port = 21;
+    SiteConnection site;
+    Transport transport = Transport::Ftp; // one of the FTP forms, from the host's scheme
+    std::string address;                  // the host without its scheme
     // The certificate the person trusted for this host and port although it did not verify.
     std::string trustedFingerprint;
-    std::string user;
-    std::string password;
     // The password (and, without a user, the user) from ~/.netrc.
     bool netrc = false;
-    bool passive = false;
-    int accessType = 1; // 0 the environment's proxy, 1 direct, 2 the proxy below
-    std::string proxyHost;
-    int proxyPort = 0;
-    std::string proxyBypass;
-    long connectTimeoutMs = 60000;
-    int connectRetries = 0;
-    long connectBackoffMs = 0;
-    long controlTimeoutMs = 60000;
-    long dataTimeoutMs = 60000;
     // SFTP: asks the person for a key's passphrase or, after the keys, the password (`prompt`
     // says which); false when none is given. The password above, when set, is tried alone.
     std::function<bool(const std::string& prompt, std::string& secret)> askSecret;

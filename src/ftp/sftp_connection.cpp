@@ -60,9 +60,9 @@ bool SftpConnection::Open() {
     for (int attempt = 0;; ++attempt) {
         if (Connect())
             break;
-        if (m_errorCode != kFtpCannotConnect || attempt >= m_settings.connectRetries)
+        if (m_errorCode != kFtpCannotConnect || attempt >= m_settings.site.connectRetries)
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(m_settings.connectBackoffMs));
+        std::this_thread::sleep_for(std::chrono::milliseconds(m_settings.site.connectBackoffMs));
     }
     if (!CheckHostKey() || !Authenticate())
         return false;
@@ -76,11 +76,11 @@ bool SftpConnection::Open() {
 }
 
 bool SftpConnection::Connect() {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(m_settings.connectTimeoutMs);
-    m_socket = ConnectTcp(m_settings.host, m_settings.port, deadline);
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(m_settings.site.connectTimeoutMs);
+    m_socket = ConnectTcp(m_settings.address, m_settings.site.port, deadline);
     if (m_socket < 0)
-        return Fail(kFtpCannotConnect, "SSH ｻｰﾊﾞ " + m_settings.host + " に接続できません。");
+        return Fail(kFtpCannotConnect, "SSH ｻｰﾊﾞ " + m_settings.address + " に接続できません。");
     fcntl(m_socket, F_SETFL, fcntl(m_socket, F_GETFL) & ~O_NONBLOCK);
     // SFTP's small read requests must not wait for Nagle's algorithm.
     const int on = 1;
@@ -89,7 +89,7 @@ bool SftpConnection::Connect() {
     if (!m_session)
         return Fail(kFtpInternalError, "");
     libssh2_session_set_blocking(m_session, 1);
-    libssh2_session_set_timeout(m_session, m_settings.controlTimeoutMs);
+    libssh2_session_set_timeout(m_session, m_settings.site.controlTimeoutMs);
     if (libssh2_session_handshake(m_session, m_socket) != 0)
         return SftpFailed("SSH の開始");
     return true;

@@ -116,14 +116,14 @@ bool SftpConnection::CheckHostKey() {
     const int typeMask =
         LIBSSH2_KNOWNHOST_TYPE_PLAIN | LIBSSH2_KNOWNHOST_KEYENC_RAW | KnownHostKeyBit(type);
     libssh2_knownhost* found = nullptr;
-    const int check = libssh2_knownhost_checkp(known.get(), m_settings.host.c_str(),
-                                               m_settings.port, key, length, typeMask, &found);
+    const int check = libssh2_knownhost_checkp(known.get(), m_settings.address.c_str(),
+                                               m_settings.site.port, key, length, typeMask, &found);
     if (check == LIBSSH2_KNOWNHOST_CHECK_MATCH)
         return true;
     m_refused = PeerIdentity{};
     m_refused.kind = PeerIdentity::HostKey;
-    m_refused.host = m_settings.host;
-    m_refused.port = m_settings.port;
+    m_refused.host = m_settings.address;
+    m_refused.port = m_settings.site.port;
     m_refused.keyType = KeyTypeName(type);
     m_refused.fingerprint = fingerprint;
     if (check == LIBSSH2_KNOWNHOST_CHECK_MISMATCH) {
@@ -146,9 +146,10 @@ bool SftpConnection::CheckHostKey() {
 bool SftpConnection::AddKnownHost(const std::string& file, const char* key, std::size_t length,
                                   int typeMask) {
     std::unique_ptr<LIBSSH2_KNOWNHOSTS, KnownHostsDeleter> known(libssh2_knownhost_init(m_session));
-    const std::string name = m_settings.port == 22
-                                 ? m_settings.host
-                                 : "[" + m_settings.host + "]:" + std::to_string(m_settings.port);
+    const std::string name =
+        m_settings.site.port == 22
+            ? m_settings.address
+            : "[" + m_settings.address + "]:" + std::to_string(m_settings.site.port);
     libssh2_knownhost* entry = nullptr;
     char line[16384];
     std::size_t lineLength = 0;
@@ -168,12 +169,12 @@ bool SftpConnection::AddKnownHost(const std::string& file, const char* key, std:
 }
 
 bool SftpConnection::Authenticate() {
-    const std::string& user = m_settings.user;
+    const std::string& user = m_settings.site.user;
     const auto userLength = static_cast<unsigned>(user.size());
-    if (!m_settings.password.empty())
+    if (!m_settings.site.password.empty())
         return libssh2_userauth_password_ex(
-                   m_session, user.c_str(), userLength, m_settings.password.c_str(),
-                   static_cast<unsigned>(m_settings.password.size()), nullptr) == 0 ||
+                   m_session, user.c_str(), userLength, m_settings.site.password.c_str(),
+                   static_cast<unsigned>(m_settings.site.password.size()), nullptr) == 0 ||
                Fail(kFtpServerRefused, "530 ﾊﾟｽﾜｰﾄﾞでﾛｸﾞｵﾝできません。");
     const char* methods = libssh2_userauth_list(m_session, user.c_str(), userLength);
     if (!methods && libssh2_userauth_authenticated(m_session))
@@ -199,7 +200,7 @@ bool SftpConnection::AuthenticateWithAgent() {
     if (libssh2_agent_connect(agent) == 0 && libssh2_agent_list_identities(agent) == 0) {
         libssh2_agent_publickey* identity = nullptr;
         while (!done && libssh2_agent_get_identity(agent, &identity, identity) == 0)
-            done = libssh2_agent_userauth(agent, m_settings.user.c_str(), identity) == 0;
+            done = libssh2_agent_userauth(agent, m_settings.site.user.c_str(), identity) == 0;
         libssh2_agent_disconnect(agent);
     }
     libssh2_agent_free(agent);
@@ -207,7 +208,7 @@ bool SftpConnection::AuthenticateWithAgent() {
 }
 
 bool SftpConnection::AuthenticateWithKeys() {
-    const std::string& user = m_settings.user;
+    const std::string& user = m_settings.site.user;
     for (const char* name : {"id_ed25519", "id_ecdsa", "id_rsa"}) {
         const std::string key = SshFolder() + "/" + name;
         if (access(key.c_str(), R_OK) != 0)

@@ -129,17 +129,17 @@ TEST(FtpLog, OnlyNoFilesAnswersMeanAnEmptyFolder) {
 
 TEST(FtpProxy, AccessTypesChooseTheProxy) {
     FtpConnectionSettings settings;
-    settings.proxyHost = "p";
-    settings.proxyPort = 8021;
-    settings.accessType = 0;
+    settings.site.proxyHost = "p";
+    settings.site.proxyPort = 8021;
+    settings.site.accessType = 0;
     EXPECT_TRUE(ProxyFor(settings).fromEnvironment);
-    settings.accessType = 1;
+    settings.site.accessType = 1;
     EXPECT_FALSE(ProxyFor(settings).fromEnvironment);
     EXPECT_EQ(ProxyFor(settings).url, "");
-    settings.accessType = 2;
+    settings.site.accessType = 2;
     EXPECT_EQ(ProxyFor(settings).url, "http://p:8021");
     EXPECT_EQ(ProxyFor(settings).bypass, "");
-    settings.proxyBypass = "*.local;intra\r\n10.0.0.1 ";
+    settings.site.proxyBypass = "*.local;intra\r\n10.0.0.1 ";
     EXPECT_EQ(ProxyFor(settings).bypass, ".local,intra,10.0.0.1");
 }
 
