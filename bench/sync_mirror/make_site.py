@@ -3,11 +3,12 @@
 sizes, fixed seed) and a site document that mirrors it to a loopback server.
 
 make_site.py tree LOCAL_DIR [FILES FOLDERS]
-make_site.py document OUT.vlt LOCAL_DIR PORT USER [TIME_DIFFERENCE [HOST_FOLDER [SIDE]]]
+make_site.py document OUT.vlt LOCAL_DIR PORT USER [TIME_DIFFERENCE [HOST_FOLDER [SIDE [CACHE]]]]
 
 TIME_DIFFERENCE is the site's setting: "+0.0" (given directly, the default) or a probe file
 name such as "veltrtdf.htm" (measured at the start of every run). HOST_FOLDER defaults to "/".
 SIDE is the reference side: 0 the local folder (upload mirror, the default), 1 the host.
+CACHE is the host-listing cache switch: 1 on (the default), 0 off.
 """
 
 import math
@@ -40,13 +41,14 @@ def u32(value):
     return struct.pack("<I", value & 0xFFFFFFFF)
 
 
-def make_document(path, local, port, user, time_difference="+0.0", host_folder="/", side="0"):
+def make_document(path, local, port, user, time_difference="+0.0", host_folder="/", side="0",
+                  cache="1"):
     parts = [struct.pack("<HHH", 0xFFFF, 9, 12), b"CSyncFtpSite",
              # session: access, proxy host/port/bypass, five time-outs, host, port, user, password
              u32(1), string("proxy"), u32(8021), string(""), u32(10000), u32(0), u32(1000),
              u32(60000), u32(60000), string("127.0.0.1"), u32(port), string(user), string(""),
              u32(1),  # passive
-             u32(1),  # cache host listings
+             u32(int(cache)),  # cache host listings
              string(local), string(host_folder), u32(int(side)), u32(0), u32(0), u32(0),  # folders, side, case
              u32(0), u32(0), u32(0), u32(0),  # reserved 1, 3, 4, 2
              u32(0), u32(0), u32(0), u32(0), u32(0),  # prohibitions
@@ -64,4 +66,4 @@ if __name__ == "__main__":
     if sys.argv[1] == "tree":
         make_tree(sys.argv[2], *map(int, sys.argv[3:5]))
     else:
-        make_document(sys.argv[2], sys.argv[3], int(sys.argv[4]), sys.argv[5], *sys.argv[6:9])
+        make_document(sys.argv[2], sys.argv[3], int(sys.argv[4]), sys.argv[5], *sys.argv[6:10])

@@ -1,0 +1,88 @@
+# Shared by the vsftpd benchmarks (sourced): a temporary work folder removed at exit, anonymous
+# vsftpd servers on loopback that log every command, and timing helpers. Needs root (vsftpd drops
+# to the user "ftp") and bc.
+repo=$(cd "$here/../.." && pwd)
+work=$(mktemp -d)
+chmod 755 "$work"
+pids=()
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"; }
+trap cleanup EXIT
+
+free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+start_server() { # name -> sets port_<name>; the site goes to /site of an anonymous root
+    local port
+    port=$(free_port)
+    mkdir -m 755 "$work/$1-root" "$work/$1-empty"
+    mkdir -m 777 "$work/$1-root/site"
+    cat >"$work/$1.conf" <<CONF
+listen=YES
+listen_address=127.0.0.1
+listen_port=$port
+background=NO
+anonymous_enable=YES
+local_enable=NO
+no_anon_password=YES
+anon_root=$work/$1-root
+write_enable=YES
+anon_upload_enable=YES
+anon_mkdir_write_enable=YES
+anon_other_write_enable=YES
+anon_world_readable_only=NO
+anon_umask=022
+ftp_username=ftp
+secure_chroot_dir=$work/$1-empty
+pasv_enable=YES
+pasv_address=127.0.0.1
+seccomp_sandbox=NO
+max_clients=0
+max_per_ip=0
+xferlog_enable=YES
+log_ftp_protocol=YES
+vsftpd_log_file=$work/$1.log
+CONF
+    /usr/sbin/vsftpd "$work/$1.conf" &
+    pids+=($!)
+    sleep 0.5
+    eval "port_$1=$port"
+}
+# The commands of one tool's server since its log was last emptied, most frequent first.
+verbs() {
+    sed -n 's/.*FTP command: Client "[^"]*", "\([A-Za-z]*\).*/\1/p' "$work/$1.log" |
+        tr a-z A-Z | sort | uniq -c | sort -rn | awk '{printf "%s %s  ", $2, $1}'
+    echo
+}
+listings() { sed -n 's/.*FTP command: Client "[^"]*", "\([A-Za-z]*\).*/\1/p' "$work/$1.log" | grep -ciE '^(LIST|MLSD|NLST)$' || true; }
+# A whole process, timed; a failed run ends the benchmark.
+seconds() {
+    sync
+    local t0 t1
+    t0=$(date +%s.%N)
+    "$@" >"$work/last.out" 2>&1 || { echo "failed: $*" >&2; tail -20 "$work/last.out" >&2; exit 1; }
+    t1=$(date +%s.%N)
+    echo "$t1 - $t0" | bc
+}
+median() { printf '%s\n' "$@" | sort -g | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
+ratio() { echo "$1 / $2" | bc -l | xargs printf '%.2f'; }
+
+# The veltrane-sync of a build folder (default ./build), or the end of the benchmark.
+veltrane_sync() {
+    local build
+    build=$(cd "${1:-$repo/build}" && pwd)
+    [ -x "$build/Program/veltrane-sync" ] || { echo "build veltrane-sync first: $build" >&2; exit 1; }
+    echo "$build/Program/veltrane-sync"
+}
+need_tools() {
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || { echo "missing $tool: apt-get install ${*##*/}" >&2; exit 1; }
+    done
+}
+# One round's times of two tools, appended to two arrays; odd rounds run the first tool first,
+# so that neither tool always runs on a warmer machine: alternate ROUND ARRAY1 "CMD1" ARRAY2 "CMD2"
+alternate() {
+    local -n first=$2 second=$4
+    if [ $(($1 % 2)) = 1 ]; then
+        first+=("$(seconds $3)"); second+=("$(seconds $5)")
+    else
+        second+=("$(seconds $5)"); first+=("$(seconds $3)")
+    fi
+}
