@@ -2,22 +2,28 @@
 # Mirrors a generated site to vsftpd on loopback with veltrane-sync --parallel=N and with a peer
 # tool at the same N, each against its own vsftpd so that the command counts stay apart, and
 # prints the medians of ROUNDS rounds as ratios:
-#   bench/sync_mirror/run_vsftpd.sh [--big] [--download] [--cache-off] [--peer lftp|rclone]
-#       [--rounds R] [--parallel "1 2 4 8"] [BUILD_DIR]
+#   bench/sync_mirror/run_vsftpd.sh [--big|--small] [--download] [--cache-off] [--peer lftp|rclone]
+#       [--delay MS] [--rounds R] [--parallel "1 2 4 8"] [BUILD_DIR]
 # The peer: lftp (mirror -R --delete --no-perms --parallel=N, the default) or rclone (sync
 # --transfers N --checkers N to an FTP remote given on the command line; upload only).
 # --cache-off: the site's host-listing cache is switched off, so Veltrane lists the host as
 # the peers do.
-# --big: 20,000 files in 2,000 folders instead of 2,000 in 200. --download: the site is on the
+# --big: 20,000 files in 2,000 folders instead of 2,000 in 200; --small: 200 in 20.
+# --delay: each tool talks to its server through delay_relay.py, which delays every byte by MS
+# milliseconds each way, on the control and the passive data connections. --download: the site is on the
 # hosts and each tool mirrors it into an empty local folder (lftp mirror without -R, Veltrane
 # with the host as the reference side). Needs root (vsftpd drops to the
 # user "ftp") and, installed by hand once: apt-get install vsftpd lftp bc (rclone for --peer rclone)
 # Time an optimised build: cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release.
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)files=2000 folders=200 rounds=3 levels="1 2 4 8" download=0 cache=1 peer=lftp
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/vsftpd_common.sh"
+files=2000 folders=200 rounds=3 levels="1 2 4 8" download=0 cache=1 peer=lftp delay=0
 while [ $# -gt 0 ]; do
     case $1 in
     --big) files=20000 folders=2000 ;;
+    --small) files=200 folders=20 ;;
+    --delay) delay=$2; shift ;;
     --download) download=1 ;;
     --cache-off) cache=0 ;;
     --peer) peer=$2; shift ;;
@@ -36,6 +42,7 @@ python3 "$here/make_site.py" tree "$work/site" $files $folders
 find "$work/site" -type f -exec cat {} + >/dev/null # both tools read the site from memory
 start_server veltrane
 start_server "$peer"
+if [ "$delay" != 0 ]; then start_relay veltrane "$delay"; start_relay "$peer" "$delay"; fi
 # Where each tool's copy of the site lands, and what it mirrors from.
 if [ "$download" = 1 ]; then
     mkdir "$work/veltrane-local" "$work/$peer-local"
@@ -83,7 +90,7 @@ check_equal() {
 
 what="upload"
 [ "$download" = 1 ] && what="download"
-echo "site: $files files in $folders folders; $what mirror; vsftpd; cache $cache; medians of $rounds rounds"
+echo "site: $files files in $folders folders; $what mirror; vsftpd; cache $cache; delay ${delay} ms each way; medians of $rounds rounds"
 for n in $levels; do
     vf=() vr=() lf=() lr=()
     for round in $(seq "$rounds"); do

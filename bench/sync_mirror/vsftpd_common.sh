@@ -45,6 +45,16 @@ CONF
     sleep 0.5
     eval "port_$1=$port"
 }
+# Puts a relay that delays every byte by MS milliseconds each way, data connections included,
+# in front of a server: port_<name> is then the relay's. start_relay NAME MS
+start_relay() {
+    local port
+    port=$(free_port)
+    python3 "$here/delay_relay.py" "$port" "$(eval echo "\$port_$1")" "$2" &
+    pids+=($!)
+    sleep 0.5
+    eval "port_$1=$port"
+}
 # The commands of one tool's server since its log was last emptied, most frequent first.
 verbs() {
     sed -n 's/.*FTP command: Client "[^"]*", "\([A-Za-z]*\).*/\1/p' "$work/$1.log" |
