@@ -5,7 +5,7 @@
 #   bench/sync_mirror/run_vsftpd.sh [--big|--small] [--download] [--cache-off] [--peer lftp|rclone]
 #       [--delay MS] [--rounds R] [--parallel "1 2 4 8"] [BUILD_DIR]
 # The peer: lftp (mirror -R --delete --no-perms --parallel=N, the default) or rclone (sync
-# --transfers N --checkers N to an FTP remote given on the command line; upload only).
+# --transfers N --checkers N to or from an FTP remote given on the command line).
 # --cache-off: the site's host-listing cache is switched off, so Veltrane lists the host as
 # the peers do.
 # --big: 20,000 files in 2,000 folders instead of 2,000 in 200; --small: 200 in 20.
@@ -34,8 +34,7 @@ while [ $# -gt 0 ]; do
     shift
 done
 sync=$(veltrane_sync "${1:-}")
-case $peer in lftp) ;; rclone) [ "$download" = 0 ] || { echo "--peer rclone: upload only" >&2; exit 2; } ;;
-*) echo "unknown peer: $peer" >&2; exit 2 ;; esac
+case $peer in lftp | rclone) ;; *) echo "unknown peer: $peer" >&2; exit 2 ;; esac
 need_tools /usr/sbin/vsftpd "$peer" bc
 
 python3 "$here/make_site.py" tree "$work/site" $files $folders
@@ -64,8 +63,11 @@ set cmd:fail-exit yes; mirror --delete --no-perms --exclude-glob *.cache --paral
 $direction; quit" 127.0.0.1
 }
 rclone_sync() { # N
+    local remote=":ftp,host=127.0.0.1,port=$port_rclone,user=anonymous,pass=$(rclone obscure bench@):/site"
+    local direction=("$local_l" "$remote")
+    [ "$download" = 1 ] && direction=("$remote" "$local_l")
     RCLONE_CONFIG=$work/rclone.conf rclone sync -q --transfers "$1" --checkers "$1" --exclude '*.cache' \
-        "$local_l" ":ftp,host=127.0.0.1,port=$port_rclone,user=anonymous,pass=$(rclone obscure bench@):/site"
+        "${direction[@]}"
 }
 peer_mirror() { if [ "$peer" = rclone ]; then rclone_sync "$1"; else lftp_mirror "$1"; fi; }
 # The receiving sides emptied (the hosts, or for --download the local folders, the hosts then
