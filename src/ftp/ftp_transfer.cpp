@@ -10,6 +10,7 @@
 #include <istream>
 #include <optional>
 #include <ostream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -35,6 +36,11 @@ std::int64_t RemainingLength(std::istream& stream) {
     const std::istream::pos_type end = stream.tellg();
     stream.seekg(start);
     return static_cast<std::int64_t>(end - start);
+}
+
+bool IsEmptyFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0;
 }
 
 } // namespace
@@ -236,7 +242,13 @@ FtpResult CFtp::CopyToLocal(const std::string& hostPath, const std::string& loca
     std::ofstream file;
     const auto open = [&](FtpResult& failure) -> std::ostream* {
         errno = 0;
-        file.open(localPath, std::ios::binary | std::ios::trunc);
+        // ext4 writes a file it saw truncated to nothing out in full when it is closed, which
+        // costs a large download much of its time: an empty file (the temporary one a run
+        // makes) is written as it is.
+        if (IsEmptyFile(localPath))
+            file.open(localPath, std::ios::binary | std::ios::in | std::ios::out);
+        if (!file.is_open())
+            file.open(localPath, std::ios::binary | std::ios::trunc);
         if (file)
             return &file;
         failure = FileFailure(localPath, errno);

@@ -60,6 +60,18 @@ TEST_F(FtpTransfer, FilesRoundTripByteForByte) {
     EXPECT_EQ(output.rates.back(), "0 B/秒");
 }
 
+// What stood at the local path before, whatever it was, leaves none of its bytes behind.
+TEST_F(FtpTransfer, ADownloadReplacesWhatItsTargetHeld) {
+    const std::string bytes = RandomBytes(3000);
+    WriteFile(server.Root() + "/page.bin", bytes);
+    for (const std::size_t before : {std::size_t{0}, std::size_t{10}, std::size_t{100000}}) {
+        const std::string target = local / ("target " + std::to_string(before));
+        WriteFile(target, std::string(before, 'x'));
+        ASSERT_TRUE(ftp.CopyToLocal("/page.bin", target, 3000)) << before;
+        EXPECT_EQ(ReadFile(target), bytes) << before;
+    }
+}
+
 // A file of exactly two blocks: two full reads and an empty one end it.
 TEST_F(FtpTransfer, ProgressMovesPerBlockAndResetsAtTheEnd) {
     WriteFile(local / "two.bin", RandomBytes(2 * kTransferBlock));
