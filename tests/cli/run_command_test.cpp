@@ -24,6 +24,8 @@ namespace {
 
 class RunCommandTest : public ::testing::Test {
   protected:
+    explicit RunCommandTest(const FtpTestServer::Options& options = {}) : m_server(options) {}
+
     void SetUp() override {
         ASSERT_TRUE(m_server.Started()) << m_server.Error();
         SettingsStore().WriteInt("SyncProp", "EnableLoging", 0);
@@ -477,29 +479,19 @@ TEST(RunCommandSftp, UnknownHostKeyEndsWithStatusThreeUntilItIsAccepted) {
     EXPECT_EQ(run({document}), 0) << err.str();
 }
 
+class RunCommandHostFull : public RunCommandTest {
+  protected:
+    RunCommandHostFull() : RunCommandTest(FtpTestServer::Options().Stor452()) {}
+};
+
 // The reason a file failed reaches stderr whichever connection it failed on.
-TEST(RunCommandParallelErrors, AFailureOnAnExtraConnectionShowsTheServersReason) {
-    ScopedSettingsFile settings;
-    SettingsStore().WriteInt("SyncProp", "EnableLoging", 0);
-    FtpTestServer server(FtpTestServer::Options().Stor452());
-    ASSERT_TRUE(server.Started()) << server.Error();
-    TempDir work;
-    CSyncFtpSite site;
-    server.Configure(site);
-    site.Mirror().localFolder = work / "site";
-    site.Mirror().timeDifference = "+0.0";
-    fs::create_directories(work / "site");
-    WriteFile(work / "site/a.htm", "a");
-    std::vector<std::string> messages;
-    const std::string document = work / "site.vlt";
-    ASSERT_TRUE(SaveSiteDocument(document, site.Record(), SiteDocumentFields(), messages));
+TEST_F(RunCommandHostFull, AFailureOnAnExtraConnectionShowsTheServersReason) {
+    const std::string document = Document("site", "");
+    WriteFile(m_work / "site/a.htm", "a");
     for (const char* connections : {"1", "2"}) {
         SCOPED_TRACE(std::string("--parallel ") + connections);
-        std::istringstream in;
-        std::ostringstream out, err;
-        TerminalStreams streams{in, out, err, false, false};
-        EXPECT_EQ(RunSyncProgram({"--parallel", connections, document}, streams), 1);
-        EXPECT_NE(err.str().find("452"), std::string::npos) << err.str();
+        EXPECT_EQ(Run({"--parallel", connections, document}), 1);
+        EXPECT_NE(m_err.str().find("452"), std::string::npos) << m_err.str();
     }
 }
 
