@@ -6,6 +6,7 @@
 #include "platform/text_utils.h"
 #include "platform/trash.h"
 #include "site/directory_compare.h"
+#include "site/folder_follow_ups.h"
 #include "site/host_cache_file.h"
 #include "site/local_replacement.h"
 #include "site/pooled_transfers.h"
@@ -41,13 +42,50 @@ bool IsSafeLocalName(const std::string& name) {
 ElementOperations::ElementOperations(SyncJob& job, const SyncRules& rules, int connections)
     : m_job(job), m_session(job.Session()), m_rules(rules), m_runLockName(job.RunLockName()) {
     if (connections > 1)
-        m_transfers = std::make_unique<PooledTransfers>(job, connections);
+        m_transfers = std::make_unique<PooledTransfers>(
+            job, connections, [this](const std::string& folder) { return FolderLanded(folder); });
 }
 
 ElementOperations::~ElementOperations() = default;
 
 bool ElementOperations::Settle() {
-    return !m_transfers || m_transfers->Settle() || m_rules.ignoreTransferErrors;
+    const bool landed = !m_transfers || m_transfers->Settle();
+    bool settled = true;
+    for (const std::string& folder : m_owed.Folders())
+        settled = SettleFolder(folder) && settled;
+    return (landed && settled) || m_rules.ignoreTransferErrors;
+}
+
+// Files of the folder may still land after the walk has left it, on other connections.
+bool ElementOperations::FolderLanded(const std::string& folder) {
+    return folder == HostFolder() || SettleFolder(folder);
+}
+
+bool ElementOperations::SettleFolder(const std::string& folder) {
+    const FolderDues dues = m_owed.Take(folder);
+    if (dues.reread)
+        m_session.NoteDownloadsFrom(folder);
+    if (dues.times.empty())
+        return true;
+    // A single file is asked for alone: one MLST where the host has it, no data connection.
+    CFileEntryList listing;
+    const FtpResult listed =
+        dues.times.size() == 1
+            ? m_session.ListDir(m_session.Join(folder, dues.times[0].leaf), listing, false)
+            : m_session.ListFolderFromHost(folder, listing);
+    if (!Noted(listed))
+        return false;
+    bool all = true;
+    for (const OwedHostTime& owed : dues.times) {
+        const int index = listing.FindNameExact(owed.leaf);
+        if (index < 0)
+            all = false;
+        else if (LocalVersion(owed.localPath) != owed.version)
+            KeepEditedAfterSending(m_session.Join(folder, owed.leaf), owed.localPath);
+        else
+            AdjustLocalFile(owed.localPath, listing[index].m_tLastWrite);
+    }
+    return all;
 }
 
 std::string ElementOperations::LocalFolder() const {
@@ -102,12 +140,15 @@ bool ElementOperations::ChangeLocalDir(const std::string& name) {
 }
 
 bool ElementOperations::ChangeHostDir(const std::string& name, bool force) {
+    const std::string left = HostFolder();
     if (!Noted(m_session.ChangeDir(name, force)))
         return false;
     std::string current;
     m_session.GetCurDir(current);
     SetHostFolder(current);
-    return true;
+    if (name != ".." || (m_transfers && m_transfers->OnTheWay(left)))
+        return true;
+    return SettleFolder(left) || m_rules.ignoreTransferErrors;
 }
 
 void ElementOperations::SetLocalRoot(const std::string& root) {
@@ -279,10 +320,13 @@ bool ElementOperations::FinishUpload(bool copied, const CFileEntry& local, const
     m_job.Bump(&SyncCounters::filesToHost);
     CountEntry(local);
     if (LocalVersion(sent.localPath) != sent.version) {
-        // Saved again since it was sent: it keeps its new time, and the host is listed anew, so
-        // that the next run sends this version too.
-        m_session.NoteUpload(sent.hostPath, sent.localPath, false);
-        Log(sent.localPath + " は送信の後に変更されたので、次の転送でもう一度送ります。");
+        KeepEditedAfterSending(sent.hostPath, sent.localPath);
+        return true;
+    }
+    // Without the cache the host's time costs a listing: one per folder, once its files are in.
+    if (!m_rules.noTimeAdjust && !m_session.CacheOn()) {
+        const HostPathParts parts = m_session.Split(sent.hostPath);
+        m_owed.TakeTime(parts.folder, {parts.leaf, sent.localPath, sent.version});
         return true;
     }
     std::int64_t hostTime = 0;
@@ -290,6 +334,14 @@ bool ElementOperations::FinishUpload(bool copied, const CFileEntry& local, const
         return false;
     AdjustLocalFile(sent.localPath, hostTime);
     return true;
+}
+
+// Saved again since it was sent: it keeps its new time, and the host is listed anew, so that
+// the next run sends this version too.
+void ElementOperations::KeepEditedAfterSending(const std::string& hostPath,
+                                               const std::string& localPath) {
+    m_session.NoteUpload(hostPath, localPath, false);
+    Log(localPath + " は送信の後に変更されたので、次の転送でもう一度送ります。");
 }
 
 bool ElementOperations::ListedHostTime(const std::string& name, std::int64_t& time) {
@@ -320,7 +372,7 @@ bool ElementOperations::Download(const CFileEntry& host) {
     if (m_transfers)
         return HandDownload(host, std::move(sent));
     m_session.SetTransferType(sent.type);
-    return FinishDownload(DownloadInto(host, target), host, sent);
+    return FinishDownload(DownloadInto(host, sent), host, sent);
 }
 
 bool ElementOperations::HandDownload(const CFileEntry& host, Sent sent) {
@@ -330,13 +382,13 @@ bool ElementOperations::HandDownload(const CFileEntry& host, Sent sent) {
     return m_transfers->Hand(
         transfer, sent.folder,
         [this, host, sent](const FtpResult& copied, TransferPool::Late) {
-            m_transfers->RereadWhenLanded(sent.folder);
             return FinishDownload(Noted(copied), host, sent);
         },
         m_rules.ignoreTransferErrors);
 }
 
 bool ElementOperations::FinishDownload(bool copied, const CFileEntry& host, const Sent& sent) {
+    m_owed.Reread(sent.folder);
     m_job.Record(
         [&](CTransferLog& log) { log.CopyFrom(copied, sent.folder, sent.name, sent.type); });
     if (!copied)
@@ -347,10 +399,12 @@ bool ElementOperations::FinishDownload(bool copied, const CFileEntry& host, cons
     return true;
 }
 
-bool ElementOperations::DownloadInto(const CFileEntry& host, const std::string& target) {
-    return Noted(ReplaceLocalFile(m_session, target, host.m_strName, [&](const std::string& temp) {
-        return m_session.CopyToLocal(host.m_strName, temp, std::int64_t(host.m_nSize));
-    }));
+// By the full path past the cache: the folder is read again once, when the walk is done with it.
+bool ElementOperations::DownloadInto(const CFileEntry& host, const Sent& sent) {
+    return Noted(
+        ReplaceLocalFile(m_session, sent.localPath, host.m_strName, [&](const std::string& temp) {
+            return m_session.CFtp::CopyToLocal(sent.hostPath, temp, std::int64_t(host.m_nSize));
+        }));
 }
 
 bool ElementOperations::DeleteHostFile(const CFileEntry& host) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ftp/ftp_result.h"
+#include "site/folder_follow_ups.h"
 #include "site/sync_actions.h"
 
 #include <cstdint>
@@ -20,8 +21,8 @@ class ElementOperations : public SyncActions {
     // Stops what is still on the way; Settle first to finish it.
     ~ElementOperations() override;
 
-    // Waits until every file on the way has landed and been finished. False when one of them
-    // failed and failures end the run.
+    // Waits until every file on the way has landed and been finished, and its folder given what
+    // it is owed. False when one of them failed and failures end the run.
     bool Settle();
 
     // The run's local root: symbolic links are followed only to files inside it.
@@ -97,10 +98,14 @@ class ElementOperations : public SyncActions {
     bool FinishDownload(bool copied, const CFileEntry& host, const Sent& sent);
     bool HandUpload(const CFileEntry& local, Sent sent);
     bool HandDownload(const CFileEntry& host, Sent sent);
+    void KeepEditedAfterSending(const std::string& hostPath, const std::string& localPath);
+    // What the full host path `folder` is owed, given once the walk is done with its files.
+    bool SettleFolder(const std::string& folder);
+    bool FolderLanded(const std::string& folder);
     // The last-write time the host lists for `name` in the current host folder.
     bool ListedHostTime(const std::string& name, std::int64_t& time);
     bool IsLinkToLeaveAlone(const std::string& path) const;
-    bool DownloadInto(const CFileEntry& host, const std::string& target);
+    bool DownloadInto(const CFileEntry& host, const Sent& sent);
     bool DeleteLocalEntry(const CFileEntry& entry);
     // Also notes the failure as the run's cause.
     void LogLocalFailure(const std::string& name);
@@ -110,6 +115,7 @@ class ElementOperations : public SyncActions {
     bool KeepFolder(const std::string& name);
 
     int m_keptFolders = 0;
+    FolderFollowUps m_owed;
     std::unique_ptr<PooledTransfers> m_transfers;
 };
 

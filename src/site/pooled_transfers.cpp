@@ -3,8 +3,9 @@
 #include "site/sync_job.h"
 #include "site/virtual_ftp_site.h"
 
-PooledTransfers::PooledTransfers(SyncJob& job, int connections)
-    : m_job(job), m_session(job.Session()), m_connections(connections) {}
+PooledTransfers::PooledTransfers(SyncJob& job, int connections, FolderLanded folderLanded)
+    : m_job(job), m_session(job.Session()), m_connections(connections),
+      m_folderLanded(std::move(folderLanded)) {}
 
 PooledTransfers::~PooledTransfers() {
     if (m_pool)
@@ -41,17 +42,13 @@ bool PooledTransfers::Settle() {
     return TakeFailures();
 }
 
-void PooledTransfers::RereadWhenLanded(const std::string& hostFolder) {
-    m_reread.insert(hostFolder);
-}
-
 void PooledTransfers::Landed(const std::string& hostFolder) {
     const auto folder = m_onTheWay.find(hostFolder);
     if (folder == m_onTheWay.end() || --folder->second > 0)
         return;
     m_onTheWay.erase(folder);
-    if (m_reread.erase(hostFolder))
-        m_session.NoteDownloadsFrom(hostFolder);
+    if (!m_folderLanded(hostFolder))
+        ++m_failed;
 }
 
 bool PooledTransfers::TakeFailures() {

@@ -5,7 +5,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 
 class SyncJob;
@@ -13,13 +12,16 @@ class VirtualFTPSite;
 
 // The files of one run that travel on a transfer pool: started as the walk reaches them and
 // finished on the walk's thread as they land, after the walk may have moved on. Keeps what the
-// run needs besides: which files failed since the walk last heard, which host folders still
-// have files on the way, and which of them a download left to be listed again. The pool opens
-// at the first file and is lent to the job meanwhile (a forced end, the files in flight).
+// run needs besides: which files failed since the walk last heard, and which host folders still
+// have files on the way. The pool opens at the first file and is lent to the job meanwhile (a
+// forced end, the files in flight).
 class PooledTransfers {
   public:
+    // Runs on the walk's thread when the last file on the way from or to a host folder has
+    // landed; false counts as a failed file.
+    using FolderLanded = std::function<bool(const std::string& hostFolder)>;
     // `connections` counts the main session too.
-    PooledTransfers(SyncJob& job, int connections);
+    PooledTransfers(SyncJob& job, int connections, FolderLanded folderLanded);
     ~PooledTransfers();
     PooledTransfers(const PooledTransfers&) = delete;
     PooledTransfers& operator=(const PooledTransfers&) = delete;
@@ -34,9 +36,7 @@ class PooledTransfers {
     void Wait();
     // Waits, then false when a file failed since the walk last heard.
     bool Settle();
-    // After a download from `hostFolder`: its listing is read again once none of its files is
-    // on the way any more (an upload's temporary name must not get into the cache).
-    void RereadWhenLanded(const std::string& hostFolder);
+    bool OnTheWay(const std::string& hostFolder) const { return m_onTheWay.count(hostFolder) > 0; }
 
   private:
     void Landed(const std::string& hostFolder);
@@ -45,8 +45,8 @@ class PooledTransfers {
     SyncJob& m_job;
     VirtualFTPSite& m_session;
     const int m_connections;
+    const FolderLanded m_folderLanded;
     std::unique_ptr<TransferPool> m_pool;
     int m_failed = 0;
     std::map<std::string, int> m_onTheWay;
-    std::set<std::string> m_reread;
 };

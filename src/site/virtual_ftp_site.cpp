@@ -276,12 +276,16 @@ std::uint32_t VirtualFTPSite::Now() const {
     return static_cast<std::uint32_t>(m_pClock->NowSeconds());
 }
 
+FtpResult VirtualFTPSite::ListFolderFromHost(const std::string& folder, CFileEntryList& list) {
+    FtpResult listed = CFtp::ListDir(folder, list);
+    if (listed && CacheOn())
+        m_cache.Store(folder, list, Now());
+    return listed;
+}
+
 FtpResult VirtualFTPSite::RereadFolder(const std::string& folder) {
     CFileEntryList listing(true);
-    FtpResult listed = CFtp::ListDir(folder, listing);
-    if (listed)
-        m_cache.Store(folder, listing, Now());
-    return listed;
+    return ListFolderFromHost(folder, listing);
 }
 
 FtpResult VirtualFTPSite::RereadFolderOf(const std::string& path) {

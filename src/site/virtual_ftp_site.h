@@ -47,6 +47,8 @@ class VirtualFTPSite : public CFtp {
         return ListDir(name, list, true);
     }
     FtpResult ListDir(const std::string& name, CFileEntryList& list) override;
+    // The listing of the full path `folder` as the host gives it now; cached with the cache on.
+    FtpResult ListFolderFromHost(const std::string& folder, CFileEntryList& list);
 
     // Downloads re-read the folder's listing afterwards; PutFile, after success, asks for the
     // uploaded file's own entry (the folder is read when it is not cached).

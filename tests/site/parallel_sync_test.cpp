@@ -108,20 +108,35 @@ class ParallelSyncTest : public SyncRunTest {
 
 TEST_F(ParallelSyncTest, AFirstMirrorOnThreeConnectionsLeavesWhatOneConnectionLeaves) {
     MakeTree([this](const std::string& path) { return Local(path); });
-    const Outcome one = RunFromNothing(1, Host(""));
-    EXPECT_EQ(one.counters.filesToHost, 26);
-    const Outcome three = RunFromNothing(3, Host(""));
-    ExpectSameOutcome(one, three);
-    EXPECT_EQ(m_server.CountCommands("USER"), 3);
-    EXPECT_EQ(Tree(Host("")), Tree(m_local.Path()));
-    EXPECT_EQ(fs::status(Host("a/b/run.cgi")).permissions() & fs::perms::owner_exec,
-              fs::perms::owner_exec);
-    EXPECT_FALSE(HoldsTempFile(Host("")));
+    // Files saved long ago, so that a missed time adjustment shows.
+    const auto ageLocal = [this] {
+        for (const auto& entry : fs::recursive_directory_iterator(m_local.Path()))
+            if (entry.is_regular_file())
+                Age(entry.path().string(), 86400);
+    };
+    for (const bool cached : {true, false}) {
+        SCOPED_TRACE(cached ? "cache on" : "cache off");
+        m_site.m_bCacheHostListings = cached;
+        ageLocal();
+        const Outcome one = RunFromNothing(1, Host(""));
+        EXPECT_EQ(one.counters.filesToHost, 26);
+        ageLocal();
+        const Outcome three = RunFromNothing(3, Host(""));
+        ExpectSameOutcome(one, three);
+        EXPECT_EQ(m_server.CountCommands("USER"), 3);
+        EXPECT_EQ(Tree(Host("")), Tree(m_local.Path()));
+        if (!cached) {
+            EXPECT_EQ(TimesApart(m_local.Path(), Host("")), std::vector<std::string>{});
+        }
+        EXPECT_EQ(fs::status(Host("a/b/run.cgi")).permissions() & fs::perms::owner_exec,
+                  fs::perms::owner_exec);
+        EXPECT_FALSE(HoldsTempFile(Host("")));
 
-    // The next run finds everything in step and opens no extra connection.
-    ASSERT_NE(RunOnce(), 0);
-    EXPECT_EQ(m_server.CountCommands("STOR"), 0);
-    EXPECT_EQ(m_server.CountCommands("USER"), 1);
+        // The next run finds everything in step and opens no extra connection.
+        ASSERT_NE(RunOnce(), 0);
+        EXPECT_EQ(m_server.CountCommands("STOR"), 0);
+        EXPECT_EQ(m_server.CountCommands("USER"), 1);
+    }
 }
 
 TEST_F(ParallelSyncTest, ADownloadMirrorOnThreeConnectionsLeavesWhatOneConnectionLeaves) {

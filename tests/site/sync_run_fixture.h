@@ -65,6 +65,24 @@ inline void Age(const std::string& path, int seconds) {
     std::filesystem::last_write_time(path, when);
 }
 
+// The local files of `local` whose time, to the second, is not that of their copy in `host`:
+// what the time adjustment after a copy missed.
+inline std::vector<std::string> TimesApart(const std::string& local, const std::string& host) {
+    namespace fs = std::filesystem;
+    const auto seconds = [](const fs::path& path) {
+        return std::chrono::floor<std::chrono::seconds>(
+                   fs::last_write_time(path).time_since_epoch())
+            .count();
+    };
+    std::vector<std::string> apart;
+    for (const auto& entry : fs::recursive_directory_iterator(local)) {
+        const fs::path copy = fs::path(host) / fs::relative(entry.path(), local);
+        if (entry.is_regular_file() && fs::exists(copy) && seconds(entry.path()) != seconds(copy))
+            apart.push_back(entry.path().string());
+    }
+    return apart;
+}
+
 class SyncRunTest : public ::testing::Test {
   public:
     explicit SyncRunTest(const FtpTestServer::Options& options = {}) : m_server(options) {}

@@ -72,6 +72,17 @@ TEST_F(SyncRunTest, UploadMirrorThenNothingThenOneEditThenOneDeletion) {
 
 // The commands of a first upload of a nested tree: with the cache, a folder just made is not
 // asked about again; without it, a folder is entered and left with one CWD each and no PWD.
+namespace {
+
+std::map<std::string, int> VerbCounts(const std::vector<std::string>& commands) {
+    std::map<std::string, int> verbs;
+    for (const std::string& command : commands)
+        ++verbs[command.substr(0, command.find(' '))];
+    return verbs;
+}
+
+} // namespace
+
 TEST_F(SyncRunTest, AFirstUploadSendsNoCommandItDoesNotNeed) {
     for (const bool cached : {true, false}) {
         SCOPED_TRACE(cached ? "cache on" : "cache off");
@@ -80,20 +91,43 @@ TEST_F(SyncRunTest, AFirstUploadSendsNoCommandItDoesNotNeed) {
         fs::remove_all(m_local.Path());
         WriteFile(Local("z.htm"), "z");
         WriteFile(Local("a/y.htm"), "y");
+        WriteFile(Local("a/w.htm"), "w");
         WriteFile(Local("a/b/x.htm"), "x");
+        for (const char* name : {"z.htm", "a/y.htm", "a/w.htm", "a/b/x.htm"})
+            Age(Local(name), 86400);
         m_site.m_bCacheHostListings = cached;
         m_site.DiscardCache();
         ASSERT_NE(RunOnce(), 0) << ::testing::PrintToString(m_output.lines);
         EXPECT_EQ(ReadFile(Host("a/b/x.htm")), "x");
-        std::map<std::string, int> verbs;
-        for (const std::string& command : m_server.Commands())
-            ++verbs[command.substr(0, command.find(' '))];
+        if (!cached) {
+            EXPECT_EQ(TimesApart(m_local.Path(), Host("")), std::vector<std::string>{});
+        }
+        std::map<std::string, int> verbs = VerbCounts(m_server.Commands());
         EXPECT_EQ(verbs["MKD"], 2);
-        EXPECT_EQ(verbs["MLST"], cached ? 0 : 3) << "the uploads' times, without the cache";
+        // Without the cache the uploads' times are read back: a folder's single file alone, a
+        // folder of several by one listing.
+        EXPECT_EQ(verbs["MLST"], cached ? 0 : 2);
+        EXPECT_EQ(verbs["MLSD"], cached ? 1 : 2);
         EXPECT_EQ(verbs["PWD"], 1) << "only at logon";
-        EXPECT_EQ(verbs["MLSD"], 1) << "only the folder that was there";
         EXPECT_EQ(verbs["CWD"], cached ? 1 : 5);
+
+        // The local files took the host's times: nothing goes again.
+        m_server.ClearCommands();
+        ASSERT_NE(RunOnce(), 0) << ::testing::PrintToString(m_output.lines);
+        EXPECT_EQ(m_server.CountCommands("STOR"), 0);
     }
+}
+
+TEST_F(SyncRunTest, ADownloadMirrorListsEachFolderOnceAfterItsFiles) {
+    WriteFile(Host("a.htm"), "a");
+    WriteFile(Host("d/b.htm"), "b");
+    WriteFile(Host("d/c.htm"), "c");
+    WriteFile(Host("d/e.htm"), "e");
+    m_site.Mirror().referenceSide = 1;
+    ASSERT_NE(RunOnce(), 0) << ::testing::PrintToString(m_output.lines);
+    EXPECT_EQ(ReadFile(Local("d/e.htm")), "e");
+    // Each folder's own listing, and one more once its files are in.
+    EXPECT_EQ(m_server.CountCommands("MLSD"), 4);
 }
 
 TEST_F(SyncRunTest, WithoutCaseConversionNamesDifferingInCaseAreTwoFiles) {
