@@ -435,7 +435,7 @@ bool FtpConnection::List(const std::string& path, const std::string& command, bo
     return listed;
 }
 
-bool FtpConnection::Download(const std::string& path, bool ascii,
+bool FtpConnection::Download(const std::string& path, bool ascii, bool sizeKnown,
                              const std::function<bool()>& onOpened, const DataSink& sink) {
     Request request;
     request.sink = &sink;
@@ -444,6 +444,8 @@ bool FtpConnection::Download(const std::string& path, bool ascii,
     if (!curl)
         return false;
     curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, ascii ? 1L : 0L);
+    // Also keeps libcurl from sending SIZE before RETR, a round trip per file.
+    curl_easy_setopt(curl, CURLOPT_IGNORE_CONTENT_LENGTH, sizeKnown ? 1L : 0L);
     return Finish(request, Perform(Url(path)));
 }
 

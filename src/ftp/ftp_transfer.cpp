@@ -134,7 +134,8 @@ FtpResult CFtp::RunDownload(const std::string& hostPath, const std::string& name
         }
         return true;
     };
-    if (m_pConnection->Download(wire, ascii, opened, write)) {
+    const bool sizeKnown = checkSize && !ascii && expectedSize >= 0;
+    if (m_pConnection->Download(wire, ascii, sizeKnown, opened, write)) {
         if (!destination && !opened())
             return localFailure;
         destination->flush();

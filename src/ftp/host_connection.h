@@ -39,8 +39,9 @@ class HostConnection {
     // Sends one command whose answer comes on the control connection (MLST): `lines` gets the
     // lines of its reply that begin with a blank, LastReplyCode() the code.
     virtual bool Query(const std::string& command, std::vector<std::string>& lines) = 0;
-    // `onOpened` runs when the server has opened the host file, before any data.
-    virtual bool Download(const std::string& path, bool ascii,
+    // `onOpened` runs when the server has opened the host file, before any data. With
+    // `sizeKnown` the caller checks the count itself, so no size need be asked for first.
+    virtual bool Download(const std::string& path, bool ascii, bool sizeKnown,
                           const std::function<bool()>& onOpened, const DataSink& sink) = 0;
     virtual bool Upload(const std::string& path, bool ascii, const DataSource& source) = 0;
 

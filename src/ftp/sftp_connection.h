@@ -32,8 +32,8 @@ class SftpConnection : public HostConnection {
     bool List(const std::string& path, const std::string& command, bool fromInside,
               const DataSink& sink) override;
     bool Query(const std::string& command, std::vector<std::string>& lines) override;
-    bool Download(const std::string& path, bool ascii, const std::function<bool()>& onOpened,
-                  const DataSink& sink) override;
+    bool Download(const std::string& path, bool ascii, bool sizeKnown,
+                  const std::function<bool()>& onOpened, const DataSink& sink) override;
     bool Upload(const std::string& path, bool ascii, const DataSource& source) override;
 
     int ErrorCode() const override { return m_errorCode; }

@@ -207,8 +207,8 @@ bool SftpConnection::Query(const std::string& command, std::vector<std::string>&
     return true;
 }
 
-bool SftpConnection::Download(const std::string& path, bool, const std::function<bool()>& onOpened,
-                              const DataSink& sink) {
+bool SftpConnection::Download(const std::string& path, bool, bool,
+                              const std::function<bool()>& onOpened, const DataSink& sink) {
     m_errorCode = 0;
     Handle file(libssh2_sftp_open_ex(m_sftp, path.c_str(), static_cast<unsigned>(path.size()),
                                      LIBSSH2_FXF_READ, 0, LIBSSH2_SFTP_OPENFILE));

@@ -118,7 +118,7 @@ TEST_F(SyncRunTest, AFirstUploadSendsNoCommandItDoesNotNeed) {
     }
 }
 
-TEST_F(SyncRunTest, ADownloadMirrorListsEachFolderOnceAfterItsFiles) {
+TEST_F(SyncRunTest, ADownloadMirrorSendsNoCommandItDoesNotNeed) {
     WriteFile(Host("a.htm"), "a");
     WriteFile(Host("d/b.htm"), "b");
     WriteFile(Host("d/c.htm"), "c");
@@ -128,6 +128,8 @@ TEST_F(SyncRunTest, ADownloadMirrorListsEachFolderOnceAfterItsFiles) {
     EXPECT_EQ(ReadFile(Local("d/e.htm")), "e");
     // Each folder's own listing, and one more once its files are in.
     EXPECT_EQ(m_server.CountCommands("MLSD"), 4);
+    // The listed size is what the received count is checked against.
+    EXPECT_EQ(m_server.CountCommands("SIZE"), 0);
 }
 
 TEST_F(SyncRunTest, WithoutCaseConversionNamesDifferingInCaseAreTwoFiles) {
