@@ -6,7 +6,6 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -32,7 +31,7 @@ void EndAtOnce(CSyncFtpSite& site) {
     site.ForcedEnd();
     const auto deadline = std::chrono::steady_clock::now() + kGraceAfterSecondSignal;
     while (!site.WorkerDone() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        site.WaitForWorker(std::chrono::milliseconds(5));
     if (!site.WorkerDone())
         ::_exit(kExitStopped);
 }
@@ -61,8 +60,9 @@ bool StopSignals::Received() const {
 
 std::int32_t WaitForRun(CSyncFtpSite& site) {
     bool endedAtOnce = false;
+    // Woken by the run's end at once; the signals are looked at every few milliseconds.
     while (!site.WorkerEnded()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        site.WaitForWorker(std::chrono::milliseconds(5));
         const int signals = g_signals;
         if (signals == 0)
             continue;

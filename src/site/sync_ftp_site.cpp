@@ -89,7 +89,11 @@ bool CSyncFtpSite::Launch(const SyncEnvironment& environment, std::function<std:
             const std::int32_t result = body();
             std::int32_t pending = kPending;
             m_nExitCode.compare_exchange_strong(pending, result);
-            m_bWorkerDone = true;
+            {
+                const std::lock_guard<std::mutex> lock(m_doneMutex);
+                m_bWorkerDone = true;
+            }
+            m_done.notify_all();
         });
     } catch (const std::system_error&) {
         m_nExitCode = 0;
@@ -97,6 +101,11 @@ bool CSyncFtpSite::Launch(const SyncEnvironment& environment, std::function<std:
     }
     m_bWorkerRegistered = true;
     return true;
+}
+
+void CSyncFtpSite::WaitForWorker(std::chrono::milliseconds most) {
+    std::unique_lock<std::mutex> lock(m_doneMutex);
+    m_done.wait_for(lock, most, [this] { return m_bWorkerDone.load(); });
 }
 
 bool CSyncFtpSite::WorkerEnded() {

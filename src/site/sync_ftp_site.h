@@ -9,8 +9,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -48,6 +50,8 @@ class CSyncFtpSite : public VirtualFTPSite {
     bool WorkerEnded();
     // The worker has run its steps to the end (also after a forced end); never waits.
     bool WorkerDone() const { return m_bWorkerDone; }
+    // Waits until WorkerDone, at most `most`.
+    void WaitForWorker(std::chrono::milliseconds most);
     // Non-zero: the collected run succeeded; -1 after a forced end.
     std::int32_t ExitCode() const { return m_nExitCode; }
     // Why the last run or preview ended.
@@ -114,5 +118,7 @@ class CSyncFtpSite : public VirtualFTPSite {
     std::thread m_worker;
     bool m_bWorkerRegistered = false;
     std::atomic<bool> m_bWorkerDone{false};
+    std::mutex m_doneMutex;
+    std::condition_variable m_done;
     std::atomic<std::int32_t> m_nExitCode{0};
 };
