@@ -11,6 +11,7 @@
 #include <curl/curl.h>
 #include <poll.h>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -34,6 +35,13 @@ bool IsFinalReply(const std::string& line) {
            std::isdigit(static_cast<unsigned char>(line[1])) &&
            std::isdigit(static_cast<unsigned char>(line[2])) &&
            (line.size() == 3 || line[3] == ' ');
+}
+
+// A command that takes the session to another folder, or to a new logon.
+bool MovesTheSession(const std::string& command) {
+    const std::string verb = AsciiUpper(command.substr(0, command.find(' ')));
+    return verb == "CWD" || verb == "CDUP" || verb == "XCWD" || verb == "XCUP" || verb == "USER" ||
+           verb == "REIN";
 }
 
 // Blocks handed to and taken from the transfer callbacks.
@@ -72,6 +80,10 @@ class FtpConnection::Request {
     const std::function<bool()>* onOpened = nullptr;
     bool opened = false;
     bool stoppedByCaller = false;
+    // Where the server stood before the request; a listing in place must not leave it.
+    std::string serverDir;
+    bool inPlace = false;
+    bool misplaced = false;
 
     bool Open() {
         if (opened || !onOpened)
@@ -86,6 +98,9 @@ class FtpConnection::Request {
 
     static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
         auto* request = static_cast<Request*>(user);
+        // The reply to a command that moved the session: stopped before the listing goes out.
+        if (request->misplaced)
+            return 0;
         std::string line(data, size * count);
         while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
             line.pop_back();
@@ -97,17 +112,22 @@ class FtpConnection::Request {
     }
 
     static int OnDebug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
-        auto& exchanges = static_cast<Request*>(user)->connection->m_exchanges;
+        if (type != CURLINFO_HEADER_OUT && type != CURLINFO_HEADER_IN)
+            return 0;
+        auto* request = static_cast<Request*>(user);
+        auto& exchanges = request->connection->m_exchanges;
         std::string line;
         for (std::size_t i = 0; i <= size; ++i) {
             if (i < size && data[i] != '\r' && data[i] != '\n') {
                 line += data[i];
                 continue;
             }
-            if (type == CURLINFO_HEADER_OUT && !line.empty())
+            if (type == CURLINFO_HEADER_OUT && !line.empty()) {
+                request->misplaced =
+                    request->misplaced || (request->inPlace && MovesTheSession(line));
                 exchanges.emplace_back(line, std::string());
-            else if (type == CURLINFO_HEADER_IN && IsFinalReply(line) && !exchanges.empty() &&
-                     exchanges.back().second.empty())
+            } else if (type == CURLINFO_HEADER_IN && IsFinalReply(line) && !exchanges.empty() &&
+                       exchanges.back().second.empty())
                 exchanges.back().second = line;
             line.clear();
         }
@@ -358,14 +378,12 @@ bool FtpConnection::Commands(const std::vector<std::string>& commands,
         return false;
     curl_easy_setopt(curl, CURLOPT_QUOTE, quote.get());
     curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-    // The exchange of commands and replies, to pair each command with its own reply: curl
-    // may send commands of its own before and after ours.
-    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &Request::OnDebug);
-    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &request);
-    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
-    m_exchanges.clear();
+    // Also to pair each command with its own reply: curl may send commands of its own before
+    // and after ours.
+    Capture(request);
     if (!Perform(BaseUrl()))
         return false;
+    FollowServerDir(request.serverDir);
     // Each command's reply is the first final reply after it went out.
     replies.clear();
     std::size_t next = 0;
@@ -379,6 +397,27 @@ bool FtpConnection::Commands(const std::vector<std::string>& commands,
     return true;
 }
 
+// The exchange of commands and replies of the request.
+void FtpConnection::Capture(Request& request) {
+    CURL* curl = static_cast<CURL*>(m_curl.get());
+    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &Request::OnDebug);
+    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &request);
+    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+    m_exchanges.clear();
+}
+
+// Where the server stands after the exchanges of a request that began in `dir`: a CWD to a
+// full path that was taken tells; a new logon or any other change of folder leaves it unknown.
+void FtpConnection::FollowServerDir(std::string dir) {
+    for (const auto& [command, reply] : m_exchanges) {
+        if (command.rfind("CWD /", 0) == 0)
+            dir = reply.rfind('2', 0) == 0 ? command.substr(4) : std::string();
+        else if (MovesTheSession(command) || reply.rfind("421", 0) == 0)
+            dir.clear();
+    }
+    m_serverDir = dir;
+}
+
 CURL* FtpConnection::Prepare(Request& request) {
     CURL* curl = static_cast<CURL*>(m_curl.get());
     if (m_busy || !curl) {
@@ -390,6 +429,8 @@ CURL* FtpConnection::Prepare(Request& request) {
         return nullptr;
     ApplySettings();
     request.connection = this;
+    // Every request forgets where the server stands unless it shows it.
+    request.serverDir = std::exchange(m_serverDir, std::string());
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Request::OnHeader);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &request);
     if (request.sink) {
@@ -417,21 +458,43 @@ bool FtpConnection::Query(const std::string& command, std::vector<std::string>& 
     return true;
 }
 
+// A session that a CWD just took into the folder lists it from where it stands, without the CWD
+// of libcurl's own and the one back that it costs; should libcurl move the session all the
+// same, the listing is stopped before it starts and asked for from inside.
 bool FtpConnection::List(const std::string& path, const std::string& command, bool fromInside,
                          const DataSink& sink) {
+    const ListWay way = fromInside ? ListWay::InPlace : ListWay::ByArgument;
+    bool misplaced = false;
+    const bool listed = ListRequest(path, command, way, sink, misplaced);
+    if (listed || !misplaced)
+        return listed;
+    return ListRequest(path, command, ListWay::Inside, sink, misplaced);
+}
+
+bool FtpConnection::ListRequest(const std::string& path, const std::string& command, ListWay way,
+                                const DataSink& sink, bool& misplaced) {
     Request request;
     request.sink = &sink;
     CURL* curl = Prepare(request);
     if (!curl)
         return false;
+    // Only where the session stands after Prepare, which may have logged on anew.
+    request.inPlace = way == ListWay::InPlace && request.serverDir == path;
+    if (way == ListWay::InPlace && !request.inPlace)
+        way = ListWay::Inside;
     curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, command.c_str());
-    if (fromInside)
+    if (way == ListWay::Inside)
         curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
-    std::string url = Url(path);
+    if (request.inPlace)
+        Capture(request);
+    std::string url = request.inPlace ? BaseUrl() : Url(path);
     if (url.back() != '/')
         url += '/';
     const bool listed = Finish(request, Perform(url));
     m_listingRefused = m_curlResult == CURLE_FTP_COULDNT_RETR_FILE;
+    misplaced = request.misplaced;
+    if (listed && request.inPlace)
+        m_serverDir = request.serverDir;
     return listed;
 }
 

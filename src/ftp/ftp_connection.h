@@ -82,6 +82,11 @@ class FtpConnection : public HostConnection {
     // Fresh options with the request's callbacks; returns the handle.
     void* Prepare(Request& request);
     bool Finish(const Request& request, bool performed);
+    void Capture(Request& request);
+    void FollowServerDir(std::string dir);
+    enum class ListWay { ByArgument, Inside, InPlace };
+    bool ListRequest(const std::string& path, const std::string& command, ListWay way,
+                     const DataSink& sink, bool& misplaced);
     std::string BaseUrl() const;
     std::string Url(const std::string& path) const;
     void OnHeaderLine(const std::string& line);
@@ -100,6 +105,8 @@ class FtpConnection : public HostConnection {
     std::vector<std::pair<std::string, std::string>> m_exchanges;
     std::string m_lastReply;
     std::string m_entryPath;
+    // The folder the server stands in, as far as the last request shows (empty: not known).
+    std::string m_serverDir;
     std::string m_errorDetail;
     char m_errorBuffer[256] = {};
     int m_errorCode = 0;

@@ -2,10 +2,12 @@
 #include "support/ftp_server.h"
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <sys/stat.h>
+#include <thread>
 #include <utime.h>
 
 namespace {
@@ -164,6 +166,39 @@ TEST_F(ListDirOptionRefused, FallsBackToAPlainListOnceForTheSession) {
     ASSERT_TRUE(ftp.ListDir("/site/img", list));
     EXPECT_EQ(CountExact(server, "LIST -a"), 1);
     EXPECT_EQ(CountExact(server, "LIST"), 2);
+}
+
+// A session that a CWD took into the folder lists it from there; a listing of another folder,
+// and one after the host dropped the connection, still go into their folder first.
+class ListInPlace : public ListDirTest {
+  protected:
+    explicit ListInPlace(FtpTestServer::Options options = FtpTestServer::Options().NoMlsd())
+        : ListDirTest(options) {}
+};
+
+TEST_F(ListInPlace, ListsWhereTheSessionStandsAndNowhereElse) {
+    CFileEntryList list;
+    ASSERT_TRUE(ftp.ChangeDir("/site/img"));
+    server.ClearCommands();
+    ASSERT_TRUE(ftp.ListDir("/site/img", list));
+    EXPECT_EQ(list.GetCount(), 0);
+    EXPECT_EQ(server.CountCommands("CWD"), 0) << ::testing::PrintToString(server.Commands());
+    ASSERT_TRUE(ftp.ListDir("/site", list));
+    EXPECT_EQ(list.GetCount(), 4);
+}
+
+class ListInPlaceDropped : public ListInPlace {
+  protected:
+    ListInPlaceDropped() : ListInPlace(FtpTestServer::Options().NoMlsd().CloseAfterReply("CWD")) {}
+};
+
+TEST_F(ListInPlaceDropped, ALogonAnewListsTheFolderAndNotTheEntryFolder) {
+    CFileEntryList list;
+    ASSERT_TRUE(ftp.ChangeDir("/site"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(ftp.ListDir("/site", list));
+    EXPECT_NE(Find(list, ".htaccess"), nullptr);
+    EXPECT_EQ(list.GetCount(), 4);
 }
 
 // Servers that hide dot-files from a plain LIST and refuse the listing of an empty folder: an

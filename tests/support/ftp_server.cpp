@@ -63,6 +63,8 @@ std::vector<std::string> Arguments(const FtpTestServer& server, const std::strin
         args.insert(args.end(), {"--max-cons-per-ip", std::to_string(options.maxConnections)});
     if (!options.closeOn.empty())
         args.insert(args.end(), {"--close-on", options.closeOn});
+    if (!options.closeAfterReply.empty())
+        args.insert(args.end(), {"--close-after-reply", options.closeAfterReply});
     if (options.hangOn)
         args.insert(args.end(), {"--hang-on", options.hangOn});
     for (const std::string& fault : options.faults)

@@ -47,6 +47,7 @@ class FtpTestServer {
         int maxConnections = 0; // > 0: connections past N at once are greeted "421 Too many ..."
         const char* hangOn = nullptr; // e.g. "CWD": never answered after login (time-outs)
         std::string closeOn; // e.g. "CWD": the connection closes when it arrives after login
+        std::string closeAfterReply = {}; // the connection closes once, soon after this reply
         // The canned-listing server instead: folders listed with SetListing answer with that
         // text (only noMlsd applies besides).
         bool cannedListings = false;
@@ -64,6 +65,7 @@ class FtpTestServer {
         Options& CloseAfter(int commands) { return closeAfter = commands, *this; }
         Options& MaxConnections(int count) { return maxConnections = count, *this; }
         Options& CloseOn(const std::string& verb) { return closeOn = verb, *this; }
+        Options& CloseAfterReply(const std::string& verb) { return closeAfterReply = verb, *this; }
         Options& HangOn(const char* verb) { return hangOn = verb, *this; }
         Options& CannedListings() { return cannedListings = true, *this; }
         Options& Fault(const std::string& spec) { return faults.push_back(spec), *this; }

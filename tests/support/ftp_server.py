@@ -38,6 +38,8 @@ def argument_parser():
                         help="close the control connection instead of answering command N+1")
     parser.add_argument("--close-on", default="",
                         help="close the control connection when this command arrives after login")
+    parser.add_argument("--close-after-reply", default="",
+                        help="close the control connection once, 50 ms after answering this command")
     parser.add_argument("--hang-on", default="",
                         help="never answer this command after login (for time-outs)")
     for name, text in SWITCHES:
@@ -105,6 +107,12 @@ def make_handler(args):
             if args.logon_421 and cmd == "USER":
                 self.respond("421 Too many connections from this IP.")
                 self.close_when_done()
+                return
+            if args.close_after_reply and cmd == args.close_after_reply.upper():
+                args.close_after_reply = ""
+                super().pre_process_command(line, cmd, arg)
+                # Later, so that the client's request has ended: the connection dies idle.
+                self.ioloop.call_later(0.05, self.close)
                 return
             if cmd == "LIST":
                 self.list_all = arg.startswith("-") and "a" in arg
