@@ -3,6 +3,7 @@
 #include "platform/file_attributes.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,15 @@ std::string ShortSizeText(std::uint64_t size);
 // "R", "H", "S", "V" (only withVolume), "D" (only withDirectory), "A", in this order.
 std::string AttributeLetters(std::uint32_t attributes, bool withDirectory, bool withVolume);
 
+// How a local listing reads its entries.
+struct LocalListing {
+    // The archive attribute costs a call per file; without it no file is listed as archive.
+    bool archive = true;
+    // Called for each entry that is a symbolic link, with its path, once the entry holds what
+    // the link leads to and before a link back up the tree loses its directory bit.
+    std::function<void(const std::string& path, CFileEntry& entry)> link;
+};
+
 // An ordered list of file entries. The case flag, fixed at construction (or taken over by
 // CopyFrom), makes finding by name ignore ASCII letter case.
 class CFileEntryList {
@@ -91,7 +101,7 @@ class CFileEntryList {
     // in the order the folder yields them. 0 when the folder cannot be read. Symbolic links are
     // followed, except that a link to this folder or to one above it is listed as a plain entry
     // (no directory bit, never archive, size 0), so that a walk cannot go round in a loop.
-    int FillFromLocal(const std::string& pattern);
+    int FillFromLocal(const std::string& pattern, const LocalListing& how = {});
 
     void RemoveDots();
     // Keeps only the entries named `name` (the list's case rule).

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -55,10 +56,17 @@ struct DirCloser {
 };
 using DirHandle = std::unique_ptr<DIR, DirCloser>;
 
-// Calls `found` with the full path and the name of every match of `pattern` in `folder` until
-// it returns false. False when the folder cannot be read.
-template <typename Found>
-bool SearchFolder(const std::string& folder, std::string_view pattern, Found found) {
+// One entry of a folder being read.
+struct Found {
+    int folder; // the open folder: calls relative to it spare the walk down the path
+    std::string path;
+    std::string_view name;
+};
+
+// Calls `take` with every match of `pattern` in `folder` until it returns false. False when
+// the folder cannot be read.
+template <typename Take>
+bool SearchFolder(const std::string& folder, std::string_view pattern, Take take) {
     DirHandle dir(opendir(folder.c_str()));
     if (!dir)
         return false;
@@ -66,10 +74,24 @@ bool SearchFolder(const std::string& folder, std::string_view pattern, Found fou
     const std::string_view wanted = pattern == "*.*" ? std::string_view("*") : pattern;
     while (const dirent* item = readdir(dir.get())) {
         const std::string_view name = item->d_name;
-        if (WildcardMatch(wanted, name) && !found(JoinPath(folder, name), name))
+        if (WildcardMatch(wanted, name) &&
+            !take(Found{dirfd(dir.get()), JoinPath(folder, name), name}))
             break;
     }
     return true;
+}
+
+bool Statx(int folder, const char* name, int flags, struct statx& st) {
+    return statx(folder, name, flags, STATX_BASIC_STATS | STATX_BTIME, &st) == 0;
+}
+
+// What the entry leads to, and whether it is a symbolic link: one call for an entry that is
+// none, a second one only for a link.
+bool StatFound(const Found& found, struct statx& st, bool& link) {
+    if (!Statx(found.folder, found.name.data(), AT_SYMLINK_NOFOLLOW, st))
+        return false;
+    link = S_ISLNK(st.stx_mode);
+    return !link || Statx(found.folder, found.name.data(), 0, st);
 }
 
 struct FolderId {
@@ -103,15 +125,13 @@ class LoopGuard {
   public:
     explicit LoopGuard(std::string folder) : m_folder(std::move(folder)) {}
 
-    void Check(const std::string& path, CFileEntry& entry) {
-        struct stat link {
-        }, target{};
-        if (!entry.IsDirectory() || lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode) ||
-            stat(path.c_str(), &target) != 0)
+    // `target`: what the entry leads to.
+    void Check(const struct statx& target, bool link, CFileEntry& entry) {
+        if (!link || !entry.IsDirectory())
             return;
         if (!m_onPath)
             m_onPath = FoldersOnThePath(m_folder);
-        const FolderId id{target.st_dev, target.st_ino};
+        const FolderId id{makedev(target.stx_dev_major, target.stx_dev_minor), target.stx_ino};
         if (std::find(m_onPath->begin(), m_onPath->end(), id) == m_onPath->end())
             return;
         entry.m_dwAttributes &= ~(kAttrDirectory | kAttrArchive);
@@ -124,26 +144,31 @@ class LoopGuard {
     std::optional<std::vector<FolderId>> m_onPath;
 };
 
-} // namespace
-
-bool CFileEntry::FillFromLocal(const std::string& path, std::string_view name) {
-    const std::string entryName =
-        name.empty() ? path.substr(path.rfind('/') + 1) : std::string(name);
-    struct statx st {};
-    if (statx(AT_FDCWD, path.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &st) != 0)
-        return false;
-    // The one call gives the attributes too: a walk of a large tree pays per system call.
+// The entry from its one statx: a walk of a large tree pays per system call, so the attributes
+// come from it too.
+void Fill(CFileEntry& entry, const std::string& path, std::string name, const struct statx& st,
+          bool archive) {
     struct stat basic {};
     basic.st_mode = st.stx_mode;
     basic.st_size = static_cast<off_t>(st.stx_size);
     basic.st_mtim = {st.stx_mtime.tv_sec, st.stx_mtime.tv_nsec};
-    const std::uint32_t bits = LocalAttributes(path, entryName, basic);
-    m_nSize = (bits & kAttrDirectory) != 0 ? 0 : st.stx_size;
-    m_strName = entryName;
-    m_tLastAccess = st.stx_atime.tv_sec;
-    m_tLastWrite = st.stx_mtime.tv_sec;
-    m_tCreation = (st.stx_mask & STATX_BTIME) != 0 ? st.stx_btime.tv_sec : m_tLastWrite;
-    m_dwAttributes = bits & kAttrEntryBits;
+    const std::uint32_t bits = LocalAttributes(path, name, basic, archive);
+    entry.m_nSize = (bits & kAttrDirectory) != 0 ? 0 : st.stx_size;
+    entry.m_strName = std::move(name);
+    entry.m_tLastAccess = st.stx_atime.tv_sec;
+    entry.m_tLastWrite = st.stx_mtime.tv_sec;
+    entry.m_tCreation = (st.stx_mask & STATX_BTIME) != 0 ? st.stx_btime.tv_sec : entry.m_tLastWrite;
+    entry.m_dwAttributes = bits & kAttrEntryBits;
+}
+
+} // namespace
+
+bool CFileEntry::FillFromLocal(const std::string& path, std::string_view name) {
+    struct statx st {};
+    if (!Statx(AT_FDCWD, path.c_str(), 0, st))
+        return false;
+    Fill(*this, path, name.empty() ? path.substr(path.rfind('/') + 1) : std::string(name), st,
+         true);
     return true;
 }
 
@@ -153,24 +178,29 @@ bool CFileEntry::FillFromPath(const std::string& path) {
     if (!HasWildcards(last))
         return FillFromLocal(path, last);
     bool filled = false;
-    SearchFolder(folder, last, [&](const std::string& match, std::string_view name) {
-        filled = FillFromLocal(match, name);
+    SearchFolder(folder, last, [&](const Found& found) {
+        filled = FillFromLocal(found.path, found.name);
         return !filled;
     });
     return filled;
 }
 
-int CFileEntryList::FillFromLocal(const std::string& pattern) {
+int CFileEntryList::FillFromLocal(const std::string& pattern, const LocalListing& how) {
     RemoveAll();
     std::string folder, last;
     SplitPath(pattern, folder, last);
     LoopGuard guard(folder);
-    return SearchFolder(folder, last, [&](const std::string& match, std::string_view name) {
+    return SearchFolder(folder, last, [&](const Found& found) {
+        struct statx st {};
+        bool link = false;
+        if (!StatFound(found, st, link))
+            return true;
         CFileEntry entry;
-        if (entry.FillFromLocal(match, name)) {
-            guard.Check(match, entry);
-            Add(entry);
-        }
+        Fill(entry, found.path, std::string(found.name), st, how.archive);
+        if (link && how.link)
+            how.link(found.path, entry);
+        guard.Check(st, link, entry);
+        Add(entry);
         return true;
     });
 }

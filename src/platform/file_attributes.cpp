@@ -60,8 +60,8 @@ std::uint32_t LocalAttributes(const std::string& path, std::string_view name) {
     return stat(path.c_str(), &st) == 0 ? LocalAttributes(path, name, st) : 0;
 }
 
-std::uint32_t LocalAttributes(const std::string& path, std::string_view name,
-                              const struct stat& st) {
+std::uint32_t LocalAttributes(const std::string& path, std::string_view name, const struct stat& st,
+                              bool archive) {
     std::uint32_t bits = 0;
     if (S_ISDIR(st.st_mode))
         bits |= kAttrDirectory;
@@ -69,7 +69,7 @@ std::uint32_t LocalAttributes(const std::string& path, std::string_view name,
         bits |= kAttrReadOnly;
     if (IsHiddenName(name))
         bits |= kAttrHidden;
-    if (IsArchive(path, st))
+    if (archive && IsArchive(path, st))
         bits |= kAttrArchive;
     return bits != 0 ? bits : kAttrNormal;
 }

@@ -41,6 +41,7 @@ bool SetNormalAttributes(const std::string& path);
 // The attribute bits of the file at `path` (followed through symbolic links); `name` decides
 // hidden. 0 when the file cannot be read.
 std::uint32_t LocalAttributes(const std::string& path, std::string_view name);
-// The same from the caller's stat of `path` (followed through symbolic links).
-std::uint32_t LocalAttributes(const std::string& path, std::string_view name,
-                              const struct stat& st);
+// The same from the caller's stat of `path` (followed through symbolic links); the archive bit
+// only when `archive` asks for it, as it costs a call per file.
+std::uint32_t LocalAttributes(const std::string& path, std::string_view name, const struct stat& st,
+                              bool archive = true);

@@ -159,29 +159,29 @@ void ElementOperations::SetLocalRoot(const std::string& root) {
 // A link is followed only to a file inside the local root. A link to a folder could lead the
 // walk round in a loop or out of the root, and one to a file outside would publish that file;
 // either is left alone on both sides.
-bool ElementOperations::IsLinkToLeaveAlone(const std::string& path) const {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-        return false;
+bool ElementOperations::IsLinkToLeaveAlone(const std::string& path,
+                                           const CFileEntry& target) const {
     char resolved[PATH_MAX];
-    if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode) ||
-        !::realpath(path.c_str(), resolved))
+    if (target.IsDirectory() || !::realpath(path.c_str(), resolved))
         return true;
-    const std::string target = resolved;
     const std::string inside = m_localRoot == "/" ? m_localRoot : m_localRoot + "/";
-    return m_localRoot.empty() || target.compare(0, inside.size(), inside) != 0;
+    return m_localRoot.empty() || std::string(resolved).compare(0, inside.size(), inside) != 0;
 }
 
 bool ElementOperations::ListLocal(CFileEntryList& list) {
     const std::string folder = LocalFolder();
+    const LocalListing how{m_rules.readsArchive,
+                           [this](const std::string& path, CFileEntry& entry) {
+                               entry.m_nMark = IsLinkToLeaveAlone(path, entry);
+                           }};
     CFileEntryList found;
-    if (!found.FillFromLocal(folder + "/*.*")) {
+    if (!found.FillFromLocal(folder + "/*.*", how)) {
         Log("ERR>" + folder + " の一覧を取得できません。");
         return false;
     }
     list.RemoveAll();
     for (int i = 0; i < found.GetCount(); ++i) {
-        CFileEntry entry = found[i];
+        const CFileEntry& entry = found[i];
         if (IsLeftover(entry, false)) {
             RemoveLeftover(entry.m_strName, false);
             continue;
@@ -191,7 +191,6 @@ bool ElementOperations::ListLocal(CFileEntryList& list) {
         if (entry.m_strName == "." || entry.m_strName == ".." ||
             (entry.m_dwAttributes & kAttrHidden) != 0)
             continue;
-        entry.m_nMark = IsLinkToLeaveAlone(folder + "/" + entry.m_strName);
         if (entry.m_nMark)
             Log(entry.m_strName + " はﾌｫﾙﾀﾞかｻｲﾄの外を指すﾘﾝｸなので飛ばします。");
         list.Add(entry);

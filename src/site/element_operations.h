@@ -104,7 +104,8 @@ class ElementOperations : public SyncActions {
     bool FolderLanded(const std::string& folder);
     // The last-write time the host lists for `name` in the current host folder.
     bool ListedHostTime(const std::string& name, std::int64_t& time);
-    bool IsLinkToLeaveAlone(const std::string& path) const;
+    // `target`: what the symbolic link at `path` leads to.
+    bool IsLinkToLeaveAlone(const std::string& path, const CFileEntry& target) const;
     bool DownloadInto(const CFileEntry& host, const Sent& sent);
     bool DeleteLocalEntry(const CFileEntry& entry);
     // Also notes the failure as the run's cause.

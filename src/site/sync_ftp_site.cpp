@@ -133,6 +133,7 @@ SyncRules CSyncFtpSite::Rules(bool delHostFirst) const {
     rules.targetCase = m_mirror.targetCase;
     rules.caseExemptTypes = m_mirror.caseExemptTypes;
     rules.changeDetection = m_mirror.changeDetection;
+    rules.readsArchive = m_mirror.changeDetection == 1 || m_mirror.referenceSide == 2;
     rules.noCopyToHost = m_mirror.noCopyToHost != 0;
     rules.noCopyToLocal = m_mirror.noCopyToLocal != 0;
     rules.noDeleteFiles = m_mirror.noDeleteFiles != 0;

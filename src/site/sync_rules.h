@@ -11,6 +11,9 @@ struct SyncRules {
     std::int32_t targetCase = 0; // 0 lower, 1 upper
     std::string caseExemptTypes;
     std::int32_t changeDetection = 0; // 0 times, 1 archive attribute
+    // The comparison looks at the local archive attribute: change detection by it, or the black
+    // hole. Reading it costs the walk a call per file.
+    bool readsArchive = true;
     bool noCopyToHost = false, noCopyToLocal = false;
     bool noDeleteFiles = false, noDeleteDirs = false, noTimeAdjust = false;
     std::int32_t timeDifference = 0; // host clock minus PC clock, seconds

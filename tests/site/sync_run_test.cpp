@@ -214,6 +214,25 @@ TEST_F(SyncRunTest, BlackHoleUploadsArchivedFilesOnce) {
     EXPECT_EQ(RunOnce(), 0);
 }
 
+TEST_F(SyncRunTest, BlackHoleLooksAtTheArchiveAttributeAlsoWithDetectionByTimes) {
+    m_site.Mirror().referenceSide = 2;
+    WriteFile(Local("a.htm"), "a");
+    ASSERT_NE(RunOnce(), 0) << ::testing::PrintToString(m_output.lines);
+    EXPECT_EQ(ReadFile(Host("a.htm")), "a");
+}
+
+TEST_F(SyncRunTest, ArchiveDetectionSendsAnEditedFileWhateverItsTime) {
+    m_site.Mirror().changeDetection = 1;
+    WriteFile(Local("a.htm"), "a");
+    WriteFile(Local("b.htm"), "b");
+    ASSERT_NE(RunOnce(), 0);
+    WriteFile(Local("a.htm"), "edited");
+    Age(Local("a.htm"), 3600); // older than the host's copy: by times it would stay
+    ASSERT_NE(RunOnce(), 0) << ::testing::PrintToString(m_output.lines);
+    EXPECT_EQ(m_server.CountCommands("STOR"), 1);
+    EXPECT_EQ(ReadFile(Host("a.htm")), "edited");
+}
+
 TEST_F(SyncRunTest, CaseConversionRenamesOnTheHostBeforeDownloading) {
     m_site.Mirror().referenceSide = 1;
     m_site.Mirror().caseConversion = 1;
@@ -421,7 +440,9 @@ TEST_F(SyncRunTest, LinksAreFollowedOnlyToFilesInsideTheLocalRoot) {
     WriteFile(outside / "dir/data.txt", "outside data");
     WriteFile(Local("index.htm"), "home");
     WriteFile(Local("sub/page.htm"), "page");
+    WriteFile(Local("sub/deep/page.htm"), "deep");
     fs::create_directory_symlink("..", Local("sub/up"));          // a loop
+    fs::create_directory_symlink("..", Local("sub/deep/up"));     // one back to a folder inside
     fs::create_directory_symlink(outside / "dir", Local("data")); // a folder out of the root
     fs::create_symlink(outside / "secret.txt", Local("secret.htm"));
     fs::create_symlink("index.htm", Local("alias.htm"));
@@ -432,6 +453,7 @@ TEST_F(SyncRunTest, LinksAreFollowedOnlyToFilesInsideTheLocalRoot) {
     EXPECT_EQ(ReadFile(Host("sub/page.htm")), "page");
     EXPECT_FALSE(fs::exists(Host("secret.htm")));
     EXPECT_FALSE(fs::exists(Host("sub/up")));
+    EXPECT_FALSE(fs::exists(Host("sub/deep/up")));
     EXPECT_TRUE(fs::exists(Host("data/host-only.htm")));
     EXPECT_FALSE(fs::exists(Host("data/data.txt")));
 
