@@ -66,6 +66,8 @@ std::string AttributeLetters(std::uint32_t attributes, bool withDirectory, bool 
 struct LocalListing {
     // The archive attribute costs a call per file; without it no file is listed as archive.
     bool archive = true;
+    // "." and "..", which a walk passes over.
+    bool dots = true;
     // Called for each entry that is a symbolic link, with its path, once the entry holds what
     // the link leads to and before a link back up the tree loses its directory bit.
     std::function<void(const std::string& path, CFileEntry& entry)> link;

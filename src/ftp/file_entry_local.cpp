@@ -191,6 +191,8 @@ int CFileEntryList::FillFromLocal(const std::string& pattern, const LocalListing
     SplitPath(pattern, folder, last);
     LoopGuard guard(folder);
     return SearchFolder(folder, last, [&](const Found& found) {
+        if (!how.dots && (found.name == "." || found.name == ".."))
+            return true;
         struct statx st {};
         bool link = false;
         if (!StatFound(found, st, link))

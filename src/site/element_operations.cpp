@@ -170,8 +170,9 @@ bool ElementOperations::IsLinkToLeaveAlone(const std::string& path,
 
 bool ElementOperations::ListLocal(CFileEntryList& list) {
     const std::string folder = LocalFolder();
-    const LocalListing how{m_rules.readsArchive,
-                           [this](const std::string& path, CFileEntry& entry) {
+    const LocalListing how{.archive = m_rules.readsArchive,
+                           .dots = false,
+                           .link = [this](const std::string& path, CFileEntry& entry) {
                                entry.m_nMark = IsLinkToLeaveAlone(path, entry);
                            }};
     CFileEntryList found;
@@ -188,8 +189,7 @@ bool ElementOperations::ListLocal(CFileEntryList& list) {
         }
         if (entry.m_strName == m_runLockName)
             continue;
-        if (entry.m_strName == "." || entry.m_strName == ".." ||
-            (entry.m_dwAttributes & kAttrHidden) != 0)
+        if ((entry.m_dwAttributes & kAttrHidden) != 0)
             continue;
         if (entry.m_nMark)
             Log(entry.m_strName + " はﾌｫﾙﾀﾞかｻｲﾄの外を指すﾘﾝｸなので飛ばします。");
