@@ -8,7 +8,7 @@
 # root (vsftpd drops to the user "ftp") and, installed by hand once: apt-get install vsftpd curl bc
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/vsftpd_common.sh"
+. "$here/ftpd_common.sh"
 megabytes=200 rounds=5
 while [ $# -gt 0 ]; do
     case $1 in

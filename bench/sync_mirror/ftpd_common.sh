@@ -1,19 +1,25 @@
-# Shared by the vsftpd benchmarks (sourced): a temporary work folder removed at exit, anonymous
-# vsftpd servers on loopback that log every command, and timing helpers. Needs root (vsftpd drops
-# to the user "ftp") and bc.
+# Shared by the FTP server benchmarks (sourced): a temporary work folder removed at exit,
+# anonymous servers on loopback (vsftpd, or with server=proftpd a proftpd) that log every
+# command, and timing helpers. Needs root (both servers drop to the user "ftp") and bc.
 repo=$(cd "$here/../.." && pwd)
 work=$(mktemp -d)
-chmod 755 "$work"
+chmod 755 "$work" # the servers check every folder above their root as the user "ftp"
 pids=()
+server=vsftpd
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"; }
 trap cleanup EXIT
+. "$here/proftpd.sh"
 
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
 start_server() { # name -> sets port_<name>; the site goes to /site of an anonymous root
+    mkdir -m 755 "$work/$1-root"
+    mkdir -m 777 "$work/$1-root/site"
+    "start_$server" "$1"
+}
+start_vsftpd() {
     local port
     port=$(free_port)
-    mkdir -m 755 "$work/$1-root" "$work/$1-empty"
-    mkdir -m 777 "$work/$1-root/site"
+    mkdir -m 755 "$work/$1-empty"
     cat >"$work/$1.conf" <<CONF
 listen=YES
 listen_address=127.0.0.1
@@ -55,16 +61,26 @@ start_relay() {
     sleep 0.5
     eval "port_$1=$port"
 }
-# The commands of one tool's server since its log was last emptied, most frequent first.
+# The commands of one tool's server since its log was last emptied, one a line. proftpd's log
+# holds only the commands, and logs OPTS UTF8 also as OPTS_UTF8 (SITE CHMOD as SITE_CHMOD).
+commands() {
+    if [ "$server" = proftpd ]; then
+        sed '/_/d' "$work/$1.log"
+    else
+        sed -n 's/.*FTP command: Client "[^"]*", "\([A-Za-z]*\).*/\1/p' "$work/$1.log"
+    fi | tr a-z A-Z
+}
+# The same, counted, most frequent first.
 verbs() {
-    sed -n 's/.*FTP command: Client "[^"]*", "\([A-Za-z]*\).*/\1/p' "$work/$1.log" |
-        tr a-z A-Z | sort | uniq -c | sort -rn | awk '{printf "%s %s  ", $2, $1}'
+    commands "$1" | sort | uniq -c | sort -rn | awk '{printf "%s %s  ", $2, $1}'
     echo
 }
-listings() { sed -n 's/.*FTP command: Client "[^"]*", "\([A-Za-z]*\).*/\1/p' "$work/$1.log" | grep -ciE '^(LIST|MLSD|NLST)$' || true; }
-# A whole process, timed; a failed run ends the benchmark.
+listings() { commands "$1" | grep -cE '^(LIST|MLSD|NLST)$' || true; }
+# A whole process, timed; a failed run ends the benchmark. proftpd waits about 0.4 s after a
+# session ends before it accepts the next logon: that wait is left out of the time.
 seconds() {
     sync
+    [ "$server" = proftpd ] && sleep 0.6
     local t0 t1
     t0=$(date +%s.%N)
     "$@" >"$work/last.out" 2>&1 || { echo "failed: $*" >&2; tail -20 "$work/last.out" >&2; exit 1; }

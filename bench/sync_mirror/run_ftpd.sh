@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Mirrors a generated site to vsftpd on loopback with veltrane-sync --parallel=N and with a peer
-# tool at the same N, each against its own vsftpd so that the command counts stay apart, and
-# prints the medians of ROUNDS rounds as ratios:
-#   bench/sync_mirror/run_vsftpd.sh [--big|--small] [--download] [--cache-off] [--peer lftp|rclone]
-#       [--delay MS] [--rounds R] [--parallel "1 2 4 8"] [BUILD_DIR]
+# Mirrors a generated site to an FTP server on loopback with veltrane-sync --parallel=N and with a
+# peer tool at the same N, each against its own server so that the command counts stay apart,
+# and prints the medians of ROUNDS rounds as ratios:
+#   bench/sync_mirror/run_ftpd.sh [--server vsftpd|proftpd] [--big|--small] [--download]
+#       [--cache-off] [--peer lftp|rclone] [--delay MS] [--rounds R] [--parallel "1 2 4 8"]
+#       [BUILD_DIR]
+# The server: vsftpd (the default; no MLSD, MLST or MFMT) or proftpd (all three), which the
+# benchmark unpacks from its Debian package on first use (see proftpd.sh).
 # The peer: lftp (mirror -R --delete --no-perms --parallel=N, the default) or rclone (sync
 # --transfers N --checkers N to or from an FTP remote given on the command line).
 # --cache-off: the site's host-listing cache is switched off, so Veltrane lists the host as
@@ -12,15 +15,16 @@
 # --delay: each tool talks to its server through delay_relay.py, which delays every byte by MS
 # milliseconds each way, on the control and the passive data connections. --download: the site is on the
 # hosts and each tool mirrors it into an empty local folder (lftp mirror without -R, Veltrane
-# with the host as the reference side). Needs root (vsftpd drops to the
+# with the host as the reference side). Needs root (the servers drop to the
 # user "ftp") and, installed by hand once: apt-get install vsftpd lftp bc (rclone for --peer rclone)
 # Time an optimised build: cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/vsftpd_common.sh"
+. "$here/ftpd_common.sh"
 files=2000 folders=200 rounds=3 levels="1 2 4 8" download=0 cache=1 peer=lftp delay=0
 while [ $# -gt 0 ]; do
     case $1 in
+    --server) server=$2; shift ;;
     --big) files=20000 folders=2000 ;;
     --small) files=200 folders=20 ;;
     --delay) delay=$2; shift ;;
@@ -35,7 +39,8 @@ while [ $# -gt 0 ]; do
 done
 sync=$(veltrane_sync "${1:-}")
 case $peer in lftp | rclone) ;; *) echo "unknown peer: $peer" >&2; exit 2 ;; esac
-need_tools /usr/sbin/vsftpd "$peer" bc
+case $server in vsftpd) need_tools /usr/sbin/vsftpd ;; proftpd) ;; *) echo "unknown server: $server" >&2; exit 2 ;; esac
+need_tools "$peer" bc
 
 python3 "$here/make_site.py" tree "$work/site" $files $folders
 find "$work/site" -type f -exec cat {} + >/dev/null # both tools read the site from memory
@@ -92,7 +97,7 @@ check_equal() {
 
 what="upload"
 [ "$download" = 1 ] && what="download"
-echo "site: $files files in $folders folders; $what mirror; vsftpd; cache $cache; delay ${delay} ms each way; medians of $rounds rounds"
+echo "site: $files files in $folders folders; $what mirror; $server; cache $cache; delay ${delay} ms each way; medians of $rounds rounds"
 for n in $levels; do
     vf=() vr=() lf=() lr=()
     for round in $(seq "$rounds"); do
