@@ -71,7 +71,10 @@ rclone_sync() { # N
     local remote=":ftp,host=127.0.0.1,port=$port_rclone,user=anonymous,pass=$(rclone obscure bench@):/site"
     local direction=("$local_l" "$remote")
     [ "$download" = 1 ] && direction=("$remote" "$local_l")
-    RCLONE_CONFIG=$work/rclone.conf rclone sync -q --transfers "$1" --checkers "$1" --exclude '*.cache' \
+    # rclone's own configuration empty (the remote is on the command line), apart from the
+    # servers' configuration files "$work/NAME.conf".
+    : >"$work/rclone-settings.conf"
+    RCLONE_CONFIG=$work/rclone-settings.conf rclone sync -q --transfers "$1" --checkers "$1" --exclude '*.cache' \
         "${direction[@]}"
 }
 peer_mirror() { if [ "$peer" = rclone ]; then rclone_sync "$1"; else lftp_mirror "$1"; fi; }
