@@ -9,7 +9,7 @@
 # the user "ftp") and, installed by hand once: apt-get install vsftpd strace bc
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/vsftpd_common.sh"
+. "$here/ftpd_common.sh"
 files=20000 folders=2000 rounds=5
 while [ $# -gt 0 ]; do
     case $1 in
