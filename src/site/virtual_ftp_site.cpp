@@ -19,6 +19,7 @@ FtpResult VirtualFTPSite::Logon(const std::string& cacheFolder) {
     m_strCacheFolder = cacheFolder;
     m_bCacheSaveFailed = false;
     m_cache.Clear();
+    m_listedAnew.clear();
     std::string bytes;
     const std::string path = m_strCacheFolder.empty() ? std::string() : CacheFilePath(cacheFolder);
     if (!path.empty() && ReadHostCacheFile(path, bytes) && !m_cache.Deserialize(bytes))
@@ -86,7 +87,7 @@ FtpResult VirtualFTPSite::ListDir(const std::string& name, CFileEntryList& list,
             m_cache.Remove(path, Now());
             return listed;
         }
-        m_cache.Store(path, list, Now());
+        StoreListed(path, list);
         return listed;
     }
     const HostPathParts parts =
@@ -96,7 +97,7 @@ FtpResult VirtualFTPSite::ListDir(const std::string& name, CFileEntryList& list,
     } else {
         if (FtpResult listed = CFtp::ListDir(parts.folder, list); !listed)
             return listed;
-        m_cache.Store(parts.folder, list, Now());
+        StoreListed(parts.folder, list);
     }
     if (!name.empty())
         list.KeepOnly(parts.leaf);
@@ -178,8 +179,10 @@ void VirtualFTPSite::NoteUpload(const std::string& path, const std::string& loca
         RefreshEntry(path);
 }
 
+// A folder listed from the host in this session is as fresh as a listing after the downloads
+// would make it: they change nothing there.
 void VirtualFTPSite::NoteDownloadsFrom(const std::string& folder) {
-    if (CacheOn())
+    if (CacheOn() && !m_listedAnew.count(folder))
         RereadFolder(folder);
 }
 
@@ -279,8 +282,13 @@ std::uint32_t VirtualFTPSite::Now() const {
 FtpResult VirtualFTPSite::ListFolderFromHost(const std::string& folder, CFileEntryList& list) {
     FtpResult listed = CFtp::ListDir(folder, list);
     if (listed && CacheOn())
-        m_cache.Store(folder, list, Now());
+        StoreListed(folder, list);
     return listed;
+}
+
+void VirtualFTPSite::StoreListed(const std::string& folder, const CFileEntryList& list) {
+    m_cache.Store(folder, list, Now());
+    m_listedAnew.insert(folder);
 }
 
 FtpResult VirtualFTPSite::RereadFolder(const std::string& folder) {

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <set>
 #include <string>
 
 class SystemClock;
@@ -68,8 +69,8 @@ class VirtualFTPSite : public CFtp {
     // landed `late` ago.
     void NoteUpload(const std::string& path, const std::string& localPath, bool copied,
                     std::chrono::seconds late = {});
-    // After downloads from the full path `folder` by another session: its listing is read
-    // again, as CopyToLocal does after its own.
+    // After downloads from the full path `folder` past the cache: its listing is read again, as
+    // CopyToLocal does after its own, unless it was read from the host since the logon.
     void NoteDownloadsFrom(const std::string& folder);
     FtpResult RenameFile(const std::string& oldName, const std::string& newName) override;
     // The new folder goes into the cached listing, and its own listing is cached empty, without
@@ -118,6 +119,8 @@ class VirtualFTPSite : public CFtp {
     // Lists `folder` on the host and, when that succeeds, stores it as its cached listing.
     FtpResult RereadFolder(const std::string& folder);
     FtpResult RereadFolderOf(const std::string& path);
+    // Caches the listing `list` of `folder` that was just read from the host.
+    void StoreListed(const std::string& folder, const CFileEntryList& list);
     // Puts the host's entry of the file `path` into its folder's cached listing, asking for that
     // entry alone; lists the folder when it is not cached or the host cannot answer for one entry.
     FtpResult RefreshEntry(const std::string& path);
@@ -131,6 +134,8 @@ class VirtualFTPSite : public CFtp {
 
     SystemClock* m_pClock;
     HostCache m_cache;
+    // The folders whose cached listing was read from the host since the logon.
+    std::set<std::string> m_listedAnew;
     std::string m_strVirtualDir;
     std::string m_strRealDir;
     std::string m_strCacheFolder;

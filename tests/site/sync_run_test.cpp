@@ -126,10 +126,17 @@ TEST_F(SyncRunTest, ADownloadMirrorSendsNoCommandItDoesNotNeed) {
     m_site.Mirror().referenceSide = 1;
     ASSERT_NE(RunOnce(), 0) << ::testing::PrintToString(m_output.lines);
     EXPECT_EQ(ReadFile(Local("d/e.htm")), "e");
-    // Each folder's own listing, and one more once its files are in.
-    EXPECT_EQ(m_server.CountCommands("MLSD"), 4);
+    // Each folder's own listing only: the downloads changed nothing there.
+    EXPECT_EQ(m_server.CountCommands("MLSD"), 2);
     // The listed size is what the received count is checked against.
     EXPECT_EQ(m_server.CountCommands("SIZE"), 0);
+
+    // From a listing the cache kept, a folder is listed again once its files are in.
+    fs::remove(Local("d/b.htm"));
+    fs::remove(Local("d/c.htm"));
+    ASSERT_NE(RunOnce(), 0) << ::testing::PrintToString(m_output.lines);
+    EXPECT_EQ(ReadFile(Local("d/c.htm")), "c");
+    EXPECT_EQ(m_server.CountCommands("MLSD"), 1);
 }
 
 TEST_F(SyncRunTest, WithoutCaseConversionNamesDifferingInCaseAreTwoFiles) {
