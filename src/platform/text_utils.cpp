@@ -32,17 +32,26 @@ std::string TypeKey(std::string_view name) {
     return std::string(dot == std::string_view::npos ? name : name.substr(dot));
 }
 
+// Read as TakeToken reads the list, without copying it: a walk asks this for every name.
 bool MatchesTypeList(std::string_view name, const std::string& list) {
-    const std::string key = TypeKey(name);
-    std::string rest = list, item;
+    const auto dot = name.rfind('.');
+    const std::string_view key = dot == std::string_view::npos ? name : name.substr(dot);
+    std::string_view rest = list;
     for (;;) {
-        const bool more = TakeToken(rest, item, ';');
+        while (!rest.empty() && IsTrimSpace(rest.front()))
+            rest.remove_prefix(1);
+        const auto cut = rest.find(';');
+        std::string_view item = rest.substr(0, cut);
+        if (cut == std::string_view::npos)
+            while (!item.empty() && IsTrimSpace(item.back()))
+                item.remove_suffix(1);
         if (item.empty())
             return false;
         if (EqualsIgnoreAsciiCase(item, key))
             return true;
-        if (!more)
+        if (cut == std::string_view::npos)
             return false;
+        rest.remove_prefix(cut + 1);
     }
 }
 
