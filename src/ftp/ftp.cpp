@@ -183,7 +183,7 @@ FtpResult CFtp::Logon() {
                       : std::string(1, '/');
     m_bListAllowsAll = true;
     m_unreadableLogged.clear();
-    m_bRenamesRefused = false;
+    m_bRenamesRefused = m_bSizeUntold = false;
     m_pConnection = std::move(connection);
     m_bKeepsTimes = SplitHostScheme(m_connection.host).transport == Transport::Sftp;
     Log("ﾛｸﾞｵﾝ成功");

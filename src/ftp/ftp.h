@@ -91,8 +91,8 @@ class CFtp {
     // direct upload, checked the same way. A short or stopped upload is deleted and fails
     // (Incomplete, Stopped).
     virtual FtpResult CopyToHost(const std::string& hostPath, const std::string& localPath);
-    // The host's size of a file in binary terms: SIZE, else its MLST or LIST entry, else the
-    // listing of its folder. A failure when none of them answers for the file.
+    // The host's size of a file in binary terms: SIZE (while the host tells it), else its MLST
+    // or LIST entry, else the listing of its folder. A failure when none of them answers.
     FtpResult HostFileSize(const std::string& hostPath, std::int64_t& size);
     // Whether the last upload or download was stopped part way by the person or by AbortTransfer.
     bool LastTransferCut() const { return m_bTransferCut; }
@@ -212,13 +212,17 @@ class CFtp {
                           const std::function<std::ostream*(FtpResult& failure)>& open);
     FtpResult ReceivedWhole(const std::string& name, bool ascii, std::int64_t expected,
                             std::int64_t received);
-    FtpResult RunUpload(const std::string& hostPath, std::istream& source, const std::string& name);
+    // With `hostSize` the host's size of the file is asked for in the same request (-1 there
+    // when the host does not tell).
+    FtpResult RunUpload(const std::string& hostPath, std::istream& source, const std::string& name,
+                        std::int64_t* hostSize = nullptr);
     // An upload of `localPath` to `hostPath`, the person's stop and the size checked; what a
     // failed one left on the host is deleted (for a `direct` one only once the server began it).
     FtpResult UploadChecked(const std::string& hostPath, const std::string& localPath,
                             const std::string& name, std::int64_t localSize, bool direct);
+    // `told`: the size the host gave right after the upload, or -1 to ask for it.
     FtpResult SizeMatches(const std::string& hostPath, const std::string& name,
-                          std::int64_t localSize);
+                          std::int64_t localSize, std::int64_t told);
     FtpResult ListedSize(const std::string& hostPath, std::int64_t& size);
 
     FtpResult CopyToHostChecked(const std::string& hostPath, const std::string& localPath);
@@ -249,4 +253,6 @@ class CFtp {
     bool m_bTransferBegun = false;
     // The server refused a rename of an upload: the session's next uploads go direct.
     bool m_bRenamesRefused = false;
+    // The server did not tell an upload's size by SIZE: the session asks it no more.
+    bool m_bSizeUntold = false;
 };

@@ -7,6 +7,7 @@
 #include "platform/text_utils.h"
 
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <curl/curl.h>
 #include <poll.h>
@@ -153,6 +154,16 @@ class FtpConnection::Request {
         return got;
     }
 };
+
+std::int64_t SizeOfReply(const std::string& reply) {
+    if (reply.rfind("213 ", 0) != 0)
+        return -1;
+    const char* digits = reply.c_str() + 4;
+    char* end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(digits, &end, 10);
+    return errno == 0 && end != digits && value >= 0 ? value : -1;
+}
 
 ProxyChoice ProxyFor(const FtpConnectionSettings& settings) {
     ProxyChoice choice;
@@ -512,14 +523,23 @@ bool FtpConnection::Download(const std::string& path, bool ascii, bool sizeKnown
     return Finish(request, Perform(Url(path)));
 }
 
-bool FtpConnection::Upload(const std::string& path, bool ascii, const DataSource& source) {
+bool FtpConnection::Upload(const std::string& path, bool ascii, bool askSize,
+                           const DataSource& source) {
     Request request;
     request.source = &source;
     CURL* curl = Prepare(request);
     if (!curl)
         return false;
+    m_sizeAfterUpload = -1;
     curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, ascii ? 1L : 0L);
-    return Finish(request, Perform(Url(path)));
+    // After a good transfer only; "*": a host without SIZE still has the file.
+    const Slist after(askSize ? curl_slist_append(nullptr, ("*SIZE " + path).c_str()) : nullptr);
+    if (after)
+        curl_easy_setopt(curl, CURLOPT_POSTQUOTE, after.get());
+    const bool sent = Finish(request, Perform(Url(path)));
+    if (sent && after)
+        m_sizeAfterUpload = SizeOfReply(m_lastReply);
+    return sent;
 }
 
 bool FtpConnection::Finish(const Request& request, bool performed) {

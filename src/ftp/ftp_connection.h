@@ -40,6 +40,9 @@ ProxyChoice ProxyFor(const FtpConnectionSettings& settings);
 class TlsVerifier;
 
 // One logged-on FTP control connection on a libcurl easy handle.
+// The size a "213 N" reply (SIZE) gives; -1 for any other reply.
+std::int64_t SizeOfReply(const std::string& reply);
+
 class FtpConnection : public HostConnection {
   public:
     explicit FtpConnection(const FtpConnectionSettings& settings);
@@ -56,7 +59,9 @@ class FtpConnection : public HostConnection {
     bool Query(const std::string& command, std::vector<std::string>& lines) override;
     bool Download(const std::string& path, bool ascii, bool sizeKnown,
                   const std::function<bool()>& onOpened, const DataSink& sink) override;
-    bool Upload(const std::string& path, bool ascii, const DataSource& source) override;
+    bool Upload(const std::string& path, bool ascii, bool askSize,
+                const DataSource& source) override;
+    std::int64_t SizeAfterUpload() const override { return m_sizeAfterUpload; }
 
     int ErrorCode() const override { return m_errorCode; }
     std::string ErrorText() const override;
@@ -116,4 +121,5 @@ class FtpConnection : public HostConnection {
     bool m_busy = false;
     bool m_greeting = false;
     bool m_listingRefused = false;
+    std::int64_t m_sizeAfterUpload = -1;
 };

@@ -171,7 +171,7 @@ FtpResult CFtp::ReceivedWhole(const std::string& name, bool ascii, std::int64_t 
 }
 
 FtpResult CFtp::RunUpload(const std::string& hostPath, std::istream& source,
-                          const std::string& name) {
+                          const std::string& name, std::int64_t* hostSize) {
     m_bTransferCut = m_bTransferBegun = m_bTransferAsked = false;
     std::string wire;
     if (FtpResult named = WirePath(hostPath, wire); !named) {
@@ -209,7 +209,9 @@ FtpResult CFtp::RunUpload(const std::string& hostPath, std::istream& source,
         }
         return filled;
     };
-    const bool sent = m_pConnection->Upload(wire, ascii, read);
+    const bool sent = m_pConnection->Upload(wire, ascii, hostSize != nullptr, read);
+    if (hostSize)
+        *hostSize = sent ? m_pConnection->SizeAfterUpload() : -1;
     m_bTransferCut = meter && meter->Stopped();
     m_bTransferBegun = meter.has_value();
     if (sent)

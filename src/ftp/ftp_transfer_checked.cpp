@@ -89,11 +89,15 @@ FtpResult CFtp::UploadChecked(const std::string& hostPath, const std::string& lo
         Log("ERR>", failure.text);
         return failure;
     }
-    FtpResult sent = RunUpload(hostPath, file, name);
+    // SIZE counts bytes only in binary mode: an ASCII file's line ends may change the count.
+    const bool binary = m_nTransferType != 1;
+    std::int64_t told = -1;
+    FtpResult sent = RunUpload(hostPath, file, name, binary && !m_bSizeUntold ? &told : nullptr);
+    m_bSizeUntold = m_bSizeUntold || (sent && binary && told < 0);
     if (m_bTransferCut)
         sent = {FtpCause::Stopped, 0, name + " の転送を中断しました。"};
-    else if (sent && m_nTransferType != 1)
-        sent = SizeMatches(hostPath, name, localSize);
+    else if (sent && binary)
+        sent = SizeMatches(hostPath, name, localSize, told);
     if (sent)
         return sent;
     if (m_bTransferCut)
@@ -108,9 +112,9 @@ FtpResult CFtp::UploadChecked(const std::string& hostPath, const std::string& lo
 }
 
 FtpResult CFtp::SizeMatches(const std::string& hostPath, const std::string& name,
-                            std::int64_t localSize) {
-    std::int64_t size = -1;
-    FtpResult result = HostFileSize(hostPath, size);
+                            std::int64_t localSize, std::int64_t told) {
+    std::int64_t size = told;
+    FtpResult result = told >= 0 ? FtpResult() : HostFileSize(hostPath, size);
     if (result && size == localSize)
         return result;
     if (size < 0) {
@@ -132,18 +136,10 @@ FtpResult CFtp::HostFileSize(const std::string& hostPath, std::int64_t& size) {
     std::string wire;
     std::vector<std::string> replies;
     // SIZE counts bytes only in binary mode, which the last binary transfer left set.
-    if (m_nTransferType != 1 && WirePath(hostPath, wire) &&
+    if (m_nTransferType != 1 && !m_bSizeUntold && WirePath(hostPath, wire) &&
         m_pConnection->Commands({"SIZE " + wire}, replies) && replies.size() == 1 &&
-        replies[0].rfind("213 ", 0) == 0) {
-        const char* digits = replies[0].c_str() + 4;
-        char* end = nullptr;
-        errno = 0;
-        const long long value = std::strtoll(digits, &end, 10);
-        if (errno == 0 && end != digits && value >= 0) {
-            size = value;
-            return {};
-        }
-    }
+        (size = SizeOfReply(replies[0])) >= 0)
+        return {};
     if (!IsLoggedOn())
         return {FtpCause::ConnectionLost};
     CFileEntry entry;

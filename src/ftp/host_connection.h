@@ -43,7 +43,11 @@ class HostConnection {
     // `sizeKnown` the caller checks the count itself, so no size need be asked for first.
     virtual bool Download(const std::string& path, bool ascii, bool sizeKnown,
                           const std::function<bool()>& onOpened, const DataSink& sink) = 0;
-    virtual bool Upload(const std::string& path, bool ascii, const DataSource& source) = 0;
+    // With `askSize` the host's size of the file is asked for right after it, in the same
+    // request; SizeAfterUpload tells it then, -1 when the host did not.
+    virtual bool Upload(const std::string& path, bool ascii, bool askSize,
+                        const DataSource& source) = 0;
+    virtual std::int64_t SizeAfterUpload() const = 0;
 
     // After a failed request: its code; the code 0 means the data callbacks stopped it.
     virtual int ErrorCode() const = 0;

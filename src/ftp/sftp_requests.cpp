@@ -228,7 +228,7 @@ bool SftpConnection::Download(const std::string& path, bool, bool,
     }
 }
 
-bool SftpConnection::Upload(const std::string& path, bool, const DataSource& source) {
+bool SftpConnection::Upload(const std::string& path, bool, bool, const DataSource& source) {
     m_errorCode = 0;
     Handle file(libssh2_sftp_open_ex(m_sftp, path.c_str(), static_cast<unsigned>(path.size()),
                                      LIBSSH2_FXF_WRITE | LIBSSH2_FXF_CREAT | LIBSSH2_FXF_TRUNC,

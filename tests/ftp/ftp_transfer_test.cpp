@@ -166,6 +166,26 @@ TEST_F(FtpTransfer, StopQuestionIsAskedOncePerFile) {
     EXPECT_EQ(server.CountCommands("OPTS"), 2);
 }
 
+// The size check asks SIZE in the upload's own request; a host that will not tell it is asked
+// for the entry instead, and not for SIZE again.
+TEST_F(FtpTransfer, AnUploadsSizeIsAskedOnceWhereTheHostDoesNotTellIt) {
+    for (const bool told : {true, false}) {
+        SCOPED_TRACE(told ? "SIZE" : "no SIZE");
+        FtpTestServer host(told ? FtpTestServer::Options()
+                                : FtpTestServer::Options().Fault("no:SIZE"));
+        ASSERT_TRUE(host.Started()) << host.Error();
+        CFtp session;
+        host.Configure(session);
+        ASSERT_TRUE(session.Logon());
+        WriteFile(local / "a.bin", RandomBytes(5000));
+        for (const char* name : {"/a.bin", "/b.bin"})
+            ASSERT_TRUE(session.CopyToHost(name, local / "a.bin")) << name;
+        EXPECT_EQ(ReadFile(host.Root() + "/b.bin"), ReadFile(local / "a.bin"));
+        EXPECT_EQ(host.CountCommands("SIZE"), told ? 2 : 1);
+        EXPECT_EQ(host.CountCommands("MLST"), told ? 0 : 2);
+    }
+}
+
 TEST_F(FtpTransfer, DroppedConnectionFailsTheTransfer) {
     FtpTestServer dropping(FtpTestServer::Options().CloseOn("RETR"));
     ASSERT_TRUE(dropping.Started()) << dropping.Error();
