@@ -36,7 +36,7 @@ class SftpConnection : public HostConnection {
                   const std::function<bool()>& onOpened, const DataSink& sink) override;
     bool Upload(const std::string& path, bool ascii, bool askSize,
                 const DataSource& source) override;
-    std::int64_t SizeAfterUpload() const override { return -1; }
+    std::int64_t SizeAfterUpload() const override { return m_sizeAfterUpload; }
 
     int ErrorCode() const override { return m_errorCode; }
     std::string ErrorText() const override { return m_errorText; }
@@ -62,6 +62,7 @@ class SftpConnection : public HostConnection {
     // broken session a lost connection.
     bool SftpFailed(const std::string& what);
     std::string Reply(const std::string& command);
+    bool Send(const std::string& path, const DataSource& source);
     bool Stat(const std::string& path, _LIBSSH2_SFTP_ATTRIBUTES& attributes, bool follow);
     std::string MlsdLine(const std::string& name, const _LIBSSH2_SFTP_ATTRIBUTES& attributes) const;
 
@@ -76,6 +77,7 @@ class SftpConnection : public HostConnection {
     std::string m_errorText;
     int m_errorCode = 0;
     bool m_notFound = false;
+    std::int64_t m_sizeAfterUpload = -1;
     PeerIdentity m_refused;
     bool m_peerMayBeTrusted = false;
 };

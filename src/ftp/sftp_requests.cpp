@@ -228,7 +228,18 @@ bool SftpConnection::Download(const std::string& path, bool, bool,
     }
 }
 
-bool SftpConnection::Upload(const std::string& path, bool, bool, const DataSource& source) {
+bool SftpConnection::Upload(const std::string& path, bool, bool askSize, const DataSource& source) {
+    m_sizeAfterUpload = -1;
+    if (!Send(path, source))
+        return false;
+    // As SIZE answers it, once the file is closed.
+    LIBSSH2_SFTP_ATTRIBUTES attributes{};
+    if (askSize && Stat(path, attributes, true))
+        m_sizeAfterUpload = static_cast<std::int64_t>(attributes.filesize);
+    return true;
+}
+
+bool SftpConnection::Send(const std::string& path, const DataSource& source) {
     m_errorCode = 0;
     Handle file(libssh2_sftp_open_ex(m_sftp, path.c_str(), static_cast<unsigned>(path.size()),
                                      LIBSSH2_FXF_WRITE | LIBSSH2_FXF_CREAT | LIBSSH2_FXF_TRUNC,

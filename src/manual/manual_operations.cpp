@@ -73,8 +73,24 @@ Prompter::Answer ManualOperations::Confirm(int kind, const std::string& localFol
     return m_confirmation.Ask(m_prompter);
 }
 
+// What the copies left their folders owing (a listing, the files' host times) is given before
+// the command ends, however it ended.
 bool ManualOperations::CopyToLocal(const std::string& hostDir, const std::vector<CFileEntry>& items,
                                    const std::string& localFolder) {
+    const bool copied = CopyItemsToLocal(hostDir, items, localFolder);
+    return Settle() && copied;
+}
+
+bool ManualOperations::CopyToHost(const std::string& localFolder,
+                                  const std::vector<CFileEntry>& items,
+                                  const std::string& hostDir) {
+    const bool copied = CopyItemsToHost(localFolder, items, hostDir);
+    return Settle() && copied;
+}
+
+bool ManualOperations::CopyItemsToLocal(const std::string& hostDir,
+                                        const std::vector<CFileEntry>& items,
+                                        const std::string& localFolder) {
     if (!IsFolder(localFolder))
         return false;
     m_session.m_bStop = 0;
@@ -129,9 +145,9 @@ bool ManualOperations::DownloadTree(const std::string& localFolder, const std::s
     return ChangeLocalDir("..") && ChangeHostDir("..", true);
 }
 
-bool ManualOperations::CopyToHost(const std::string& localFolder,
-                                  const std::vector<CFileEntry>& items,
-                                  const std::string& hostDir) {
+bool ManualOperations::CopyItemsToHost(const std::string& localFolder,
+                                       const std::vector<CFileEntry>& items,
+                                       const std::string& hostDir) {
     m_session.m_bStop = 0;
     SetLocalRoot(localFolder);
     bool all = true;

@@ -58,6 +58,10 @@ class ManualOperations : private manual_detail::JobParts, public ElementOperatio
                       const std::string& newName);
 
   private:
+    bool CopyItemsToLocal(const std::string& hostDir, const std::vector<CFileEntry>& items,
+                          const std::string& localFolder);
+    bool CopyItemsToHost(const std::string& localFolder, const std::vector<CFileEntry>& items,
+                         const std::string& hostDir);
     bool EnterLocal(const std::string& folder);
     bool DownloadTree(const std::string& localFolder, const std::string& hostPath);
     bool UploadTree(const std::string& hostDir, const std::string& localPath);

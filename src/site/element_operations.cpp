@@ -69,23 +69,31 @@ bool ElementOperations::SettleFolder(const std::string& folder) {
         return true;
     // A single file is asked for alone: one MLST where the host has it, no data connection.
     CFileEntryList listing;
-    const FtpResult listed =
-        dues.times.size() == 1
-            ? m_session.ListDir(m_session.Join(folder, dues.times[0].leaf), listing, false)
-            : m_session.ListFolderFromHost(folder, listing);
-    if (!Noted(listed))
+    if (dues.times.size() > 1 && !Noted(m_session.ListFolderFromHost(folder, listing)))
         return false;
     bool all = true;
     for (const OwedHostTime& owed : dues.times) {
-        const int index = listing.FindNameExact(owed.leaf);
-        if (index < 0)
+        const std::string path = m_session.Join(folder, owed.leaf);
+        std::int64_t time = 0;
+        if (!ListedTimeOf(listing, path, owed.leaf, time))
             all = false;
         else if (LocalVersion(owed.localPath) != owed.version)
-            KeepEditedAfterSending(m_session.Join(folder, owed.leaf), owed.localPath);
+            KeepEditedAfterSending(path, owed.localPath);
         else
-            AdjustLocalFile(owed.localPath, listing[index].m_tLastWrite);
+            AdjustLocalFile(owed.localPath, time);
     }
     return all;
+}
+
+// From the folder's listing, else asked for alone: a listing may leave out what the file's own
+// entry shows (a dot-file on a host whose plain LIST hides them).
+bool ElementOperations::ListedTimeOf(const CFileEntryList& listing, const std::string& path,
+                                     const std::string& leaf, std::int64_t& time) {
+    const int index = listing.FindNameExact(leaf);
+    if (index < 0)
+        return ListedHostTime(path, time);
+    time = listing[index].m_tLastWrite;
+    return true;
 }
 
 std::string ElementOperations::LocalFolder() const {

@@ -102,8 +102,11 @@ class ElementOperations : public SyncActions {
     // What the full host path `folder` is owed, given once the walk is done with its files.
     bool SettleFolder(const std::string& folder);
     bool FolderLanded(const std::string& folder);
-    // The last-write time the host lists for `name` in the current host folder.
+    // The last-write time the host lists for `name` in the current host folder (or for a full
+    // path).
     bool ListedHostTime(const std::string& name, std::int64_t& time);
+    bool ListedTimeOf(const CFileEntryList& listing, const std::string& path,
+                      const std::string& leaf, std::int64_t& time);
     // `target`: what the symbolic link at `path` leads to.
     bool IsLinkToLeaveAlone(const std::string& path, const CFileEntry& target) const;
     bool DownloadInto(const CFileEntry& host, const Sent& sent);

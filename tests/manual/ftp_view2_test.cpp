@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <chrono>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -40,6 +41,12 @@ std::map<std::string, std::string> Tree(const std::string& root) {
 }
 
 // The TYPE in force when the server was last asked for each file: "pic.bin" -> "TYPE I".
+std::int64_t WrittenSecond(const std::string& path) {
+    return std::chrono::floor<std::chrono::seconds>(
+               std::filesystem::last_write_time(path).time_since_epoch())
+        .count();
+}
+
 std::map<std::string, std::string> TypesOfTransfers(const std::vector<std::string>& commands) {
     std::map<std::string, std::string> types;
     std::string type;
@@ -393,6 +400,28 @@ class FtpView2Test : public QObject {
         QCOMPARE(view.ListStyle(), 1);
         QCOMPARE(view.Mode(), TransferMode::Binary);
         QCOMPARE(view.Bars().vertical.left, 250);
+    }
+
+    // Also without the cache, where the host's time costs a listing: the command ends with it.
+    void aCopyToTheHostGivesTheLocalFileTheHostsTime() {
+        ViewFixture fixture;
+        fixture.context.site->m_bCacheHostListings = 0;
+        fixture.context.site->Mirror().hostFolder = "/";
+        const std::string local = fixture.local / "a.htm";
+        WriteFile(local, "a");
+        std::filesystem::last_write_time(local, std::filesystem::last_write_time(local) -
+                                                    std::chrono::hours(24));
+        FtpView2& view = *fixture.view;
+        QVERIFY(fixture.Connect());
+        QVERIFY(fixture.Idle());
+        view.SelectLocalFolder(fixture.local.Path());
+        view.LocalList()->SelectNames({"a.htm"});
+        view.SetFocusSide(false, true);
+        emit view.HostList()->DroppedFrom(view.LocalList());
+        QVERIFY(fixture.Idle());
+        const std::string host = fixture.server.Root() + "/a.htm";
+        QCOMPARE(ReadFile(host), std::string("a"));
+        QCOMPARE(WrittenSecond(local), WrittenSecond(host));
     }
 
     void copiesTreesEachWayByteForByte() {
