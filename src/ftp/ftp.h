@@ -64,6 +64,9 @@ class CFtp {
     virtual FtpResult GetCurDir(std::string& dir);
     // A lost connection (12004, 12031, 12111) logs its reason and logs off.
     virtual FtpResult ChangeDir(const std::string& hostPath);
+    // Back up into the folder the session came down from: without a CWD where that folder is a
+    // plain absolute path (every command names its full path), else as ChangeDir("..").
+    FtpResult ChangeToParent();
     // Lists `hostPath` (empty: the current directory) into `list`, dot-files included. A
     // listing that fails is a failure with the error logged, never an empty folder; names that
     // cannot be file names are logged and left out.

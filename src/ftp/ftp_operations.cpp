@@ -76,6 +76,15 @@ FtpResult CFtp::ChangeDir(const std::string& hostPath) {
     return result;
 }
 
+FtpResult CFtp::ChangeToParent() {
+    const std::string parent = PlainTarget("..");
+    if (parent.empty() || !IsLoggedOn())
+        return ChangeDir("..");
+    Log("..", " にﾃﾞｨﾚｸﾄﾘ変更");
+    m_strCurDir = parent;
+    return {};
+}
+
 // A name in the current folder, or "..", from a plain absolute current folder, is a plain
 // absolute path too: a walk down and back up then sends one CWD per step and no PWD.
 std::string CFtp::PlainTarget(const std::string& hostPath) const {

@@ -52,8 +52,9 @@ FtpResult VirtualFTPSite::GetCurDir(std::string& dir) {
 }
 
 FtpResult VirtualFTPSite::ChangeDir(const std::string& name, bool force) {
+    // A walk only goes up into a folder it came down from.
     if (!CacheOn())
-        return CFtp::ChangeDir(name);
+        return name == ".." ? CFtp::ChangeToParent() : CFtp::ChangeDir(name);
     // The current directory is a cache key: "www/" must not enter a folder apart from "www".
     const std::string path = WithoutTrailingSeparator(Resolve(name), m_chSeparator);
     if (!force && m_cache.Holds(path)) {

@@ -109,7 +109,8 @@ TEST_F(SyncRunTest, AFirstUploadSendsNoCommandItDoesNotNeed) {
         EXPECT_EQ(verbs["MLST"], cached ? 0 : 2);
         EXPECT_EQ(verbs["MLSD"], cached ? 1 : 2);
         EXPECT_EQ(verbs["PWD"], 1) << "only at logon";
-        EXPECT_EQ(verbs["CWD"], cached ? 1 : 5);
+        // Without the cache: into the root and each new folder, none back up.
+        EXPECT_EQ(verbs["CWD"], cached ? 1 : 3);
 
         // The local files took the host's times: nothing goes again.
         m_server.ClearCommands();

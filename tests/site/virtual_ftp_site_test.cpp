@@ -366,8 +366,8 @@ TEST_F(VirtualFtpSiteTest, WithTheCacheOffEverythingGoesToTheHost) {
     WalkTree(site);
     WalkTree(site);
     EXPECT_EQ(Listings(), 6);
-    // Each folder is one CWD in and one out, the listing by full path; PWD is never needed.
-    EXPECT_EQ(server.CountCommands("CWD"), 8);
+    // Each folder is one CWD in and none back up, the listing by full path; PWD is never needed.
+    EXPECT_EQ(server.CountCommands("CWD"), 4);
     EXPECT_EQ(server.CountCommands("PWD"), 1);
     site.Logoff();
     EXPECT_FALSE(fs::exists(CachePath()));
