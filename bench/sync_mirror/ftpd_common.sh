@@ -104,11 +104,13 @@ need_tools() {
 }
 # One round's times of two tools, appended to two arrays; odd rounds run the first tool first,
 # so that neither tool always runs on a warmer machine: alternate ROUND ARRAY1 "CMD1" ARRAY2 "CMD2"
+# (each timed by the command named in $measure, `seconds` unless set)
 alternate() {
     local -n first=$2 second=$4
+    local time=${measure:-seconds}
     if [ $(($1 % 2)) = 1 ]; then
-        first+=("$(seconds $3)"); second+=("$(seconds $5)")
+        first+=("$($time $3)"); second+=("$($time $5)")
     else
-        second+=("$(seconds $5)"); first+=("$(seconds $3)")
+        second+=("$($time $5)"); first+=("$($time $3)")
     fi
 }

@@ -37,21 +37,21 @@ done >"$work/curl.conf"
 
 # User + system seconds of a whole process; a failed run ends the benchmark.
 cpu() {
-    /usr/bin/time -f '%U %S' -o "$work/cpu" "$@" >"$work/last.out" 2>&1 ||
+    local TIMEFORMAT='%U %S'
+    { time "$@" >"$work/last.out" 2>&1; } 2>"$work/cpu" ||
         { echo "failed: $*" >&2; tail -20 "$work/last.out" >&2; exit 1; }
     awk '{print $1 + $2}' "$work/cpu"
 }
-veltrane() { cpu "$sync" -q --yes --parallel 1 "$work/site.vlt"; }
-minimal() { cpu curl -s -S --ftp-create-dirs --user anonymous:bench@ -K "$work/curl.conf"; }
+veltrane() { "$sync" -q --yes --parallel 1 "$work/site.vlt"; }
+minimal() { curl -s -S --ftp-create-dirs --user anonymous:bench@ -K "$work/curl.conf"; }
 fresh_hosts() {
     rm -rf "$work/veltrane-root/site/"* "$work/curl-root/site/"* "$work/site/"*.cache
 }
 
-vc=() cc=()
+vc=() cc=() measure=cpu
 for round in $(seq "$rounds"); do
     fresh_hosts
-    if [ $((round % 2)) = 1 ]; then vc+=("$(veltrane)"); cc+=("$(minimal)"); else
-        cc+=("$(minimal)"); vc+=("$(veltrane)"); fi
+    alternate "$round" vc veltrane cc minimal
     for tool in veltrane curl; do
         diff -r -x '*.cache' -x '*.lock' "$work/site" "$work/$tool-root/site" >/dev/null ||
             { echo "$tool: its copy differs from the site" >&2; exit 1; }
