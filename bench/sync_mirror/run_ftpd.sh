@@ -3,12 +3,15 @@
 # peer tool at the same N, each against its own server so that the command counts stay apart,
 # and prints the medians of ROUNDS rounds as ratios:
 #   bench/sync_mirror/run_ftpd.sh [--server vsftpd|proftpd] [--big|--small] [--download]
-#       [--cache-off] [--peer lftp|rclone] [--delay MS] [--rounds R] [--parallel "1 2 4 8"]
-#       [BUILD_DIR]
+#       [--cache-off] [--peer lftp|rclone] [--peer-direct] [--delay MS] [--rounds R]
+#       [--parallel "1 2 4 8"] [BUILD_DIR]
 # The server: vsftpd (the default; no MLSD, MLST or MFMT) or proftpd (all three), which the
 # benchmark unpacks from its Debian package on first use (see proftpd.sh).
 # The peer: lftp (mirror -R --delete --no-perms --parallel=N, the default) or rclone (sync
 # --transfers N --checkers N to or from an FTP remote given on the command line).
+# lftp does the same work as Veltrane: each file goes to a temporary name in its folder and is
+# renamed over the target once it is whole (xfer:use-temp-file). --peer-direct: lftp writes
+# the targets themselves, as it does unless told otherwise, which a cut transfer leaves short.
 # --cache-off: the site's host-listing cache is switched off, so Veltrane lists the host as
 # the peers do.
 # --big: 20,000 files in 2,000 folders instead of 2,000 in 200; --small: 200 in 20.
@@ -21,7 +24,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/ftpd_common.sh"
-files=2000 folders=200 rounds=3 levels="1 2 4 8" download=0 cache=1 peer=lftp delay=0
+files=2000 folders=200 rounds=3 levels="1 2 4 8" download=0 cache=1 peer=lftp delay=0 temp=yes
 while [ $# -gt 0 ]; do
     case $1 in
     --server) server=$2; shift ;;
@@ -31,6 +34,7 @@ while [ $# -gt 0 ]; do
     --download) download=1 ;;
     --cache-off) cache=0 ;;
     --peer) peer=$2; shift ;;
+    --peer-direct) temp=no ;;
     --rounds) rounds=$2; shift ;;
     --parallel) levels=$2; shift ;;
     *) break ;;
@@ -64,7 +68,7 @@ lftp_mirror() { # N
     local direction="-R $local_l /site"
     [ "$download" = 1 ] && direction="/site $local_l"
     lftp -u anonymous,bench@ -p "$port_lftp" -e "set ftp:passive-mode on; set net:max-retries 1; \
-set cmd:fail-exit yes; mirror --delete --no-perms --exclude-glob *.cache --parallel=$1 \
+set cmd:fail-exit yes; set xfer:use-temp-file $temp; mirror --delete --no-perms --exclude-glob *.cache --parallel=$1 \
 $direction; quit" 127.0.0.1
 }
 rclone_sync() { # N
@@ -101,6 +105,7 @@ check_equal() {
 what="upload"
 [ "$download" = 1 ] && what="download"
 echo "site: $files files in $folders folders; $what mirror; $server; cache $cache; delay ${delay} ms each way; medians of $rounds rounds"
+[ "$peer" = lftp ] && echo "lftp xfer:use-temp-file $temp"
 for n in $levels; do
     vf=() vr=() lf=() lr=()
     for round in $(seq "$rounds"); do
