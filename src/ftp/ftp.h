@@ -67,6 +67,10 @@ class CFtp {
     // Back up into the folder the session came down from: without a CWD where that folder is a
     // plain absolute path (every command names its full path), else as ChangeDir("..").
     FtpResult ChangeToParent();
+    // Into a folder of the current one that was just listed or made. On a host that lists by
+    // path (MLSD) the folder's own listing tells whether it is still there, so no CWD goes;
+    // elsewhere as ChangeDir.
+    FtpResult EnterListedFolder(const std::string& name);
     // Lists `hostPath` (empty: the current directory) into `list`, dot-files included. A
     // listing that fails is a failure with the error logged, never an empty folder; names that
     // cannot be file names are logged and left out.
@@ -186,6 +190,9 @@ class CFtp {
     // The plain absolute path `hostPath` names from the current folder; empty when it has none
     // (links, ".", a backslash host), so that PWD must tell.
     std::string PlainTarget(const std::string& hostPath) const;
+    // Takes the plain target of `hostPath` as the current folder without a CWD, or changes
+    // into it as ChangeDir where it has none.
+    FtpResult MoveWithoutCwd(const std::string& hostPath);
     // Logs `before`, sends verb + path, logs "ERR>" + path + `failure` when refused.
     FtpResult PathCommand(const std::string& verb, const std::string& hostPath,
                           const std::string& before, const std::string& failure);
@@ -207,6 +214,7 @@ class CFtp {
     // Logs an unreadable line not logged yet, or counts it into `unlogged` past the limit.
     void LogUnreadableLine(std::string_view line, int& unlogged);
     FtpResult QueryMlst(const std::string& wire, std::string_view wireLeaf, CFileEntry& entry);
+    bool IsFolderThere(const std::string& wire);
     FtpResult ListOneFile(const std::string& wire, std::string_view leaf, CFileEntry& entry);
     // `checkSize`: a binary file that does not bring `expectedSize` bytes fails.
     // `open` gives the destination, or nullptr with `failure` set.

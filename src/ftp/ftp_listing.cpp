@@ -41,10 +41,18 @@ CFtp::ListAnswer CFtp::ListWith(const std::string& wireFolder, const char* comma
     }
     const bool refused = m_pConnection->ListingRefused();
     const int code = m_pConnection->LastReplyCode();
-    if (refused && IsEmptyFolderReply(code, m_pConnection->LastReply()))
-        return ListAnswer::NoFiles;
+    const bool noFiles = refused && IsEmptyFolderReply(code, m_pConnection->LastReply());
     failure = FailureOf(*m_pConnection);
+    // A folder named in the command may be no folder at all: "550 No such file or directory"
+    // then, which must not read as an empty folder.
+    if (noFiles && (fromInside || IsFolderThere(wireFolder)))
+        return ListAnswer::NoFiles;
     return refused && code >= 500 ? ListAnswer::Refused : ListAnswer::Failed;
+}
+
+bool CFtp::IsFolderThere(const std::string& wire) {
+    CFileEntry entry;
+    return QueryMlst(wire, "folder", entry) && entry.IsDirectory();
 }
 
 FtpResult CFtp::FetchListing(const std::string& wireFolder, std::string& listing) {

@@ -77,11 +77,21 @@ FtpResult CFtp::ChangeDir(const std::string& hostPath) {
 }
 
 FtpResult CFtp::ChangeToParent() {
-    const std::string parent = PlainTarget("..");
-    if (parent.empty() || !IsLoggedOn())
-        return ChangeDir("..");
-    Log("..", " にﾃﾞｨﾚｸﾄﾘ変更");
-    m_strCurDir = parent;
+    return MoveWithoutCwd("..");
+}
+
+FtpResult CFtp::EnterListedFolder(const std::string& name) {
+    if (!IsLoggedOn() || !m_pConnection->OffersMlsd())
+        return ChangeDir(name);
+    return MoveWithoutCwd(name);
+}
+
+FtpResult CFtp::MoveWithoutCwd(const std::string& hostPath) {
+    const std::string target = PlainTarget(hostPath);
+    if (target.empty() || !IsLoggedOn())
+        return ChangeDir(hostPath);
+    Log(hostPath, " にﾃﾞｨﾚｸﾄﾘ変更");
+    m_strCurDir = target;
     return {};
 }
 

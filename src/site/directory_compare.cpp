@@ -207,7 +207,7 @@ bool CDirectoryCompare::EnterBoth(const CFileEntry& local, const CFileEntry& hos
         m_actions.CountEntry(host);
         return true;
     }
-    if (!m_actions.ChangeHostDir(host.m_strName, false))
+    if (!m_actions.EnterHostDir(host.m_strName))
         return false;
     m_actions.CountEntry(host);
     if (!m_actions.ChangeLocalDir(local.m_strName))
@@ -306,7 +306,7 @@ bool CDirectoryCompare::CopyNewLocalEntry(const CFileEntry& entry) {
     const std::string parent = m_path;
     if (!Covered())
         m_path = Below(m_path, entry.m_strName);
-    const bool ok = m_actions.ChangeHostDir(hostName, false) && LocalReference(true, false) &&
+    const bool ok = m_actions.EnterHostDir(hostName) && LocalReference(true, false) &&
                     m_actions.ChangeHostDir("..", false) && m_actions.ChangeLocalDir("..");
     m_path = parent;
     return ok;
@@ -365,7 +365,7 @@ bool CDirectoryCompare::CopyNewHostEntry(const CFileEntry& entry) {
     if (decision != Decision::Do)
         return decision == Decision::Skip;
     const std::string localName = CaseForm(entry.m_strName, m_rules);
-    if (!m_actions.ChangeHostDir(entry.m_strName, false) || !m_actions.MakeLocalDir(localName) ||
+    if (!m_actions.EnterHostDir(entry.m_strName) || !m_actions.MakeLocalDir(localName) ||
         !m_actions.ChangeLocalDir(localName))
         return false;
     m_actions.CountEntry(entry);

@@ -41,6 +41,18 @@ bool DryRunActions::ChangeLocalDir(const std::string& name) {
 }
 
 bool DryRunActions::ChangeHostDir(const std::string& name, bool force) {
+    return EnterPlanned(name, [&](const std::string& real) {
+        return ElementOperations::ChangeHostDir(real, force);
+    });
+}
+
+bool DryRunActions::EnterHostDir(const std::string& name) {
+    return EnterPlanned(
+        name, [&](const std::string& real) { return ElementOperations::EnterHostDir(real); });
+}
+
+bool DryRunActions::EnterPlanned(const std::string& name,
+                                 const std::function<bool(const std::string&)>& enter) {
     const std::string target = HostPath(name);
     if (m_hostDepth > 0 || m_plannedHost.count(target)) {
         m_hostDepth += name == ".." ? -1 : 1;
@@ -48,7 +60,7 @@ bool DryRunActions::ChangeHostDir(const std::string& name, bool force) {
         SetHostFolder(target);
         return true;
     }
-    return ElementOperations::ChangeHostDir(RealName(m_renamedHost, target, name), force);
+    return enter(RealName(m_renamedHost, target, name));
 }
 
 bool DryRunActions::ListLocal(CFileEntryList& list) {

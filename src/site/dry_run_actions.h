@@ -3,6 +3,7 @@
 #include "site/element_operations.h"
 #include "site/plan_step.h"
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@ class DryRunActions : public ElementOperations {
     bool HostSideExists() const override { return m_hostDepth == 0; }
     bool ChangeLocalDir(const std::string& name) override;
     bool ChangeHostDir(const std::string& name, bool force) override;
+    bool EnterHostDir(const std::string& name) override;
     bool ListLocal(CFileEntryList& list) override;
     bool ListHost(CFileEntryList& list) override;
 
@@ -43,6 +45,9 @@ class DryRunActions : public ElementOperations {
     static std::string RealName(const std::vector<std::pair<std::string, std::string>>& renamed,
                                 const std::string& path, const std::string& name);
     bool DeletionAllowed(const CFileEntry& entry) const;
+    // Into a folder the plan creates without a request, else `enter` with the real name.
+    bool EnterPlanned(const std::string& name,
+                      const std::function<bool(const std::string&)>& enter);
 
     std::vector<PlanStep>& m_plan;
     std::set<std::string> m_plannedLocal, m_plannedHost;

@@ -151,12 +151,23 @@ bool ElementOperations::ChangeHostDir(const std::string& name, bool force) {
     const std::string left = HostFolder();
     if (!Noted(m_session.ChangeDir(name, force)))
         return false;
-    std::string current;
-    m_session.GetCurDir(current);
-    SetHostFolder(current);
+    FollowSessionFolder();
     if (name != ".." || (m_transfers && m_transfers->OnTheWay(left)))
         return true;
     return SettleFolder(left) || m_rules.ignoreTransferErrors;
+}
+
+bool ElementOperations::EnterHostDir(const std::string& name) {
+    if (!Noted(m_session.EnterListedDir(name)))
+        return false;
+    FollowSessionFolder();
+    return true;
+}
+
+void ElementOperations::FollowSessionFolder() {
+    std::string current;
+    m_session.GetCurDir(current);
+    SetHostFolder(current);
 }
 
 void ElementOperations::SetLocalRoot(const std::string& root) {
@@ -432,7 +443,7 @@ bool ElementOperations::DeleteHostDir(const CFileEntry& host) {
         return true;
     if (!Settle())
         return false;
-    if (!ChangeHostDir(host.m_strName, false))
+    if (!EnterHostDir(host.m_strName))
         return false;
     CFileEntryList inside;
     if (!Noted(m_session.ListDir(std::string(), inside, false)))

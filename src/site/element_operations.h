@@ -35,6 +35,7 @@ class ElementOperations : public SyncActions {
     std::string HostFolder() const override;
     bool ChangeLocalDir(const std::string& name) override;
     bool ChangeHostDir(const std::string& name, bool force) override;
+    bool EnterHostDir(const std::string& name) override;
     bool ListLocal(CFileEntryList& list) override;
     bool ListHost(CFileEntryList& list) override;
 
@@ -70,6 +71,8 @@ class ElementOperations : public SyncActions {
     virtual void RemoveLeftover(const std::string& name, bool hostSide);
     void SetLocalFolder(const std::string& folder);
     void SetHostFolder(const std::string& folder);
+    // The session's current folder, after a move, as the run's host folder.
+    void FollowSessionFolder();
 
     SyncJob& m_job;
     VirtualFTPSite& m_session;

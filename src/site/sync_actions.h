@@ -18,6 +18,9 @@ class SyncActions {
     virtual std::string HostFolder() const = 0;
     virtual bool ChangeLocalDir(const std::string& name) = 0;
     virtual bool ChangeHostDir(const std::string& name, bool force) = 0;
+    // Into a host folder of the current one that the walk has just listed or made; the host
+    // may be left unasked where the folder's own listing will tell whether it is there.
+    virtual bool EnterHostDir(const std::string& name) = 0;
     // The folder's entries without "." and ".." and hidden names, sorted, with the entries that
     // must be left alone on both sides marked (local links to folders or out of the local root,
     // host links). The host list keeps its count of unreadable lines. The list's case rule is

@@ -74,6 +74,10 @@ FtpResult VirtualFTPSite::ChangeDir(const std::string& name) {
     return ChangeDir(name, false);
 }
 
+FtpResult VirtualFTPSite::EnterListedDir(const std::string& name) {
+    return CacheOn() ? ChangeDir(name, false) : CFtp::EnterListedFolder(name);
+}
+
 FtpResult VirtualFTPSite::ListDir(const std::string& name, CFileEntryList& list, bool fresh) {
     if (!CacheOn())
         return name.empty() ? CFtp::ListDir(name, list) : ListOneName(name, list);

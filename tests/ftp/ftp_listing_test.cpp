@@ -149,6 +149,28 @@ TEST_F(ListDirDropped, FailedListingsAreFailures) {
     EXPECT_TRUE(ftp.IsLoggedOn());
 }
 
+// A server that answers the MLSD of a missing folder as it answers that of an empty one, 550
+// (proftpd says "No such file or directory" for the first): a missing folder read as empty
+// would have a mirror delete what the folder held on the other side.
+class ListDirMlsd550 : public ListDirTest {
+  protected:
+    ListDirMlsd550() : ListDirTest(FtpTestServer::Options().Mlsd550()) {}
+};
+
+TEST_F(ListDirMlsd550, AMissingFolderIsNoEmptyFolder) {
+    CFileEntryList list;
+    EXPECT_FALSE(ftp.ListDir("/site/missing", list));
+    EXPECT_EQ(output.lines.back().rfind("ERR(12003)>550", 0), 0u) << output.lines.back();
+    ASSERT_TRUE(ftp.ListDir("/site/img", list));
+    EXPECT_EQ(list.GetCount(), 0);
+    EXPECT_EQ(server.CountCommands("MLST"), 2);
+    // A folder entered without a CWD is listed the same way.
+    ASSERT_TRUE(ftp.ChangeDir("/site"));
+    ASSERT_TRUE(ftp.EnterListedFolder("missing"));
+    EXPECT_FALSE(ftp.ListDir("", list));
+    EXPECT_EQ(server.CountCommands("CWD"), 1);
+}
+
 int CountExact(const FtpTestServer& server, const std::string& command) {
     const std::vector<std::string> commands = server.Commands();
     return static_cast<int>(std::count(commands.begin(), commands.end(), command));

@@ -35,6 +35,7 @@ class FakeSyncActions : public SyncActions {
     std::string HostFolder() const override;
     bool ChangeLocalDir(const std::string& name) override;
     bool ChangeHostDir(const std::string& name, bool force) override;
+    bool EnterHostDir(const std::string& name) override { return ChangeHostDir(name, false); }
     bool ListLocal(CFileEntryList& list) override;
     bool ListHost(CFileEntryList& list) override;
 

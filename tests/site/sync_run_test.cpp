@@ -71,7 +71,8 @@ TEST_F(SyncRunTest, UploadMirrorThenNothingThenOneEditThenOneDeletion) {
 }
 
 // The commands of a first upload of a nested tree: with the cache, a folder just made is not
-// asked about again; without it, a folder is entered and left with one CWD each and no PWD.
+// asked about again; without it, on a host that lists by path, a folder is entered and left
+// with no CWD and no PWD.
 namespace {
 
 std::map<std::string, int> VerbCounts(const std::vector<std::string>& commands) {
@@ -109,8 +110,8 @@ TEST_F(SyncRunTest, AFirstUploadSendsNoCommandItDoesNotNeed) {
         EXPECT_EQ(verbs["MLST"], cached ? 0 : 2);
         EXPECT_EQ(verbs["MLSD"], cached ? 1 : 2);
         EXPECT_EQ(verbs["PWD"], 1) << "only at logon";
-        // Without the cache: into the root and each new folder, none back up.
-        EXPECT_EQ(verbs["CWD"], cached ? 1 : 3);
+        // Into the root only: every command names its full path.
+        EXPECT_EQ(verbs["CWD"], 1);
 
         // The local files took the host's times: nothing goes again.
         m_server.ClearCommands();

@@ -51,6 +51,7 @@ std::vector<std::string> Arguments(const FtpTestServer& server, const std::strin
         {options.refuseListOptions, "--refuse-list-options"},
         {options.hideDotFiles, "--hide-dot-files"},
         {options.emptyList550, "--empty-list-550"},
+        {options.mlsd550, "--mlsd-550"},
         {options.logon421, "--logon-421"},
         {options.stor452, "--stor-452"},
     };

@@ -41,6 +41,7 @@ class FtpTestServer {
         bool refuseListOptions = false; // "LIST -a" is answered 501
         bool hideDotFiles = false;      // a LIST without -a leaves out dot-files
         bool emptyList550 = false;      // an empty folder's LIST: "550 No files found."
+        bool mlsd550 = false; // MLSD of an empty folder and of a missing one: 550 (proftpd's way)
         bool logon421 = false;          // USER is answered "421 Too many connections"
         bool stor452 = false;           // every upload's data arrives, then "452 ..."
         int closeAfter = 0;             // > 0: the control connection closes at command N+1
@@ -60,6 +61,7 @@ class FtpTestServer {
         Options& RefuseListOptions() { return refuseListOptions = true, *this; }
         Options& HideDotFiles() { return hideDotFiles = true, *this; }
         Options& EmptyList550() { return emptyList550 = true, *this; }
+        Options& Mlsd550() { return mlsd550 = true, *this; }
         Options& Logon421() { return logon421 = true, *this; }
         Options& Stor452() { return stor452 = true, *this; }
         Options& CloseAfter(int commands) { return closeAfter = commands, *this; }

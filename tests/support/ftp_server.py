@@ -23,6 +23,8 @@ SWITCHES = [
     ("--refuse-list-options", 'answer "LIST -a" (any option) with 501'),
     ("--hide-dot-files", "a LIST without -a leaves out names beginning with a dot"),
     ("--empty-list-550", 'answer the LIST of an empty folder with "550 No files found."'),
+    ("--mlsd-550", 'answer the MLSD of an empty folder with "550 No files found." and of a missing'
+                   ' one with "550 No such file or directory." (proftpd\'s way)'),
     ("--logon-421", 'answer USER with "421 Too many connections" and close'),
     ("--stor-452", 'take all the data of every upload, then answer "452 Insufficient storage"'),
 ]
@@ -133,6 +135,15 @@ def make_handler(args):
             producer = BufferedIteratorProducer(self.fs.format_list(path, listing))
             self.push_dtp_data(producer, isproducer=True, cmd="LIST")
             return path
+
+        def ftp_MLSD(self, path):
+            if args.mlsd_550 and not self.fs.isdir(path):
+                self.respond("550 No such file or directory.")
+                return None
+            if args.mlsd_550 and not self.fs.listdir(path):
+                self.respond("550 No files found.")
+                return None
+            return super().ftp_MLSD(path)
 
         def push_dtp_data(self, data, isproducer=False, file=None, cmd=None):
             if args.drop_listings and cmd in ("LIST", "MLSD", "NLST"):
