@@ -137,13 +137,3 @@ void RunOutput::EndProgress() {
     std::lock_guard lock(m_mutex);
     Clear();
 }
-
-int RunOutput::FilesCopied() const {
-    std::lock_guard lock(m_mutex);
-    return m_progress.filesDone;
-}
-
-std::int64_t RunOutput::BytesCopied() const {
-    std::lock_guard lock(m_mutex);
-    return m_progress.bytesDone;
-}

@@ -35,8 +35,6 @@ class RunOutput : public SessionOutput {
     void FlushHeldErrors();
     // Takes the progress line off the terminal.
     void EndProgress();
-    int FilesCopied() const;
-    std::int64_t BytesCopied() const;
 
     // The terminal keeps no list, so the session never has to drop a line.
     int LineCount() const override { return 0; }

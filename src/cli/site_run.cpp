@@ -163,7 +163,7 @@ SiteRunResult RunSite(CSyncFtpSite& site, const std::string& document, const Run
             output.FlushHeldErrors();
         result.status = status;
         result.counters = site.Counters();
-        result.bytes = output.BytesCopied();
+        result.bytes = result.counters.bytesCopied;
         result.seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         return result;

@@ -335,7 +335,7 @@ bool ElementOperations::FinishUpload(bool copied, const CFileEntry& local, const
         if (!changed)
             return false;
     }
-    m_job.Bump(&SyncCounters::filesToHost);
+    m_job.CountCopy(&SyncCounters::filesToHost, std::int64_t(local.m_nSize));
     CountEntry(local);
     if (LocalVersion(sent.localPath) != sent.version) {
         KeepEditedAfterSending(sent.hostPath, sent.localPath);
@@ -411,7 +411,7 @@ bool ElementOperations::FinishDownload(bool copied, const CFileEntry& host, cons
         [&](CTransferLog& log) { log.CopyFrom(copied, sent.folder, sent.name, sent.type); });
     if (!copied)
         return false;
-    m_job.Bump(&SyncCounters::filesToLocal);
+    m_job.CountCopy(&SyncCounters::filesToLocal, std::int64_t(host.m_nSize));
     AdjustLocalFile(sent.localPath, host.m_tLastWrite);
     CountEntry(host);
     return true;

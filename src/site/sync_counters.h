@@ -9,4 +9,6 @@ struct SyncCounters {
                  hostDirsDeleted = 0, renames = 0, localDirsCreated = 0, hostDirsCreated = 0;
     // Bytes: every counted entry rounded up to whole clusters, in 32-bit arithmetic.
     std::uint32_t usedVolume = 0;
+    // The sizes of the files copied, each once it has landed whole.
+    std::int64_t bytesCopied = 0;
 };

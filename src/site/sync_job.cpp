@@ -138,6 +138,12 @@ void SyncJob::Bump(std::int32_t SyncCounters::*counter) {
     ++(m_counters.*counter);
 }
 
+void SyncJob::CountCopy(std::int32_t SyncCounters::*counter, std::int64_t bytes) {
+    std::lock_guard lock(m_stateLock);
+    ++(m_counters.*counter);
+    m_counters.bytesCopied += bytes;
+}
+
 void SyncJob::NoteFailure(const FtpResult& failure) {
     std::lock_guard lock(m_stateLock);
     if (!failure && (failure.cause != FtpCause::NotLoggedOn || m_runCause))

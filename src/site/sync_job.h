@@ -95,6 +95,8 @@ class SyncJob {
     void SetCurrentLocalFolder(const std::string& folder);
     void SetCurrentHostFolder(const std::string& folder);
     void Bump(std::int32_t SyncCounters::*counter);
+    // Counts a file copied whole (filesToHost or filesToLocal) with its size.
+    void CountCopy(std::int32_t SyncCounters::*counter, std::int64_t bytes);
     // Keeps `failure` as what ended the run: the last failure noted, since the run goes on
     // after one it passes over, but "not logged on" after a failure keeps that one (its cause).
     void NoteFailure(const FtpResult& failure);

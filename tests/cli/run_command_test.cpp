@@ -43,6 +43,7 @@ class RunCommandTest : public ::testing::Test {
         site.Mirror().localFolder = m_work / name;
         site.Mirror().hostFolder = hostDir;
         site.Mirror().timeDifference = m_timeDifference;
+        site.Mirror().ignoreTransferErrors = m_ignoreTransferErrors;
         fs::create_directories(site.Mirror().localFolder);
         SiteDocumentFields fields;
         fields.nextSitePath = next;
@@ -63,6 +64,7 @@ class RunCommandTest : public ::testing::Test {
     std::string HostFile(const std::string& path) const { return ReadFile(m_server.Root() + path); }
 
     std::string m_timeDifference = "+0.0";
+    std::int32_t m_ignoreTransferErrors = 0;
     std::uint16_t m_port = 0; // non-zero: the next documents name this port instead
     ScopedSettingsFile m_settings;
     FtpTestServer m_server;
@@ -492,6 +494,21 @@ TEST_F(RunCommandHostFull, AFailureOnAnExtraConnectionShowsTheServersReason) {
         SCOPED_TRACE(std::string("--parallel ") + connections);
         EXPECT_EQ(Run({"--parallel", connections, document}), 1);
         EXPECT_NE(m_err.str().find("452"), std::string::npos) << m_err.str();
+    }
+}
+
+// The summary counts the bytes of the files that landed, each once: a refused upload none,
+// however many connections tried.
+TEST_F(RunCommandHostFull, RefusedUploadsCountNoBytes) {
+    m_ignoreTransferErrors = 1;
+    const std::string document = Document("site", "");
+    for (const char* name : {"a.htm", "b.htm", "c.htm"})
+        WriteFile(m_work / ("site/" + std::string(name)), name);
+    for (const char* parallel : {"1", "2"}) {
+        SCOPED_TRACE(parallel);
+        EXPECT_NE(Run({"--parallel", parallel, document}), 0);
+        EXPECT_NE(m_out.str().find(": 0 up, 0 down, 0 deleted, 0 bytes, "), std::string::npos)
+            << m_out.str();
     }
 }
 
