@@ -501,8 +501,15 @@ bool FtpConnection::ListRequest(const std::string& path, const std::string& comm
     std::string url = request.inPlace ? BaseUrl() : Url(path);
     if (url.back() != '/')
         url += '/';
-    const bool listed = Finish(request, Perform(url));
-    m_listingRefused = m_curlResult == CURLE_FTP_COULDNT_RETR_FILE;
+    bool listed = Finish(request, Perform(url));
+    // libcurl ends a listing answered 450 as one that found no files, whatever the reply says:
+    // the reply is read here as a refusal, as a 550 is, so that a missing folder is no empty one.
+    const bool refused450 = listed && LastReplyCode() == 450;
+    if (refused450) {
+        m_errorCode = kFtpServerRefused;
+        listed = false;
+    }
+    m_listingRefused = refused450 || m_curlResult == CURLE_FTP_COULDNT_RETR_FILE;
     misplaced = request.misplaced;
     if (listed && request.inPlace)
         m_serverDir = request.serverDir;

@@ -171,6 +171,27 @@ TEST_F(ListDirMlsd550, AMissingFolderIsNoEmptyFolder) {
     EXPECT_EQ(server.CountCommands("CWD"), 1);
 }
 
+// libcurl ends a listing answered 450 as one that found nothing, whatever the reply says: a
+// folder that vanished after its parent was listed, entered without a CWD, must still fail.
+class ListDirMlsd450 : public ListDirTest {
+  protected:
+    ListDirMlsd450()
+        : ListDirTest(FtpTestServer::Options().Fault("reply:MLSD:450:No such file or directory.")) {
+    }
+};
+
+TEST_F(ListDirMlsd450, AMissingFolderIsNoEmptyFolder) {
+    CFileEntryList list;
+    ASSERT_TRUE(ftp.ChangeDir("/site"));
+    ASSERT_TRUE(ftp.EnterListedFolder("gone"));
+    EXPECT_FALSE(ftp.ListDir("", list));
+    EXPECT_EQ(output.lines.back(), "ERR(12003)>450 No such file or directory.");
+    EXPECT_TRUE(ftp.IsLoggedOn());
+    // The same answer for a folder that MLST shows: an empty folder.
+    ASSERT_TRUE(ftp.ListDir("/site/img", list));
+    EXPECT_EQ(list.GetCount(), 0);
+}
+
 int CountExact(const FtpTestServer& server, const std::string& command) {
     const std::vector<std::string> commands = server.Commands();
     return static_cast<int>(std::count(commands.begin(), commands.end(), command));

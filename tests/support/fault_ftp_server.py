@@ -7,8 +7,8 @@ occurrences only):
                     the control connection as well
   stall:VERB:N:S    after N bytes of data the whole server stops for S seconds (time-outs)
   throttle:STOR:B   uploads arrive at about B bytes a second (the whole server waits)
-  reply:VERB:CODE   VERB is answered CODE and not carried out; 421 also closes the connection
-                    (USER as well, otherwise only commands after the logon)
+  reply:VERB:CODE[:TEXT]  VERB is answered CODE (and TEXT) and not carried out; 421 also closes
+                    the connection (USER as well, otherwise only commands after the logon)
   refuse:rename-over  RNTO onto an existing file is answered 553
   refuse:rename     RNFR is answered 502
   no:VERB           VERB (SIZE, MLST) is unknown and missing from FEAT
@@ -140,7 +140,8 @@ def make_fault_handler(base, faults):
             fault = find(faults, "reply", cmd) if self.authenticated or cmd == "USER" else None
             if fault is not None and fault.take():
                 code = fault.number(2)
-                self.respond("%d Fault injected." % code)
+                text = fault.parts[3] if len(fault.parts) > 3 else "Fault injected."
+                self.respond("%d %s" % (code, text))
                 if code == 421:
                     self.close_when_done()
                 return
