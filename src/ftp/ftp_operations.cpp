@@ -88,8 +88,9 @@ FtpResult CFtp::EnterListedFolder(const std::string& name) {
 
 FtpResult CFtp::MoveWithoutCwd(const std::string& hostPath) {
     const std::string target = PlainTarget(hostPath);
+    // This class's own CWD: the cache layer's ChangeDir("..") comes back here.
     if (target.empty() || !IsLoggedOn())
-        return ChangeDir(hostPath);
+        return CFtp::ChangeDir(hostPath);
     Log(hostPath, " にﾃﾞｨﾚｸﾄﾘ変更");
     m_strCurDir = target;
     return {};

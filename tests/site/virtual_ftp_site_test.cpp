@@ -374,4 +374,19 @@ TEST_F(VirtualFtpSiteTest, WithTheCacheOffEverythingGoesToTheHost) {
     EXPECT_EQ(site.Cache().FolderCount(), 0u);
 }
 
+// Up from a folder that names no plain parent (the root here; a backslash host, a VMS path)
+// takes a CWD, and the session logged off fails at once: neither goes round for ever.
+TEST_F(VirtualFtpSiteTest, WithTheCacheOffUpWithoutAPlainParentTakesACwd) {
+    VirtualFTPSite site;
+    site.m_bCacheHostListings = 0;
+    EXPECT_EQ(site.ChangeDir("..").cause, FtpCause::NotLoggedOn);
+    server.Configure(site);
+    ASSERT_TRUE(site.Logon(local.Path()));
+    ASSERT_TRUE(site.ChangeDir(".."));
+    std::string dir;
+    ASSERT_TRUE(site.GetCurDir(dir));
+    EXPECT_EQ(dir, "/");
+    EXPECT_EQ(server.CountCommands("CWD"), 1);
+}
+
 } // namespace
