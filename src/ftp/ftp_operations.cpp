@@ -82,7 +82,7 @@ FtpResult CFtp::ChangeToParent() {
 
 FtpResult CFtp::EnterListedFolder(const std::string& name) {
     if (!IsLoggedOn() || !m_pConnection->OffersMlsd())
-        return ChangeDir(name);
+        return CFtp::ChangeDir(name);
     return MoveWithoutCwd(name);
 }
 
