@@ -105,6 +105,9 @@ bool CVeltraneDoc::CacheFileExists() const {
 }
 
 void CVeltraneDoc::ClearCache() {
-    if (CacheFileExists() && ClearHostCacheFile(CacheFilePath()))
-        m_prompter.Message("ｷｬｯｼｭをｸﾘｱしました", Prompter::Information, Prompter::Ok);
+    if (!CacheFileExists() || !ClearHostCacheFile(CacheFilePath()))
+        return;
+    // The manual view's session would write what it holds back at its logoff.
+    m_site->DiscardCache();
+    m_prompter.Message("ｷｬｯｼｭをｸﾘｱしました", Prompter::Information, Prompter::Ok);
 }

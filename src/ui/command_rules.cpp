@@ -19,7 +19,8 @@ bool IsCommandEnabled(int id, const CommandState& state) {
     case CmdFullTraversal:
         return state.siteLoaded;
     case CmdClearCache:
-        return state.cacheFileExists;
+        // A run holds the cache in memory and writes it back at its end.
+        return state.cacheFileExists && !state.transferRunning;
     case CmdStop:
         return state.transferRunning;
     case CmdRun:

@@ -2,14 +2,15 @@
 // recent-file list, window rectangles, view switching and dropping a document, with site
 // documents for a loopback FTP server.
 #include "../ui/message_box_spy.h"
+#include "app/command_line.h"
 #include "app/splash_window.h"
 #include "app/sync_frame.h"
-#include "platform/toolkit_translations.h"
 #include "app/veltrane_app.h"
 #include "app/veltrane_doc.h"
 #include "app/window_rects.h"
-#include "app/command_line.h"
+#include "ftp/file_entry.h"
 #include "platform/settings_store.h"
+#include "platform/toolkit_translations.h"
 #include "site_fixture.h"
 #include "support/temp_dir.h"
 #include "ui/command_ids.h"
@@ -96,8 +97,8 @@ class FrameTest : public QObject {
         QVERIFY(fixture.Enabled(CmdSiteOpen));
         QVERIFY(fixture.Enabled(CmdSiteNew));
         QVERIFY(!fixture.Enabled(CmdSiteEdit));
-        for (int id : {CmdRun, CmdSaveAs, CmdSave, CmdPing, CmdStop, CmdClearCache,
-                       CmdBrokenLinks, CmdUnusedFiles, CmdKatakana, CmdLocalLinks})
+        for (int id : {CmdRun, CmdSaveAs, CmdSave, CmdPing, CmdStop, CmdClearCache, CmdBrokenLinks,
+                       CmdUnusedFiles, CmdKatakana, CmdLocalLinks})
             QVERIFY2(!fixture.Enabled(id), QByteArray::number(id));
 
         QVERIFY(fixture.OpenSite("a.vlt"));
@@ -141,6 +142,19 @@ class FrameTest : public QObject {
         QCOMPARE(spy.texts, QStringList{"ｷｬｯｼｭをｸﾘｱしました"});
         QVERIFY(!std::filesystem::exists(fixture.Doc().CacheFilePath()));
         QVERIFY(!fixture.Enabled(CmdClearCache));
+
+        // A logged-on session's listings do not come back at its logoff.
+        CSyncFtpSite& site = fixture.Doc().Site();
+        QVERIFY(site.Logon(site.Mirror().localFolder));
+        CFileEntryList listed;
+        QVERIFY(site.ListDir(std::string(), listed));
+        site.Logoff();
+        QVERIFY(fixture.Enabled(CmdClearCache));
+        QVERIFY(site.Logon(site.Mirror().localFolder));
+        QVERIFY(site.ListFromHost(std::string(), listed));
+        QVERIFY(fixture.Frame().RunCommand(CmdClearCache));
+        site.Logoff();
+        QVERIFY(!std::filesystem::exists(fixture.Doc().CacheFilePath()));
     }
 
     void failedOpenShowsWhyAndLeavesANewSite() {

@@ -138,6 +138,8 @@ class SyncFormatsTest : public QObject {
         state.cacheFileExists = true;
         QVERIFY(IsCommandEnabled(CmdSave, state));
         QVERIFY(IsCommandEnabled(CmdClearCache, state));
+        state.transferRunning = true;
+        QVERIFY(!IsCommandEnabled(CmdClearCache, state));
     }
 };
 
