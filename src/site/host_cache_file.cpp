@@ -24,10 +24,6 @@ std::string HostCacheFileName(const std::string& host, const std::string& user) 
     return name + ".cache";
 }
 
-std::string RunLockFileName(const std::string& host, const std::string& user) {
-    return HostCacheFileName(host, user) + ".lock";
-}
-
 bool ReadHostCacheFile(const std::string& path, std::string& bytes) {
     return ReadWholeFile(path, bytes);
 }

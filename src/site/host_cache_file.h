@@ -5,8 +5,6 @@
 // The cache file of a host and user: "<host>.<user>.cache", or "<host>.cache" without a user.
 // A "/" in either would lead out of the cache folder and is written as "_".
 std::string HostCacheFileName(const std::string& host, const std::string& user);
-// The run lock beside it: the cache file's name and ".lock".
-std::string RunLockFileName(const std::string& host, const std::string& user);
 
 // False when the file is missing or cannot be read.
 bool ReadHostCacheFile(const std::string& path, std::string& bytes);

@@ -116,7 +116,7 @@ SyncCounters SyncJob::Counters() const {
 }
 
 std::string SyncJob::RunLockName() const {
-    return RunLockFileName(m_settings.Connection().host, m_settings.Connection().user);
+    return m_session.CacheFileName() + ".lock";
 }
 
 bool SyncJob::StopRequested() const {

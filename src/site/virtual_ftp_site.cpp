@@ -251,14 +251,22 @@ void VirtualFTPSite::SetKnownTimeDifference(std::int32_t seconds) {
 }
 
 std::string VirtualFTPSite::CacheFilePath(const std::string& folder) const {
-    // Plain FTP and FTPS list the same host: switching to TLS keeps the cache. SFTP's exact
-    // times are not those of an FTP listing, so it keeps a cache of its own.
-    const HostScheme scheme = SplitHostScheme(Connection().host);
-    const std::string prefix = scheme.transport == Transport::Sftp ? "sftp." : "";
-    const std::string name = HostCacheFileName(prefix + scheme.address, Connection().user);
+    const std::string name = CacheFileName();
     if (!folder.empty() && folder.back() == '/')
         return folder + name;
     return folder + "/" + name;
+}
+
+std::string VirtualFTPSite::CacheFileName() const {
+    // Plain FTP and FTPS list the same host: switching to TLS keeps the cache. SFTP's exact
+    // times are not those of an FTP listing, so it keeps a cache of its own, and so does a
+    // second server on another port of the same host. The usual port keeps the old name.
+    const HostScheme scheme = SplitHostScheme(Connection().host);
+    std::string host = (scheme.transport == Transport::Sftp ? "sftp." : "") + scheme.address;
+    const std::uint16_t port = Connection().port;
+    if (port != 0 && port != DefaultPort(scheme.transport))
+        host += "_" + std::to_string(port);
+    return HostCacheFileName(host, Connection().user);
 }
 
 int VirtualFTPSite::SaveCache() {

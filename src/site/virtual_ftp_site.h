@@ -103,6 +103,8 @@ class VirtualFTPSite : public CFtp {
 
     // The cache file of this site's host and user in `folder`.
     std::string CacheFilePath(const std::string& folder) const;
+    // Its name: the host, with the port when it is not the usual one, and the user.
+    std::string CacheFileName() const;
     // Writes the cache file when the cache changed. 0 when it could not be written (never
     // shown to the person); the cache then stays changed.
     int SaveCache();

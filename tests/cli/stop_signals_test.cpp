@@ -202,7 +202,8 @@ class BusySite : public StopSignalsTest {
 TEST_F(BusySite, ASecondRunEndsWithSix) {
     const std::string document = Document(1);
     WriteFile(Local(), m_master);
-    const std::string lock = m_work / "local/127.0.0.1.tester.cache.lock";
+    const std::string lock =
+        m_work / ("local/127.0.0.1_" + std::to_string(m_server.Port()) + ".tester.cache.lock");
     const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT, 0644);
     ASSERT_EQ(::flock(fd, LOCK_EX), 0);
     const ProgramResult busy = RunProgram("veltrane-sync", {document});

@@ -56,7 +56,9 @@ class QuickLogonTest : public QObject {
         ViewFixture fixture;
         fixture.context.loaded = false;
         // The cache file of a site without a local folder lives on between runs.
-        const std::string cache = CacheFolder() + "/127.0.0.1." + fixture.server.User() + ".cache";
+        const std::string cache = CacheFolder() + "/127.0.0.1_" +
+                                  std::to_string(fixture.server.Port()) + "." +
+                                  fixture.server.User() + ".cache";
         std::filesystem::remove(cache);
         WriteFile(fixture.server.Root() + "/pub/file.txt", "pub");
         FtpView2& view = *fixture.view;

@@ -30,8 +30,8 @@ class RunLockTest : public ::testing::Test {
         WriteFile(local / "index.htm", "home page");
     }
 
-    std::string LockPath() const { return local / RunLockFileName("127.0.0.1", server.User()); }
-    std::string CachePath() const { return local / HostCacheFileName("127.0.0.1", server.User()); }
+    std::string LockPath() const { return CachePath() + ".lock"; }
+    std::string CachePath() const { return site.CacheFilePath(local.Path()); }
     std::string HostFile() const { return server.Root() + "/www/index.htm"; }
 
     std::int32_t Run() {
@@ -73,7 +73,7 @@ TEST_F(RunLockTest, ASecondRunOnTheSiteTouchesNothing) {
         fs::remove(HostFile());
     }
     // The lock file is the program's own: never sent.
-    EXPECT_FALSE(fs::exists(server.Root() + "/www/" + RunLockFileName("127.0.0.1", server.User())));
+    EXPECT_FALSE(fs::exists(server.Root() + "/www/" + fs::path(LockPath()).filename().string()));
 }
 
 // The cache file is trusted after a run that saved it, and not after one that was killed

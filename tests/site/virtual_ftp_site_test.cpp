@@ -55,7 +55,12 @@ class VirtualFtpSiteTest : public ::testing::Test {
     }
 
     int Listings() const { return server.CountCommands("MLSD") + server.CountCommands("LIST"); }
-    std::string CachePath() const { return local / HostCacheFileName("127.0.0.1", server.User()); }
+    std::string CachePath() const { return local / CacheName(); }
+    std::string CacheName() const {
+        VirtualFTPSite site;
+        server.Configure(site);
+        return site.CacheFileName();
+    }
 
     // Lists the root and every folder below it through the cache, as a run does.
     static void WalkTree(VirtualFTPSite& site) {
@@ -76,6 +81,29 @@ class VirtualFtpSiteTest : public ::testing::Test {
     FtpTestServer server;
     TempDir local;
 };
+
+// Two servers on one host keep a cache each; the usual port keeps the name of old cache files.
+TEST(CacheFileName, TellsTheHostsServersApart) {
+    const struct {
+        const char* host;
+        std::uint16_t port;
+        const char* name;
+    } cases[] = {
+        {"ftp.example.jp", 21, "ftp.example.jp.taro.cache"},
+        {"ftp.example.jp", 2121, "ftp.example.jp_2121.taro.cache"},
+        {"ftpes://ftp.example.jp", 21, "ftp.example.jp.taro.cache"},
+        {"ftps://ftp.example.jp", 990, "ftp.example.jp.taro.cache"},
+        {"sftp://ftp.example.jp", 22, "sftp.ftp.example.jp.taro.cache"},
+        {"sftp://ftp.example.jp", 2222, "sftp.ftp.example.jp_2222.taro.cache"},
+    };
+    for (const auto& c : cases) {
+        VirtualFTPSite site;
+        site.Connection().host = c.host;
+        site.Connection().port = c.port;
+        site.Connection().user = "taro";
+        EXPECT_EQ(site.CacheFileName(), c.name) << c.host << ":" << c.port;
+    }
+}
 
 TEST_F(VirtualFtpSiteTest, FirstRunListsTheHostAndWritesTheCacheAtLogoff) {
     auto site = LoggedOn();
@@ -324,7 +352,7 @@ TEST_F(VirtualFtpSiteTest, ACacheFileThatCannotBeWrittenIsTriedAgainAtTheEnd) {
     EXPECT_TRUE(site->IsCacheChanged());
     fs::create_directory(later);
     site.reset();
-    EXPECT_TRUE(fs::exists(later + "/" + HostCacheFileName("127.0.0.1", server.User())));
+    EXPECT_TRUE(fs::exists(later + "/" + CacheName()));
 }
 
 TEST_F(VirtualFtpSiteTest, EnteringAFolderTheHostRefusesDropsItFromTheCache) {
