@@ -31,7 +31,7 @@ bool NeedsCaseConversion(const std::string& name, const SyncRules& rules) {
 }
 
 int CompareFiles(const CFileEntry& local, const CFileEntry& host, const SyncRules& rules,
-                 std::time_t now) {
+                 std::time_t now, bool hostReference) {
     if (rules.changeDetection == 1)
         return local.IsArchive() ? 1 : 0;
     const std::int64_t listed = host.m_tLastWrite;
@@ -42,15 +42,21 @@ int CompareFiles(const CFileEntry& local, const CFileEntry& host, const SyncRule
         return 0;
     if (l < h)
         return -1;
-    // A listing that gives the date only (old entries): same day, and more than 180 days old.
+    // A listing that gives the date only (entries half a year old, or dated ahead of the host's
+    // clock), on the local file's day: an old one is equal. Otherwise nothing shows the local
+    // file newer, and where the host is the reference its copy comes down rather than an older
+    // local copy going up over it.
     std::tm listedFields{};
     const std::time_t listedTime = std::time_t(listed);
     localtime_r(&listedTime, &listedFields);
     if (listedFields.tm_hour == 0 && listedFields.tm_min == 0 && listedFields.tm_sec == 0) {
         const std::int64_t onHostClock = l + rules.timeDifference;
-        if ((onHostClock - listed) / 86400 == 0 &&
-            (std::int64_t(now) + rules.timeDifference - onHostClock) / 86400 > 180)
-            return 0;
+        if ((onHostClock - listed) / 86400 == 0) {
+            if ((std::int64_t(now) + rules.timeDifference - onHostClock) / 86400 > 180)
+                return 0;
+            if (hostReference)
+                return -1;
+        }
     }
     return 1;
 }
@@ -318,7 +324,7 @@ bool CDirectoryCompare::ComparePair(const CFileEntry& entry, const CFileEntry& h
         return EnterBoth(entry, hostEntry, hostReference);
     if (KindMismatch(entry, hostEntry))
         return false;
-    int order = CompareFiles(entry, hostEntry, m_rules, std::time(nullptr));
+    int order = CompareFiles(entry, hostEntry, m_rules, std::time(nullptr), hostReference);
     // A file saved again within the time tolerance of its last upload is still newer.
     if (order == 0 && !hostReference && m_scope && m_scope->Written(m_path, entry.m_strName))
         order = 1;

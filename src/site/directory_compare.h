@@ -24,8 +24,10 @@ std::string CaseForm(const std::string& name, const SyncRules& rules);
 bool NeedsCaseConversion(const std::string& name, const SyncRules& rules);
 
 // -1 the host's file is newer, 0 equal, 1 the local file is newer. `now` is the PC's time.
+// With `hostReference` a host date without its time of day on the local file's day takes the
+// host's file as newer: nothing shows that the local one is.
 int CompareFiles(const CFileEntry& local, const CFileEntry& host, const SyncRules& rules,
-                 std::time_t now);
+                 std::time_t now, bool hostReference = false);
 // Times that compare equal hide an edit made within the tolerance of the last transfer; the
 // size still shows it. ASCII files are left out: their sizes differ with the line ends.
 bool SizesTellAnEdit(const CFileEntry& local, const CFileEntry& host, const SyncRules& rules);

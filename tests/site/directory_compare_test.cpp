@@ -55,6 +55,11 @@ TEST(CompareFiles, DateOnlyListingOfAnOldFileIsEqual) {
     EXPECT_EQ(CompareFiles(local, File(listed), rules, listed + 100 * 86400), 1);
     // A listing with a time of day is compared as it is.
     EXPECT_EQ(CompareFiles(local, File(listed + 1), rules, listed + 200 * 86400), 1);
+    // A recent date alone (a LIST's form for an entry dated ahead of the host's clock) shows
+    // nothing either: with the host as the reference its copy counts as the newer one.
+    EXPECT_EQ(CompareFiles(local, File(listed), rules, listed + 100 * 86400, true), -1);
+    EXPECT_EQ(CompareFiles(local, File(listed), rules, listed + 200 * 86400, true), 0);
+    EXPECT_EQ(CompareFiles(local, File(listed + 1), rules, listed + 100 * 86400, true), 1);
 }
 
 TEST(CompareFiles, ArchiveModeLooksOnlyAtTheArchiveBit) {

@@ -3,8 +3,11 @@
 #include "site/sync_run_fixture.h"
 
 #include <algorithm>
+#include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -259,6 +262,32 @@ TEST_P(CannedListingTest, ListingOverItsCapFailsTheFolderWithAClearMessage) {
     m_site.Mirror().referenceSide = kHostReference;
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(LinesContaining("ERR>/www の一覧が64MBを超えたので読みません。"), 1) << Log();
+}
+
+// A LIST gives the date alone for an entry dated ahead of the host's clock, as for an old one:
+// a local copy written later that day is no newer, and with the host as the reference the
+// host's copy comes down instead of the older local one going up over it.
+TEST_P(CannedListingTest, ADateAloneSendsNoLocalCopyOverTheReference) {
+    if (GetParam())
+        GTEST_SKIP() << "MLSD gives the time of day";
+    std::time_t day = std::time(nullptr) - 10 * 86400;
+    std::tm fields{};
+    localtime_r(&day, &fields);
+    fields.tm_hour = fields.tm_min = fields.tm_sec = 0;
+    day = std::mktime(&fields);
+    char date[32];
+    std::strftime(date, sizeof date, "%b %d  %Y", &fields);
+    m_server.SetListing("/www", "-rw-r--r--   1 web web 4 " + std::string(date) + " page.htm\r\n");
+    WriteFile(Host("page.htm"), "new!");
+    WriteFile(Local("page.htm"), "old.");
+    const timespec written[2] = {{day + 5 * 3600, 0}, {day + 5 * 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Local("page.htm").c_str(), written, 0), 0);
+    m_site.Mirror().referenceSide = kHostReference;
+    m_site.m_bCacheHostListings = 0;
+    ASSERT_NE(Run(), 0) << Log();
+    EXPECT_EQ(Sent("STOR"), 0) << Log();
+    EXPECT_EQ(ReadFile(Host("page.htm")), "new!");
+    EXPECT_EQ(ReadFile(Local("page.htm")), "new!");
 }
 
 INSTANTIATE_TEST_SUITE_P(ListOrMlsd, CannedListingTest, ::testing::Bool(),
