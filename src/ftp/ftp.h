@@ -71,6 +71,9 @@ class CFtp {
     // path (MLSD) the folder's own listing tells whether it is still there, so no CWD goes;
     // elsewhere as ChangeDir.
     FtpResult EnterListedFolder(const std::string& name);
+    // Logged on to a host that lists a folder by its path (MLSD): a listing tells whether the
+    // folder is there, so it needs no CWD first.
+    bool ListsByPath() const;
     // Lists `hostPath` (empty: the current directory) into `list`, dot-files included. A
     // listing that fails is a failure with the error logged, never an empty folder; names that
     // cannot be file names are logged and left out.

@@ -81,9 +81,11 @@ FtpResult CFtp::ChangeToParent() {
 }
 
 FtpResult CFtp::EnterListedFolder(const std::string& name) {
-    if (!IsLoggedOn() || !m_pConnection->OffersMlsd())
-        return CFtp::ChangeDir(name);
-    return MoveWithoutCwd(name);
+    return ListsByPath() ? MoveWithoutCwd(name) : CFtp::ChangeDir(name);
+}
+
+bool CFtp::ListsByPath() const {
+    return IsLoggedOn() && m_pConnection->OffersMlsd();
 }
 
 FtpResult CFtp::MoveWithoutCwd(const std::string& hostPath) {

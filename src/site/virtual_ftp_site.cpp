@@ -75,7 +75,13 @@ FtpResult VirtualFTPSite::ChangeDir(const std::string& name) {
 }
 
 FtpResult VirtualFTPSite::EnterListedDir(const std::string& name) {
-    return CacheOn() ? ChangeDir(name, false) : CFtp::EnterListedFolder(name);
+    if (!CacheOn())
+        return CFtp::EnterListedFolder(name);
+    if (!ListsByPath())
+        return ChangeDir(name, false);
+    // As into a cached folder: its listing, cached or not, names its path.
+    m_strVirtualDir = WithoutTrailingSeparator(Resolve(name), m_chSeparator);
+    return {};
 }
 
 FtpResult VirtualFTPSite::ListDir(const std::string& name, CFileEntryList& list, bool fresh) {

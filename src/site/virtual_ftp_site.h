@@ -38,9 +38,9 @@ class VirtualFTPSite : public CFtp {
     // refuses is dropped from the cache.
     FtpResult ChangeDir(const std::string& name, bool force);
     FtpResult ChangeDir(const std::string& name) override;
-    // Into a folder of the current one that the walk just listed or made: as ChangeDir with
-    // the cache; without it, where the folder's own listing will tell whether it is there, no
-    // CWD is sent.
+    // Into a folder of the current one that the walk just listed or made. Where the folder's
+    // own listing will tell whether it is there (MLSD), no CWD is sent, with or without the
+    // cache; elsewhere as ChangeDir.
     FtpResult EnterListedDir(const std::string& name);
     // `fresh` lists from the host and replaces the cached listing. Otherwise a name is looked up
     // in its folder's cached listing (the folder is listed once when not cached), and no name

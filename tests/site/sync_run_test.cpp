@@ -128,8 +128,10 @@ TEST_F(SyncRunTest, ADownloadMirrorSendsNoCommandItDoesNotNeed) {
     m_site.Mirror().referenceSide = 1;
     ASSERT_NE(RunOnce(), 0) << ::testing::PrintToString(m_output.lines);
     EXPECT_EQ(ReadFile(Local("d/e.htm")), "e");
-    // Each folder's own listing only: the downloads changed nothing there.
+    // Each folder's own listing only: the downloads changed nothing there. A folder is entered
+    // without a CWD: its MLSD names it.
     EXPECT_EQ(m_server.CountCommands("MLSD"), 2);
+    EXPECT_EQ(m_server.CountCommands("CWD"), 1) << "into the root only";
     // The listed size is what the received count is checked against.
     EXPECT_EQ(m_server.CountCommands("SIZE"), 0);
 
