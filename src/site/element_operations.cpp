@@ -280,13 +280,15 @@ bool ElementOperations::SkipsName(const std::string& name) const {
 }
 
 void ElementOperations::AdjustLocalFile(const std::string& path, std::int64_t hostTime) {
-    if (!m_rules.noTimeAdjust) {
-        const std::int64_t pcTime = hostTime - m_rules.timeDifference;
-        const timespec times[2] = {{time_t(pcTime), 0}, {time_t(pcTime), 0}};
-        ::utimensat(AT_FDCWD, path.c_str(), times, 0);
-    }
-    if (m_rules.changeDetection == 1)
-        SetNormalAttributes(path);
+    ApplyLocalFinish(path, FinishOf(hostTime));
+}
+
+LocalFinish ElementOperations::FinishOf(std::int64_t hostTime) const {
+    LocalFinish finish;
+    if (!m_rules.noTimeAdjust)
+        finish.time = hostTime - m_rules.timeDifference;
+    finish.normalAttributes = m_rules.changeDetection == 1;
+    return finish;
 }
 
 bool ElementOperations::Upload(const CFileEntry& local) {
@@ -395,8 +397,9 @@ bool ElementOperations::Download(const CFileEntry& host) {
 
 bool ElementOperations::HandDownload(const CFileEntry& host, Sent sent) {
     sent.hostName = sent.hostPath;
-    const PoolTransfer transfer{PoolTransfer::Down, sent.hostName, sent.localPath,
-                                std::int64_t(host.m_nSize), sent.type};
+    const PoolTransfer transfer{PoolTransfer::Down, sent.hostName,
+                                sent.localPath,     std::int64_t(host.m_nSize),
+                                sent.type,          FinishOf(host.m_tLastWrite)};
     return m_transfers->Hand(
         transfer, sent.folder,
         [this, host, sent](const FtpResult& copied, TransferPool::Late) {
@@ -412,17 +415,17 @@ bool ElementOperations::FinishDownload(bool copied, const CFileEntry& host, cons
     if (!copied)
         return false;
     m_job.CountCopy(&SyncCounters::filesToLocal, std::int64_t(host.m_nSize));
-    AdjustLocalFile(sent.localPath, host.m_tLastWrite);
     CountEntry(host);
     return true;
 }
 
 // By the full path past the cache: the folder is read again once, when the walk is done with it.
 bool ElementOperations::DownloadInto(const CFileEntry& host, const Sent& sent) {
-    return Noted(
-        ReplaceLocalFile(m_session, sent.localPath, host.m_strName, [&](const std::string& temp) {
-            return m_session.CFtp::CopyToLocal(sent.hostPath, temp, std::int64_t(host.m_nSize));
-        }));
+    return Noted(ReplaceLocalFile(m_session, sent.localPath, host.m_strName,
+                                  FinishOf(host.m_tLastWrite), [&](const std::string& temp) {
+                                      return m_session.CFtp::CopyToLocal(
+                                          sent.hostPath, temp, std::int64_t(host.m_nSize));
+                                  }));
 }
 
 bool ElementOperations::DeleteHostFile(const CFileEntry& host) {

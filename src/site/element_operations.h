@@ -2,6 +2,7 @@
 
 #include "ftp/ftp_result.h"
 #include "site/folder_follow_ups.h"
+#include "site/local_replacement.h"
 #include "site/sync_actions.h"
 
 #include <cstdint>
@@ -65,6 +66,8 @@ class ElementOperations : public SyncActions {
     virtual int TransferTypeOf(const std::string& name) const;
     // After a copy: the local file's times (unless that is prohibited) and its archive mark.
     void AdjustLocalFile(const std::string& path, std::int64_t hostTime);
+    // What a local copy of a host file dated `hostTime` takes before it takes its name.
+    LocalFinish FinishOf(std::int64_t hostTime) const;
     bool SkipsName(const std::string& name) const;
     // Temporary files that an ended run left are not part of the site: they are removed.
     bool IsLeftover(const CFileEntry& entry, bool hostSide) const;

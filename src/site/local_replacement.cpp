@@ -2,10 +2,12 @@
 
 #include "ftp/ftp.h"
 #include "ftp/transfer_temp_name.h"
+#include "platform/file_attributes.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -29,7 +31,17 @@ std::string NewTempBeside(const std::string& target) {
 
 } // namespace
 
+void ApplyLocalFinish(const std::string& path, const LocalFinish& finish) {
+    if (finish.time) {
+        const timespec times[2] = {{time_t(*finish.time), 0}, {time_t(*finish.time), 0}};
+        ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+    }
+    if (finish.normalAttributes)
+        SetNormalAttributes(path);
+}
+
 FtpResult ReplaceLocalFile(CFtp& session, const std::string& target, const std::string& hostName,
+                           const LocalFinish& finish,
                            const std::function<FtpResult(const std::string& temp)>& copy) {
     errno = 0;
     const std::string temp = NewTempBeside(target);
@@ -43,6 +55,8 @@ FtpResult ReplaceLocalFile(CFtp& session, const std::string& target, const std::
         // Abandoned part way: the old file stays.
         result = {FtpCause::Stopped, 0, hostName + " の転送を中断しました。"};
     }
+    if (result)
+        ApplyLocalFinish(temp, finish);
     if (result && std::rename(temp.c_str(), target.c_str()) != 0) {
         result = FileFailure(target, errno);
         session.Log("ERR>" + target + " を作成できません。");

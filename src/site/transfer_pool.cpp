@@ -142,10 +142,11 @@ FtpResult TransferPool::Copy(CFtp& session, const PoolTransfer& transfer) {
     if (transfer.direction == PoolTransfer::Up)
         return session.CFtp::CopyToHost(transfer.hostPath, transfer.localPath);
     const std::string caption = Caption(transfer, session.m_chSeparator);
-    return ReplaceLocalFile(
-        session, transfer.localPath, caption.substr(4), [&](const std::string& temp) {
-            return session.CFtp::CopyToLocal(transfer.hostPath, temp, transfer.expectedSize);
-        });
+    return ReplaceLocalFile(session, transfer.localPath, caption.substr(4), transfer.finish,
+                            [&](const std::string& temp) {
+                                return session.CFtp::CopyToLocal(transfer.hostPath, temp,
+                                                                 transfer.expectedSize);
+                            });
 }
 
 void TransferPool::Submit(const PoolTransfer& transfer, Finish finish) {

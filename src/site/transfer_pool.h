@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ftp/ftp_result.h"
+#include "site/local_replacement.h"
 
 #include <atomic>
 #include <chrono>
@@ -25,6 +26,7 @@ struct PoolTransfer {
     std::string localPath;
     std::int64_t expectedSize = -1;
     std::int32_t transferType = 2; // 1 ASCII, 2 binary
+    LocalFinish finish = {};       // what a download takes before its name
 };
 
 // Moves a run's files over extra connections beside its main session, so that several files

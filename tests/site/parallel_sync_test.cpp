@@ -141,12 +141,17 @@ TEST_F(ParallelSyncTest, AFirstMirrorOnThreeConnectionsLeavesWhatOneConnectionLe
 
 TEST_F(ParallelSyncTest, ADownloadMirrorOnThreeConnectionsLeavesWhatOneConnectionLeaves) {
     MakeTree([this](const std::string& path) { return Host(path); });
+    for (const auto& entry : fs::recursive_directory_iterator(Host("")))
+        if (entry.is_regular_file())
+            Age(entry.path(), 2 * 86400);
     m_site.Mirror().referenceSide = 1;
     const Outcome one = RunFromNothing(1, m_local.Path());
     EXPECT_EQ(one.counters.filesToLocal, 26);
+    EXPECT_EQ(TimesApart(m_local.Path(), Host("")), std::vector<std::string>{});
     const Outcome three = RunFromNothing(3, m_local.Path());
     ExpectSameOutcome(one, three);
     EXPECT_EQ(Tree(m_local.Path()), Tree(Host("")));
+    EXPECT_EQ(TimesApart(m_local.Path(), Host("")), std::vector<std::string>{});
     EXPECT_FALSE(HoldsTempFile(m_local.Path()));
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -19,6 +20,11 @@ bool HoldsTempFile(const std::string& folder) {
         if (IsTransferTempName(entry.path().filename().string()))
             return true;
     return false;
+}
+
+std::int64_t FileTime(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? std::int64_t(st.st_mtime) : -1;
 }
 
 bool Logged(const RecordingOutput& output, const std::string& part) {
@@ -77,24 +83,33 @@ TEST_F(TransferPoolTest, FilesTravelOnEveryConnectionAndFinishOnTheCallingThread
     EXPECT_FALSE(HoldsTempFile(server.Root()));
 }
 
-TEST_F(TransferPoolTest, DownloadsLandWholeAndAMissingFileLeavesNothing) {
+// A download has its times by the time its name appears: a run killed before the walk hears of
+// it leaves no file that looks newer than the host's.
+TEST_F(TransferPoolTest, DownloadsLandWholeWithTheirTimesAndAMissingFileLeavesNothing) {
     for (int n = 0; n < 6; ++n)
         WriteFile(server.Root() + "/up/f" + std::to_string(n), RandomBytes(30000, n));
     WriteFile(local / "f9", "the old copy");
+    const std::int64_t dated = 1700000000;
     std::vector<int> failed;
     FtpCause missing = FtpCause::Ok;
+    std::vector<std::string> undated;
     {
         TransferPool pool(ftp, 2);
-        for (int n : {0, 1, 2, 3, 4, 5, 9})
-            pool.Submit(File(n, PoolTransfer::Down, n == 9 ? 5 : 30000),
-                        [&, n](const FtpResult& copied, TransferPool::Late) {
-                            if (!copied) {
-                                failed.push_back(n);
-                                missing = copied.cause;
-                            }
-                        });
+        for (int n : {0, 1, 2, 3, 4, 5, 9}) {
+            PoolTransfer transfer = File(n, PoolTransfer::Down, n == 9 ? 5 : 30000);
+            transfer.finish.time = dated + n;
+            pool.Submit(transfer, [&, n, transfer](const FtpResult& copied, TransferPool::Late) {
+                if (!copied) {
+                    failed.push_back(n);
+                    missing = copied.cause;
+                } else if (FileTime(transfer.localPath) != dated + n) {
+                    undated.push_back(transfer.localPath);
+                }
+            });
+        }
         pool.Drain();
     }
+    EXPECT_EQ(undated, std::vector<std::string>{});
     EXPECT_EQ(failed, std::vector<int>{9});
     EXPECT_EQ(static_cast<int>(missing), static_cast<int>(FtpCause::NotFound));
     for (int n = 0; n < 6; ++n)
