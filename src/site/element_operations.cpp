@@ -457,7 +457,10 @@ bool ElementOperations::DeleteHostDir(const CFileEntry& host) {
     bool keep = inside.UnreadableLines() > 0;
     for (int i = 0; i < inside.GetCount() && inside.UnreadableLines() == 0; ++i) {
         const CFileEntry& entry = inside[i];
-        if (IsLeftAloneOnHost(entry))
+        // A killed run's temporary file is no reason to keep the folder.
+        if (IsLeftover(entry, true))
+            RemoveLeftover(entry.m_strName, true);
+        else if (IsLeftAloneOnHost(entry))
             keep = true;
         else if (!(entry.IsDirectory() ? DeleteHostDir(entry) : DeleteHostFile(entry)))
             return false;

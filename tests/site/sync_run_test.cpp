@@ -153,6 +153,23 @@ TEST_F(SyncRunTest, WithoutCaseConversionNamesDifferingInCaseAreTwoFiles) {
     EXPECT_EQ(m_prompter.kinds, std::vector<int>{7}); // the deletion was offered
 }
 
+// A killed run's temporary file in a host folder whose local folder is gone does not keep the
+// folder there, with the cache (which the killed run's mark has the next run distrust) or
+// without it.
+TEST_F(SyncRunTest, AFolderGoneLocallyGoesWithAKilledRunsLeftover) {
+    for (const bool cached : {false, true}) {
+        SCOPED_TRACE(cached ? "cache on" : "cache off");
+        m_site.m_bCacheHostListings = cached;
+        WriteFile(Local("sub/a.htm"), "a");
+        ASSERT_NE(RunOnce(), 0) << ::testing::PrintToString(m_output.lines);
+        WriteFile(Host("sub/.veltrane-1-7.part"), "part of a killed run's upload");
+        WriteFile(m_site.CacheFilePath(m_local.Path()) + ".lock", "running 1");
+        fs::remove_all(Local("sub"));
+        ASSERT_NE(RunOnce(), 0) << ::testing::PrintToString(m_output.lines);
+        EXPECT_FALSE(fs::exists(Host("sub"))) << ::testing::PrintToString(m_output.lines);
+    }
+}
+
 TEST_F(SyncRunTest, DeletionOrderFollowsDelHostFirst) {
     for (bool first : {false, true}) {
         const std::string name = first ? "new2.htm" : "new1.htm";
