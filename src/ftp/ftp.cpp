@@ -45,6 +45,7 @@ void CFtp::TakeLogonFrom(const CFtp& main) {
     m_logonSecrets = main.m_logonSecrets;
     m_bLogonTaken = true;
     m_chSeparator = main.m_chSeparator;
+    m_noteDirectUpload = main.m_noteDirectUpload;
 }
 
 FtpResult CFtp::Connect() {

@@ -46,6 +46,12 @@ class CFtp {
     // secrets that its logon used (stored, from the keyring or typed), so that this session logs
     // on as it did without asking anybody: an extra connection of the same run.
     void TakeLogonFrom(const CFtp& main);
+    // Called with a host path just before a file goes there in place, as on a host that
+    // renames nothing: cut short, that file is a part under the real name. Extra connections
+    // that take the logon take this too.
+    void SetDirectUploadNote(std::function<void(const std::string& hostPath)> note) {
+        m_noteDirectUpload = std::move(note);
+    }
 
     // Prepares the session (proxy, time-outs); Logon calls it. Logs the Internet lines.
     virtual FtpResult Connect();
@@ -234,6 +240,9 @@ class CFtp {
     // failed one left on the host is deleted (for a `direct` one only once the server began it).
     FtpResult UploadChecked(const std::string& hostPath, const std::string& localPath,
                             const std::string& name, std::int64_t localSize, bool direct);
+    // UploadChecked in place, noted first.
+    FtpResult UploadDirect(const std::string& hostPath, const std::string& localPath,
+                           const std::string& name, std::int64_t localSize);
     // `told`: the size the host gave right after the upload, or -1 to ask for it.
     FtpResult SizeMatches(const std::string& hostPath, const std::string& name,
                           std::int64_t localSize, std::int64_t told);
@@ -267,6 +276,7 @@ class CFtp {
     bool m_bTransferBegun = false;
     // The server refused a rename of an upload: the session's next uploads go direct.
     bool m_bRenamesRefused = false;
+    std::function<void(const std::string& hostPath)> m_noteDirectUpload;
     // The server did not tell an upload's size by SIZE: the session asks it no more.
     bool m_bSizeUntold = false;
 };

@@ -64,7 +64,7 @@ FtpResult CFtp::CopyToHostChecked(const std::string& hostPath, const std::string
     const std::string name = LeafOf(localPath, '/');
     const std::int64_t localSize = st.st_size;
     if (m_bRenamesRefused)
-        return UploadChecked(hostPath, localPath, name, localSize, true);
+        return UploadDirect(hostPath, localPath, name, localSize);
     const std::string temp = Sibling(hostPath, TransferTempName(), m_chSeparator);
     if (FtpResult sent = UploadChecked(temp, localPath, name, localSize, false); !sent)
         return sent;
@@ -77,6 +77,13 @@ FtpResult CFtp::CopyToHostChecked(const std::string& hostPath, const std::string
     Log("ﾎｽﾄがﾘﾈｰﾑを受け付けないので、直接ｱｯﾌﾟﾛｰﾄﾞします。");
     m_bRenamesRefused = true;
     CFtp::DeleteFile(temp);
+    return UploadDirect(hostPath, localPath, name, localSize);
+}
+
+FtpResult CFtp::UploadDirect(const std::string& hostPath, const std::string& localPath,
+                             const std::string& name, std::int64_t localSize) {
+    if (m_noteDirectUpload)
+        m_noteDirectUpload(hostPath);
     return UploadChecked(hostPath, localPath, name, localSize, true);
 }
 

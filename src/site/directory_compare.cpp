@@ -324,6 +324,9 @@ bool CDirectoryCompare::ComparePair(const CFileEntry& entry, const CFileEntry& h
         return EnterBoth(entry, hostEntry, hostReference);
     if (KindMismatch(entry, hostEntry))
         return false;
+    // What a killed run left in place of the host's file goes again, whatever its time says.
+    if (m_actions.HostCopyCutShort(hostEntry.m_strName) && !m_rules.noCopyToHost)
+        return OfferUpload(entry, &hostEntry);
     int order = CompareFiles(entry, hostEntry, m_rules, std::time(nullptr), hostReference);
     // A file saved again within the time tolerance of its last upload is still newer.
     if (order == 0 && !hostReference && m_scope && m_scope->Written(m_path, entry.m_strName))

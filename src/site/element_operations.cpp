@@ -164,6 +164,10 @@ bool ElementOperations::EnterHostDir(const std::string& name) {
     return true;
 }
 
+bool ElementOperations::HostCopyCutShort(const std::string& name) const {
+    return m_job.WasCutShort(m_session.Join(HostFolder(), name));
+}
+
 void ElementOperations::FollowSessionFolder() {
     std::string current;
     m_session.GetCurDir(current);
@@ -338,6 +342,7 @@ bool ElementOperations::FinishUpload(bool copied, const CFileEntry& local, const
             return false;
     }
     m_job.CountCopy(&SyncCounters::filesToHost, std::int64_t(local.m_nSize));
+    m_job.Mended(sent.hostPath);
     CountEntry(local);
     if (LocalVersion(sent.localPath) != sent.version) {
         KeepEditedAfterSending(sent.hostPath, sent.localPath);
@@ -436,8 +441,10 @@ bool ElementOperations::DeleteHostFile(const CFileEntry& host) {
     const bool deleted = Noted(m_session.DeleteFile(host.m_strName));
     const std::string folder = HostFolder();
     m_job.Record([&](CTransferLog& log) { log.Del(deleted, folder, host.m_strName); });
-    if (deleted)
+    if (deleted) {
         m_job.Bump(&SyncCounters::hostFilesDeleted);
+        m_job.Mended(m_session.Join(folder, host.m_strName));
+    }
     return deleted;
 }
 

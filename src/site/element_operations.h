@@ -37,6 +37,7 @@ class ElementOperations : public SyncActions {
     bool ChangeLocalDir(const std::string& name) override;
     bool ChangeHostDir(const std::string& name, bool force) override;
     bool EnterHostDir(const std::string& name) override;
+    bool HostCopyCutShort(const std::string& name) const override;
     bool ListLocal(CFileEntryList& list) override;
     bool ListHost(CFileEntryList& list) override;
 

@@ -1,5 +1,6 @@
 #include "site/run_lock.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -14,6 +15,20 @@ bool StillNamed(int fd, const std::string& path) {
     }, named{};
     return ::fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 &&
            open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+constexpr const char* kDirectNote = "direct ";
+
+std::string WholeFile(int fd) {
+    std::string text;
+    char block[4096];
+    for (off_t at = 0;;) {
+        const ssize_t got = ::pread(fd, block, sizeof block, at);
+        if (got <= 0)
+            return text;
+        text.append(block, std::size_t(got));
+        at += got;
+    }
 }
 
 } // namespace
@@ -35,6 +50,8 @@ RunLock::Result RunLock::Acquire(const std::string& path, bool create) {
         }
         char first = 0;
         m_untrusted = ::pread(fd, &first, 1, 0) == 1;
+        if (m_untrusted)
+            ReadNotes(fd);
         m_fd = fd;
         m_path = path;
         return Result::Held;
@@ -42,28 +59,72 @@ RunLock::Result RunLock::Acquire(const std::string& path, bool create) {
     return Result::Failed;
 }
 
+void RunLock::ReadNotes(int fd) {
+    const std::string text = WholeFile(fd);
+    const std::string prefix = kDirectNote;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        if (text.compare(at, prefix.size(), prefix) == 0)
+            m_cutUploads.insert(text.substr(at + prefix.size(), end - at - prefix.size()));
+        at = end + 1;
+    }
+}
+
 void RunLock::Release() {
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
     m_untrusted = false;
+    m_cutUploads.clear();
+}
+
+void RunLock::NoteDirectUpload(const std::string& hostPath) {
+    std::lock_guard lock(m_writing);
+    const std::string note = kDirectNote + hostPath + "\n";
+    if (m_fd >= 0 && ::lseek(m_fd, 0, SEEK_END) >= 0 && ::write(m_fd, note.data(), note.size()) > 0)
+        ::fdatasync(m_fd);
+}
+
+bool RunLock::WasCutShort(const std::string& hostPath) const {
+    std::lock_guard lock(m_writing);
+    return m_cutUploads.count(hostPath) > 0;
+}
+
+void RunLock::Mended(const std::string& hostPath) {
+    std::lock_guard lock(m_writing);
+    m_cutUploads.erase(hostPath);
+}
+
+void RunLock::Rewrite(const std::string& head) {
+    std::lock_guard lock(m_writing);
+    std::string text = head;
+    for (const std::string& path : m_cutUploads)
+        text += kDirectNote + path + "\n";
+    if (::ftruncate(m_fd, 0) == 0 && !text.empty() &&
+        ::pwrite(m_fd, text.data(), text.size(), 0) > 0)
+        ::fdatasync(m_fd);
 }
 
 void RunLock::MarkRunning() {
     if (m_fd < 0)
         return;
-    const std::string mark = "running " + std::to_string(::getpid()) + "\n";
-    if (::ftruncate(m_fd, 0) == 0 && ::pwrite(m_fd, mark.data(), mark.size(), 0) > 0)
-        ::fdatasync(m_fd);
+    Rewrite("running " + std::to_string(::getpid()) + "\n");
     m_untrusted = true;
 }
 
+// Host files still cut short keep their notes, and with them the next run's distrust.
 void RunLock::ClearMark() {
-    if (m_fd >= 0 && ::ftruncate(m_fd, 0) == 0)
-        m_untrusted = false;
+    if (m_fd < 0)
+        return;
+    Rewrite(std::string());
+    m_untrusted = !m_cutUploads.empty();
 }
 
 void RunLock::CacheSaved() {
-    if (m_fd >= 0)
+    if (m_fd < 0)
+        return;
+    if (m_cutUploads.empty())
         ::unlink(m_path.c_str());
+    else
+        Rewrite(std::string());
 }

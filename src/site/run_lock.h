@@ -1,5 +1,7 @@
 #pragma once
 
+#include <mutex>
+#include <set>
 #include <string>
 
 // Keeps two runs off one site: an advisory lock (flock) on a file beside the site's cache file,
@@ -31,8 +33,23 @@ class RunLock {
     // The same, keeping the (now empty) file for runs that follow under the same hold.
     void ClearMark();
 
+    // Notes, for a run that follows a killed one, that the host file `hostPath` is about to be
+    // written in place (the host renames nothing): cut short, it would look newer than the
+    // local file it was a part of. Any thread may call it.
+    void NoteDirectUpload(const std::string& hostPath);
+    // What the run before this one noted so and did not end cleanly after, less what this run
+    // has put right (Mended): the rest outlives a clean end of this run too.
+    bool WasCutShort(const std::string& hostPath) const;
+    void Mended(const std::string& hostPath);
+
   private:
+    void ReadNotes(int fd);
+    // `head`, then the notes still open, as the whole file.
+    void Rewrite(const std::string& head);
+
     std::string m_path;
     int m_fd = -1;
     bool m_untrusted = false;
+    std::set<std::string> m_cutUploads;
+    mutable std::mutex m_writing;
 };

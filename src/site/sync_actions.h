@@ -21,6 +21,9 @@ class SyncActions {
     // Into a host folder of the current one that the walk has just listed or made; the host
     // may be left unasked where the folder's own listing will tell whether it is there.
     virtual bool EnterHostDir(const std::string& name) = 0;
+    // The host file `name` here is what a killed run was writing in place: a part, not a
+    // newer copy.
+    virtual bool HostCopyCutShort(const std::string& name) const = 0;
     // The folder's entries without "." and ".." and hidden names, sorted, with the entries that
     // must be left alone on both sides marked (local links to folders or out of the local root,
     // host links). The host list keeps its count of unreadable lines. The list's case rule is

@@ -237,7 +237,7 @@ void SyncJob::EndWatch(SessionOutput* previousOutput) {
     // The last pass left the cache in step: the lock file goes as after a run.
     if (m_runLock.Held() && !m_runLock.CacheUntrusted())
         m_runLock.CacheSaved();
-    m_runLock.Release();
+    LetGoOfRunLock();
     m_pass = PassLimits();
     m_watchState = WatchState::Off;
     if (!m_bForcedEnd)
@@ -433,8 +433,21 @@ void SyncJob::FinishRun(bool showIgnoredErrors) {
     if (showIgnoredErrors && !ignored.empty())
         m_gate.ShowIgnoredErrors(ignored);
     if (!m_pass.watching)
-        m_runLock.Release();
+        LetGoOfRunLock();
     m_bRunning = false;
+}
+
+void SyncJob::LetGoOfRunLock() {
+    m_session.SetDirectUploadNote(nullptr);
+    m_runLock.Release();
+}
+
+bool SyncJob::WasCutShort(const std::string& hostPath) const {
+    return m_runLock.WasCutShort(hostPath);
+}
+
+void SyncJob::Mended(const std::string& hostPath) {
+    m_runLock.Mended(hostPath);
 }
 
 bool SyncJob::TakeRunLock(const std::string& localRoot, bool preview) {
@@ -445,6 +458,9 @@ bool SyncJob::TakeRunLock(const std::string& localRoot, bool preview) {
     // A preview writes nothing, and without a file there is no run to keep out.
     switch (m_runLock.Acquire(path, !preview)) {
     case RunLock::Result::Held:
+        m_session.SetDirectUploadNote(
+            [this](const std::string& hostPath) { m_runLock.NoteDirectUpload(hostPath); });
+        return true;
     case RunLock::Result::Absent:
         return true;
     case RunLock::Result::Failed:

@@ -95,6 +95,10 @@ class SyncJob {
     void SetCurrentLocalFolder(const std::string& folder);
     void SetCurrentHostFolder(const std::string& folder);
     void Bump(std::int32_t SyncCounters::*counter);
+    // A host file that the killed run before this one was writing in place: a part under the
+    // real name until this run has put it right (Mended).
+    bool WasCutShort(const std::string& hostPath) const;
+    void Mended(const std::string& hostPath);
     // Counts a file copied whole (filesToHost or filesToLocal) with its size.
     void CountCopy(std::int32_t SyncCounters::*counter, std::int64_t bytes);
     // Keeps `failure` as what ended the run: the last failure noted, since the run goes on
@@ -139,6 +143,7 @@ class SyncJob {
     bool PreviewTimeDifference(Steps& run);
     // Closes the transfer log and shows the ignored errors of the run; lets go of the site.
     void FinishRun(bool showIgnoredErrors);
+    void LetGoOfRunLock();
     // The site's run lock; false, with a message, when another run holds it.
     bool TakeRunLock(const std::string& localRoot, bool preview);
     // After the logon: a cache that a previous run left out of step is not used; a run (not a

@@ -9,6 +9,7 @@
 #include "support/random_bytes.h"
 #include "support/temp_dir.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -169,6 +170,47 @@ TEST_P(KilledUpload, TwoMoreRunsConvergeToTheMaster) {
 INSTANTIATE_TEST_SUITE_P(Kill, KilledUpload,
                          ::testing::Values(KillCase{"CacheOn", 1}, KillCase{"CacheOff", 0}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// On a host that renames nothing an upload goes straight to the file's own name. Killed there,
+// it leaves a part that looks newer than the master: the next run sends the master again
+// instead of taking the part for an edit made on the host and fetching it over the master.
+class KilledDirectUpload : public StopSignalsTest {
+  protected:
+    KilledDirectUpload()
+        : StopSignalsTest(
+              FtpTestServer::Options().Fault("throttle:STOR:8000000").Fault("refuse:rename")) {}
+
+    bool DirectUploadUnderWay() const {
+        for (const auto end = Clock::now() + std::chrono::seconds(20); Clock::now() < end;) {
+            const std::vector<std::string> sent = m_server.Commands();
+            std::error_code gone; // between the refused rename and the direct upload
+            const std::uintmax_t held = fs::file_size(Host(), gone);
+            if (std::count(sent.begin(), sent.end(), "STOR /www/big.bin") > 0 && !gone &&
+                held > 100000 && held < kBig - 1000)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+};
+
+TEST_F(KilledDirectUpload, TheNextRunSendsTheMasterAgain) {
+    const std::string document = Document(1);
+    const auto now = fs::file_time_type::clock::now();
+    WriteFile(Host(), m_old);
+    fs::last_write_time(Host(), now - std::chrono::hours(2));
+    WriteFile(Local(), m_master);
+    fs::last_write_time(Local(), now - std::chrono::hours(1));
+    {
+        Child child({document});
+        ASSERT_TRUE(DirectUploadUnderWay());
+        child.Signal(SIGKILL);
+        child.Wait(std::chrono::seconds(10));
+    }
+    EXPECT_EQ(RunProgram("veltrane-sync", {document}).exitCode, 0);
+    EXPECT_TRUE(Holds(Local(), m_master));
+    EXPECT_TRUE(Holds(Host(), m_master));
+}
 
 // The host stops taking data mid-file for longer than anyone waits: a second signal ends the
 // run at once instead of waiting out the time-out.

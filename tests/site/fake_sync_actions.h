@@ -36,6 +36,7 @@ class FakeSyncActions : public SyncActions {
     bool ChangeLocalDir(const std::string& name) override;
     bool ChangeHostDir(const std::string& name, bool force) override;
     bool EnterHostDir(const std::string& name) override { return ChangeHostDir(name, false); }
+    bool HostCopyCutShort(const std::string&) const override { return false; }
     bool ListLocal(CFileEntryList& list) override;
     bool ListHost(CFileEntryList& list) override;
 
