@@ -78,11 +78,12 @@ void RunLock::Release() {
     m_cutUploads.clear();
 }
 
-void RunLock::NoteDirectUpload(const std::string& hostPath) {
+bool RunLock::NoteDirectUpload(const std::string& hostPath) {
     std::lock_guard lock(m_writing);
     const std::string note = kDirectNote + hostPath + "\n";
-    if (m_fd >= 0 && ::lseek(m_fd, 0, SEEK_END) >= 0 && ::write(m_fd, note.data(), note.size()) > 0)
-        ::fdatasync(m_fd);
+    // Kept by the system past a killed process: no wait for the disk on each file.
+    return m_fd >= 0 && ::lseek(m_fd, 0, SEEK_END) >= 0 &&
+           ::write(m_fd, note.data(), note.size()) == ssize_t(note.size());
 }
 
 bool RunLock::WasCutShort(const std::string& hostPath) const {

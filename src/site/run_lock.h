@@ -35,8 +35,9 @@ class RunLock {
 
     // Notes, for a run that follows a killed one, that the host file `hostPath` is about to be
     // written in place (the host renames nothing): cut short, it would look newer than the
-    // local file it was a part of. Any thread may call it.
-    void NoteDirectUpload(const std::string& hostPath);
+    // local file it was a part of. Any thread may call it; false when the note could not be
+    // written.
+    bool NoteDirectUpload(const std::string& hostPath);
     // What the run before this one noted so and did not end cleanly after, less what this run
     // has put right (Mended): the rest outlives a clean end of this run too.
     bool WasCutShort(const std::string& hostPath) const;
