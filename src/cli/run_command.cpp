@@ -62,9 +62,14 @@ int RunTransferCommand(const ParsedOptions& parsed, TerminalStreams& streams) {
     const StopSignals signals(streams.inputIsTerminal);
     int worst = kExitDone;
     for (const std::string& document : options.documents) {
+        // The sites a signal kept from starting were stopped.
+        if (signals.Received())
+            return kExitStopped;
         worst = std::max<int>(worst, RunChain(document, options, streams));
-        if (worst == kExitStopped || signals.Received())
+        if (worst == kExitStopped)
             break;
     }
-    return signals.Received() ? kExitStopped : worst;
+    // A signal that came once the last run had done all its work stopped nothing: the status
+    // is the one its summary gave.
+    return signals.Received() && worst != kExitDone ? kExitStopped : worst;
 }

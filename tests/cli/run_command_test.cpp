@@ -10,11 +10,13 @@
 #include "support/tls_ftp_server.h"
 
 #include <arpa/inet.h>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sstream>
+#include <string_view>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -151,6 +153,44 @@ TEST_F(RunCommandTest, ExitStatusTellsTheCause) {
         EXPECT_NE(m_err.str().find(c.err), std::string::npos) << m_err.str();
     }
     EXPECT_EQ(HostFile("/a.htm"), "a");
+}
+
+// Raises SIGTERM as the first site's summary line is written: the signal comes just after that
+// site's run ended, before the command returns.
+class SignalAtSummary : public std::stringbuf {
+  protected:
+    std::streamsize xsputn(const char* text, std::streamsize count) override {
+        if (!m_raised &&
+            std::string_view(text, std::size_t(count)).find(" up, ") != std::string_view::npos) {
+            m_raised = true;
+            std::raise(SIGTERM);
+        }
+        return std::stringbuf::xsputn(text, count);
+    }
+
+  private:
+    bool m_raised = false;
+};
+
+TEST_F(RunCommandTest, ASignalAfterARunEndedStopsOnlyTheSitesLeft) {
+    fs::create_directories(m_server.Root() + "/a");
+    fs::create_directories(m_server.Root() + "/b");
+    const std::string first = Document("one", "/a");
+    const std::string second = Document("two", "/b");
+    WriteFile(m_work / "one/a.htm", "a");
+    WriteFile(m_work / "two/b.htm", "b");
+    const auto run = [&](const std::vector<std::string>& documents) {
+        SignalAtSummary signalling;
+        std::ostream out(&signalling);
+        TerminalStreams streams{m_in, out, m_err, false, false};
+        return RunSyncProgram(documents, streams);
+    };
+    // The summary said the run was done, and so does the status.
+    EXPECT_EQ(run({first}), 0) << m_err.str();
+    EXPECT_EQ(HostFile("/a/a.htm"), "a");
+    // The second site never started: the run as a whole was stopped.
+    EXPECT_EQ(run({first, second}), 4) << m_err.str();
+    EXPECT_FALSE(fs::exists(m_server.Root() + "/b/b.htm"));
 }
 
 TEST_F(RunCommandTest, QuestionWithoutATerminalEndsTheRunUnlessYes) {
