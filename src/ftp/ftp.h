@@ -22,6 +22,7 @@ struct FtpConnectionSettings;
 struct PeerIdentity;
 class Prompter;
 class SessionOutput;
+struct stat;
 enum class LineResult;
 
 // The FTP session of a site: its connection settings and, once logged on, the one control
@@ -238,17 +239,21 @@ class CFtp {
                         std::int64_t* hostSize = nullptr);
     // An upload of `localPath` to `hostPath`, the person's stop and the size checked; what a
     // failed one left on the host is deleted (for a `direct` one only once the server began it).
+    // `before`: the local file as it was when the upload began; one saved meanwhile fails.
     FtpResult UploadChecked(const std::string& hostPath, const std::string& localPath,
-                            const std::string& name, std::int64_t localSize, bool direct);
+                            const std::string& name, const struct stat& before, bool direct);
     // UploadChecked in place, noted first.
     FtpResult UploadDirect(const std::string& hostPath, const std::string& localPath,
-                           const std::string& name, std::int64_t localSize);
+                           const std::string& name, const struct stat& before);
+    FtpResult ChangedWhileSent(const std::string& name);
     // `told`: the size the host gave right after the upload, or -1 to ask for it.
     FtpResult SizeMatches(const std::string& hostPath, const std::string& name,
                           std::int64_t localSize, std::int64_t told);
     FtpResult ListedSize(const std::string& hostPath, std::int64_t& size);
 
-    FtpResult CopyToHostChecked(const std::string& hostPath, const std::string& localPath);
+    // `st` gets the local file as it was when the upload began.
+    FtpResult CopyToHostChecked(const std::string& hostPath, const std::string& localPath,
+                                struct stat& st);
     void KeepModificationTime(const std::string& hostPath, std::int64_t utc);
 
     SiteConnection m_connection;

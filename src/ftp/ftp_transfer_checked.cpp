@@ -28,13 +28,31 @@ std::string Sibling(const std::string& hostPath, const std::string& name, char s
     return cut == std::string::npos ? name : hostPath.substr(0, cut + 1) + name;
 }
 
+// Whether the file at `path` is still the one `before` was taken of, unwritten: an upload that
+// read it across a save may hold part of each version.
+bool StillTheVersion(const std::string& path, const struct stat& before) {
+    struct stat now {};
+    return ::stat(path.c_str(), &now) == 0 && now.st_dev == before.st_dev &&
+           now.st_ino == before.st_ino && now.st_size == before.st_size &&
+           now.st_mtim.tv_sec == before.st_mtim.tv_sec &&
+           now.st_mtim.tv_nsec == before.st_mtim.tv_nsec;
+}
+
 } // namespace
 
+FtpResult CFtp::ChangedWhileSent(const std::string& name) {
+    const std::string text =
+        name + " は送信中に変更されたので、ﾎｽﾄに置きません。次の転送で送ります。";
+    Log("ERR>", text);
+    return {FtpCause::Incomplete, 0, text};
+}
+
 FtpResult CFtp::CopyToHost(const std::string& hostPath, const std::string& localPath) {
-    FtpResult result = CopyToHostChecked(hostPath, localPath);
-    struct stat st;
-    if (result && m_bKeepsTimes && ::stat(localPath.c_str(), &st) == 0)
-        KeepModificationTime(hostPath, st.st_mtime);
+    struct stat sent {};
+    FtpResult result = CopyToHostChecked(hostPath, localPath, sent);
+    // The time of the version that went, not of one saved since: that one is still to go.
+    if (result && m_bKeepsTimes)
+        KeepModificationTime(hostPath, sent.st_mtime);
     return result;
 }
 
@@ -50,11 +68,11 @@ void CFtp::KeepModificationTime(const std::string& hostPath, std::int64_t utc) {
         Log("ERR>", hostPath, " の更新時刻を設定できません。");
 }
 
-FtpResult CFtp::CopyToHostChecked(const std::string& hostPath, const std::string& localPath) {
+FtpResult CFtp::CopyToHostChecked(const std::string& hostPath, const std::string& localPath,
+                                  struct stat& st) {
     if (!IsLoggedOn())
         return {FtpCause::NotLoggedOn};
     Log(localPath, " をﾎｽﾄへｺﾋﾟｰ");
-    struct stat st;
     errno = 0;
     if (::stat(localPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
         const FtpResult failure = FileFailure(localPath, errno ? errno : EISDIR);
@@ -62,11 +80,10 @@ FtpResult CFtp::CopyToHostChecked(const std::string& hostPath, const std::string
         return failure;
     }
     const std::string name = LeafOf(localPath, '/');
-    const std::int64_t localSize = st.st_size;
     if (m_bRenamesRefused)
-        return UploadDirect(hostPath, localPath, name, localSize);
+        return UploadDirect(hostPath, localPath, name, st);
     const std::string temp = Sibling(hostPath, TransferTempName(), m_chSeparator);
-    if (FtpResult sent = UploadChecked(temp, localPath, name, localSize, false); !sent)
+    if (FtpResult sent = UploadChecked(temp, localPath, name, st, false); !sent)
         return sent;
     FtpResult done = CFtp::RenameFile(temp, hostPath);
     // Some servers will not rename over a file; the upload is whole, so the old one may go.
@@ -77,18 +94,19 @@ FtpResult CFtp::CopyToHostChecked(const std::string& hostPath, const std::string
     Log("ﾎｽﾄがﾘﾈｰﾑを受け付けないので、直接ｱｯﾌﾟﾛｰﾄﾞします。");
     m_bRenamesRefused = true;
     CFtp::DeleteFile(temp);
-    return UploadDirect(hostPath, localPath, name, localSize);
+    return UploadDirect(hostPath, localPath, name, st);
 }
 
 FtpResult CFtp::UploadDirect(const std::string& hostPath, const std::string& localPath,
-                             const std::string& name, std::int64_t localSize) {
+                             const std::string& name, const struct stat& before) {
     if (m_noteDirectUpload)
         m_noteDirectUpload(hostPath);
-    return UploadChecked(hostPath, localPath, name, localSize, true);
+    return UploadChecked(hostPath, localPath, name, before, true);
 }
 
 FtpResult CFtp::UploadChecked(const std::string& hostPath, const std::string& localPath,
-                              const std::string& name, std::int64_t localSize, bool direct) {
+                              const std::string& name, const struct stat& before, bool direct) {
+    const std::int64_t localSize = before.st_size;
     errno = 0;
     std::ifstream file(localPath, std::ios::binary);
     if (!file) {
@@ -103,6 +121,8 @@ FtpResult CFtp::UploadChecked(const std::string& hostPath, const std::string& lo
     m_bSizeUntold = m_bSizeUntold || (sent && binary && told < 0);
     if (m_bTransferCut)
         sent = {FtpCause::Stopped, 0, name + " の転送を中断しました。"};
+    else if (sent && !StillTheVersion(localPath, before))
+        sent = ChangedWhileSent(name);
     else if (sent && binary)
         sent = SizeMatches(hostPath, name, localSize, told);
     if (sent)

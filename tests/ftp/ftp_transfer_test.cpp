@@ -3,7 +3,9 @@
 #include "support/ftp_server.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <random>
 #include <sstream>
@@ -183,6 +185,57 @@ TEST_F(FtpTransfer, AnUploadsSizeIsAskedOnceWhereTheHostDoesNotTellIt) {
         EXPECT_EQ(ReadFile(host.Root() + "/b.bin"), ReadFile(local / "a.bin"));
         EXPECT_EQ(host.CountCommands("SIZE"), told ? 2 : 1);
         EXPECT_EQ(host.CountCommands("MLST"), told ? 0 : 2);
+    }
+}
+
+// Saves the file at `path` again, in place and at its size, once its upload has read a block:
+// what went after that is of the new version.
+class SavingDuringUpload : public RecordingOutput {
+  public:
+    void SetProgress(int percent) override {
+        RecordingOutput::SetProgress(percent);
+        if (percent == 0 || percent == 100 || path.empty())
+            return;
+        std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+        file << bytes;
+        path.clear();
+    }
+
+    std::string path, bytes;
+};
+
+// A file saved while it goes up never reaches the host as a mix of two versions, whether the
+// host takes renames (a temporary name) or not (the file's own name); the next upload sends it.
+TEST_F(FtpTransfer, AFileSavedDuringItsUploadIsNotLeftOnTheHost) {
+    for (const bool renames : {true, false}) {
+        SCOPED_TRACE(renames ? "temporary name" : "direct");
+        FtpTestServer host(renames ? FtpTestServer::Options()
+                                   : FtpTestServer::Options().Fault("refuse:rename"));
+        ASSERT_TRUE(host.Started()) << host.Error();
+        CFtp session;
+        host.Configure(session);
+        SavingDuringUpload saving;
+        session.SetOutput(&saving);
+        ASSERT_TRUE(session.Logon());
+        // A first upload finds out whether the host renames.
+        WriteFile(local / "small.bin", "small");
+        ASSERT_TRUE(session.CopyToHost("/small.bin", local / "small.bin"));
+
+        const std::string path = local / "page.bin";
+        WriteFile(path, RandomBytes(4 * kTransferBlock));
+        // Saved long ago: the save during the upload moves its time for sure.
+        std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) -
+                                                   std::chrono::hours(1));
+        saving.path = path;
+        saving.bytes = std::string(4 * kTransferBlock, 'n');
+        EXPECT_FALSE(session.CopyToHost("/page.bin", path));
+        EXPECT_TRUE(saving.path.empty()); // the save came in the middle
+        EXPECT_TRUE(saving.HasLine("ERR>page.bin は送信中に変更されたので、ﾎｽﾄに置きません。"
+                                   "次の転送で送ります。"));
+        EXPECT_EQ(HostNames(host), (std::vector<std::string>{"small.bin"}));
+
+        ASSERT_TRUE(session.CopyToHost("/page.bin", path));
+        EXPECT_EQ(ReadFile(host.Root() + "/page.bin"), saving.bytes);
     }
 }
 
