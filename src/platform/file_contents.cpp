@@ -45,8 +45,14 @@ bool ReadTextFile(const std::string& path, std::string& text) {
     return true;
 }
 
+std::string ReplacementTempPattern(const std::string& target) {
+    const std::size_t cut = target.find_last_of('/');
+    const std::size_t leaf = cut == std::string::npos ? 0 : cut + 1;
+    return target.substr(0, leaf) + "." + target.substr(leaf) + ".XXXXXX";
+}
+
 bool ReplaceFile(const std::string& target, const std::string& bytes, unsigned newFileMode) {
-    std::string temp = target + ".XXXXXX";
+    std::string temp = ReplacementTempPattern(target);
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return false;

@@ -13,3 +13,7 @@ bool ReadTextFile(const std::string& path, std::string& text);
 // over it. The new file keeps the permissions of the one it replaces; a file made anew gets
 // `newFileMode`. False with errno set on failure, leaving the old file as it was.
 bool ReplaceFile(const std::string& target, const std::string& bytes, unsigned newFileMode);
+// The mkostemp pattern of that temporary file: a hidden name in the target's folder, so that one
+// a killed process left behind (a site's cache file, a page a tool rewrote) is never taken for a
+// file of the site and uploaded.
+std::string ReplacementTempPattern(const std::string& target);
