@@ -41,8 +41,7 @@ bool StillTheVersion(const std::string& path, const struct stat& before) {
 } // namespace
 
 FtpResult CFtp::ChangedWhileSent(const std::string& name) {
-    const std::string text =
-        name + " は送信中に変更されたので、ﾎｽﾄに置きません。次の転送で送ります。";
+    const std::string text = name + " は送信中に変更されたので、ﾎｽﾄに置きません。";
     Log("ERR>", text);
     return {FtpCause::Incomplete, 0, text};
 }

@@ -230,8 +230,7 @@ TEST_F(FtpTransfer, AFileSavedDuringItsUploadIsNotLeftOnTheHost) {
         saving.bytes = std::string(4 * kTransferBlock, 'n');
         EXPECT_FALSE(session.CopyToHost("/page.bin", path));
         EXPECT_TRUE(saving.path.empty()); // the save came in the middle
-        EXPECT_TRUE(saving.HasLine("ERR>page.bin は送信中に変更されたので、ﾎｽﾄに置きません。"
-                                   "次の転送で送ります。"));
+        EXPECT_TRUE(saving.HasLine("ERR>page.bin は送信中に変更されたので、ﾎｽﾄに置きません。"));
         EXPECT_EQ(HostNames(host), (std::vector<std::string>{"small.bin"}));
 
         ASSERT_TRUE(session.CopyToHost("/page.bin", path));
