@@ -108,9 +108,17 @@ class SiteWatchTest : public SyncRunTest {
     }
     bool InStep() {
         return Eventually([&] {
-            return Tree(m_local.Path()) == Tree(Host("")) &&
+            return SameTrees(m_local.Path(), Host("")) &&
                    m_site.Watch() == CSyncFtpSite::WatchState::Waiting;
         });
+    }
+    // A pass still under way renames its temporary files under the walk: not in step yet.
+    static bool SameTrees(const std::string& one, const std::string& other) {
+        try {
+            return Tree(one) == Tree(other);
+        } catch (const fs::filesystem_error&) {
+            return false;
+        }
     }
     std::int32_t Stop() {
         m_site.StopRequest();
