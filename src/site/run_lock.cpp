@@ -1,5 +1,7 @@
 #include "site/run_lock.h"
 
+#include "platform/file_contents.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -18,18 +20,6 @@ bool StillNamed(int fd, const std::string& path) {
 }
 
 constexpr const char* kDirectNote = "direct ";
-
-std::string WholeFile(int fd) {
-    std::string text;
-    char block[4096];
-    for (off_t at = 0;;) {
-        const ssize_t got = ::pread(fd, block, sizeof block, at);
-        if (got <= 0)
-            return text;
-        text.append(block, std::size_t(got));
-        at += got;
-    }
-}
 
 } // namespace
 
@@ -51,7 +41,7 @@ RunLock::Result RunLock::Acquire(const std::string& path, bool create) {
         char first = 0;
         m_untrusted = ::pread(fd, &first, 1, 0) == 1;
         if (m_untrusted)
-            ReadNotes(fd);
+            ReadNotes(path);
         m_fd = fd;
         m_path = path;
         return Result::Held;
@@ -59,8 +49,9 @@ RunLock::Result RunLock::Acquire(const std::string& path, bool create) {
     return Result::Failed;
 }
 
-void RunLock::ReadNotes(int fd) {
-    const std::string text = WholeFile(fd);
+void RunLock::ReadNotes(const std::string& path) {
+    std::string text;
+    ReadWholeFile(path, text);
     const std::string prefix = kDirectNote;
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t end = std::min(text.find('\n', at), text.size());

@@ -44,7 +44,7 @@ class RunLock {
     void Mended(const std::string& hostPath);
 
   private:
-    void ReadNotes(int fd);
+    void ReadNotes(const std::string& path);
     // `head`, then the notes still open, as the whole file.
     void Rewrite(const std::string& head);
 

@@ -5,6 +5,7 @@
 #include "run_program.h"
 #include "site/site_document.h"
 #include "site/sync_ftp_site.h"
+#include "support/eventually.h"
 #include "support/ftp_server.h"
 #include "support/random_bytes.h"
 #include "support/temp_dir.h"
@@ -71,14 +72,15 @@ class StopSignalsTest : public ::testing::Test {
 
     // Waits until an upload's temporary file on the host holds at least `bytes`.
     bool UploadUnderWay(std::size_t bytes) const {
-        for (const auto end = Clock::now() + std::chrono::seconds(15); Clock::now() < end;) {
-            for (const auto& entry : fs::directory_iterator(m_server.Root() + "/www"))
-                if (IsTransferTempName(entry.path().filename().string()) &&
-                    entry.file_size() >= bytes)
-                    return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
+        return Eventually(
+            [&] {
+                for (const auto& entry : fs::directory_iterator(m_server.Root() + "/www"))
+                    if (IsTransferTempName(entry.path().filename().string()) &&
+                        entry.file_size() >= bytes)
+                        return true;
+                return false;
+            },
+            std::chrono::seconds(15));
     }
 
     // Compared by size first: a mismatch of megabytes is not printed byte by byte.
@@ -181,16 +183,13 @@ class KilledDirectUpload : public StopSignalsTest {
               FtpTestServer::Options().Fault("throttle:STOR:8000000").Fault("refuse:rename")) {}
 
     bool DirectUploadUnderWay() const {
-        for (const auto end = Clock::now() + std::chrono::seconds(20); Clock::now() < end;) {
+        return Eventually([&] {
             const std::vector<std::string> sent = m_server.Commands();
             std::error_code gone; // between the refused rename and the direct upload
             const std::uintmax_t held = fs::file_size(Host(), gone);
-            if (std::count(sent.begin(), sent.end(), "STOR /www/big.bin") > 0 && !gone &&
-                held > 100000 && held < kBig - 1000)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
+            return std::count(sent.begin(), sent.end(), "STOR /www/big.bin") > 0 && !gone &&
+                   held > 100000 && held < kBig - 1000;
+        });
     }
 };
 

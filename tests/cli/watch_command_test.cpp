@@ -6,6 +6,7 @@
 #include "run_program.h"
 #include "site/site_document.h"
 #include "site/sync_ftp_site.h"
+#include "support/eventually.h"
 #include "support/ftp_server.h"
 #include "support/temp_dir.h"
 
@@ -18,18 +19,8 @@
 #include <thread>
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 namespace {
-
-bool Eventually(const std::function<bool()>& condition, std::chrono::seconds limit) {
-    for (const auto end = Clock::now() + limit; Clock::now() < end;) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return condition();
-}
 
 // veltrane-sync --watch in the background.
 class WatchChild : public ChildProgram {

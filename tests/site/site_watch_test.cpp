@@ -3,11 +3,11 @@
 #include "site/folder_scope.h"
 #include "site/folder_watch.h"
 #include "site/sync_run_fixture.h"
+#include "support/eventually.h"
 
 #include <map>
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -22,15 +22,6 @@ std::map<std::string, std::string> Tree(const std::string& root) {
         tree[relative] = entry.is_directory() ? "/" : ReadFile(entry.path().string());
     }
     return tree;
-}
-
-bool Eventually(const std::function<bool()>& condition) {
-    for (const auto end = Clock::now() + std::chrono::seconds(20); Clock::now() < end;) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return condition();
 }
 
 TEST(FolderScope, LeadsToCoveredFoldersOnly) {
