@@ -4,8 +4,9 @@
 #include <vector>
 
 // The files and folders setup made, kept in the installation folder, so that uninstal removes
-// exactly those and asks before it touches anything else. One line an entry: "F path" or
-// "D path" (folders setup created, in the order it created them).
+// exactly those and asks before it touches anything else. One line an entry: "F digest path"
+// (a file with the SHA-256 of what setup wrote to it) or "D path" (folders setup created, in
+// the order it created them).
 class InstallManifest {
   public:
     static std::string PathIn(const std::string& installFolder);
@@ -14,15 +15,24 @@ class InstallManifest {
     bool Load(const std::string& path);
     bool Save(const std::string& path) const;
 
-    void AddFile(const std::string& path);
+    // Records that setup writes `bytes` to `path`.
+    void AddFile(const std::string& path, const std::string& bytes);
     void AddFolder(const std::string& path);
-    bool HasFile(const std::string& path) const;
+    // Whether `path` still holds what setup wrote there. A file changed since, or one the
+    // manifest names without a digest, is the user's.
+    bool StillAsWritten(const std::string& path) const;
 
-    const std::vector<std::string>& Files() const { return m_files; }
+    std::vector<std::string> Files() const;
     const std::vector<std::string>& Folders() const { return m_folders; }
 
   private:
-    std::vector<std::string> m_files;
+    struct File {
+        std::string path;
+        std::string digest;
+    };
+    const File* Find(const std::string& path) const;
+
+    std::vector<File> m_files;
     std::vector<std::string> m_folders;
 };
 

@@ -115,7 +115,7 @@ bool InstallSteps::CopyGroup(const std::string& folderName, const std::string& g
 // Written in place, replacing what is there, as a reinstallation must replace a program that
 // may be running; the manifest learns the file before its first byte is written.
 bool InstallSteps::WriteFile(const std::string& path, const std::string& bytes, bool executable) {
-    m_manifest.AddFile(path);
+    m_manifest.AddFile(path, bytes);
     unlink(path.c_str());
     const int fd =
         open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, executable ? 0755 : 0644);

@@ -31,6 +31,45 @@ bool Contains(const std::vector<std::string>& list, const std::string& item) {
     return std::find(list.begin(), list.end(), item) != list.end();
 }
 
+// An absolute path without empty, "." or ".." components: one that says where it leads.
+bool IsPlainPath(const std::string& path) {
+    if (path.size() < 2 || path[0] != '/' || path.back() == '/')
+        return false;
+    for (std::size_t start = 1; start < path.size();) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        const std::string part = path.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..")
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+std::string FolderOf(const std::string& path) {
+    return path.substr(0, path.rfind('/'));
+}
+
+bool IsBelow(const std::string& path, const std::string& folder) {
+    return path.size() > folder.size() + 1 && path.compare(0, folder.size(), folder) == 0 &&
+           path[folder.size()] == '/';
+}
+
+std::string WithoutTrailingSlash(std::string path) {
+    while (!path.empty() && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+// Whether the folder of `path` lies below `root` with no symbolic link in between, so that
+// removing `path` removes a file in that very folder.
+bool ReachedWithoutLinks(const std::string& path, const std::string& root) {
+    std::error_code rootError, folderError;
+    const std::string realRoot = WithoutTrailingSlash(fs::canonical(root, rootError).string());
+    const std::string realFolder = fs::canonical(FolderOf(path), folderError).string();
+    const std::string below = FolderOf(path).substr(WithoutTrailingSlash(root).size());
+    return !rootError && !folderError && realFolder == realRoot + below;
+}
+
 } // namespace
 
 Uninstaller::Uninstaller(SettingsStore& store, SetupQuestions& questions)
@@ -47,7 +86,9 @@ bool Uninstaller::Uninstall() {
     InstallManifest manifest;
     const std::string manifestPath = InstallManifest::PathIn(record.folder);
     manifest.Load(manifestPath);
-    m_files = manifest.Files();
+    for (const std::string& file : manifest.Files())
+        if (IsWhereSetupWrites(file, record.folder) && manifest.StillAsWritten(file))
+            m_files.push_back(file);
     m_folders = manifest.Folders();
 
     const std::vector<std::string> others = OtherEntries(record.folder);
@@ -74,10 +115,38 @@ bool Uninstaller::Uninstall() {
     return true;
 }
 
+// A manifest names what setup wrote, but it is a file anyone may edit or damage: a file is
+// removed only where setup writes files, and only while it holds what setup wrote.
+bool Uninstaller::IsWhereSetupWrites(const std::string& path,
+                                     const std::string& installFolder) const {
+    if (!IsPlainPath(path))
+        return false;
+    for (const char* name : kFolderOrder)
+        if (IsBelow(path, JoinPath(installFolder, name)))
+            return ReachedWithoutLinks(path, installFolder);
+    const MenuFiles menu = MenuFilesFor(m_group, {});
+    const std::string data = XdgDataHome();
+    const std::pair<std::string, std::string> desktopFolders[] = {
+        {data, menu.entriesFolder},
+        {data, FolderOf(menu.directoryFile)},
+        {XdgConfigHome(), FolderOf(menu.menuFile)},
+        {data, JoinPath(data, "icons/hicolor/scalable/apps")},
+        {data, JoinPath(data, "icons/hicolor/scalable/mimetypes")},
+        {data, JoinPath(data, "mime/packages")},
+    };
+    for (const auto& [root, folder] : desktopFolders)
+        if (FolderOf(path) == folder && IsBelow(path, root))
+            return ReachedWithoutLinks(path, root);
+    return false;
+}
+
+// Through a folder that is a link, the entries would be another folder's.
 std::vector<std::string> Uninstaller::OtherEntries(const std::string& installFolder) const {
     std::vector<std::string> others;
     for (const char* name : kFolderOrder) {
         std::error_code error;
+        if (fs::is_symlink(JoinPath(installFolder, name), error))
+            continue;
         for (const auto& entry : fs::directory_iterator(JoinPath(installFolder, name), error))
             if (!Contains(m_files, entry.path().string()))
                 others.push_back(entry.path().string());

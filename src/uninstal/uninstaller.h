@@ -8,7 +8,7 @@ class SetupQuestions;
 
 // Removes what setup made: the files and folders its manifest names, the program group, the
 // file type, and the program's settings. Files setup did not write (a user's own site
-// documents, the logs) are removed only when the user says so.
+// documents, the logs), or changed since, are removed only when the user says so.
 class Uninstaller {
   public:
     Uninstaller(SettingsStore& store, SetupQuestions& questions);
@@ -16,6 +16,7 @@ class Uninstaller {
     bool Uninstall();
 
   private:
+    bool IsWhereSetupWrites(const std::string& path, const std::string& installFolder) const;
     std::vector<std::string> OtherEntries(const std::string& installFolder) const;
     void RemoveFile(const std::string& path);
     void RemoveFolders(const std::string& installFolder);
