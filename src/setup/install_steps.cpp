@@ -103,6 +103,10 @@ bool InstallSteps::CopyGroup(const std::string& folderName, const std::string& g
         const std::string name = group == "MYSITE" ? MySiteFileName(file.name) : file.name;
         m_progress.AddLine(name);
         const std::string path = JoinPath(folder, name);
+        if (KeepsUsersFile(group, path)) {
+            m_progress.AddLine(Format("%s は変更されているので残します", name));
+            continue;
+        }
         if (!WriteFile(path, file.bytes, file.executable)) {
             m_questions.Show(Format("ﾌｧｲﾙ %s にｺﾋﾟｰできませんでした。", path), kCopyErrorCaption,
                              SetupQuestions::Icon::Error);
@@ -110,6 +114,13 @@ bool InstallSteps::CopyGroup(const std::string& folderName, const std::string& g
         }
     }
     return m_manifest.Save(InstallManifest::PathIn(m_choice.folder)) || CopyFailed();
+}
+
+// The folders beside Program hold the user's data: a file there that is not what setup wrote
+// (a sample site the user filled in, an edited access file) stays over a reinstallation.
+bool InstallSteps::KeepsUsersFile(const std::string& group, const std::string& path) const {
+    return group != "PROGRAMS" && group != "GUIDE" && access(path.c_str(), F_OK) == 0 &&
+           !m_manifest.StillAsWritten(path);
 }
 
 // Written in place, replacing what is there, as a reinstallation must replace a program that

@@ -42,6 +42,7 @@ class InstallSteps {
 
   private:
     bool CopyGroup(const std::string& folderName, const std::string& group);
+    bool KeepsUsersFile(const std::string& group, const std::string& path) const;
     bool WriteFile(const std::string& path, const std::string& bytes, bool executable);
     bool MakeFolder(const std::string& path);
     void RegisterGroup();

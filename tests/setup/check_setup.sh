@@ -43,11 +43,14 @@ settings=$XDG_CONFIG_HOME/Brackenby/Veltrane.conf
 grep -q '^InstallPath=' "$settings" || fail "no InstallPath"
 grep -q 'UninstallString=' "$settings" || fail "no uninstall entry"
 
-# Over an installation: payload files are replaced, the user's own files stay.
+# Over an installation: payload files are replaced, the user's own files stay, and so does a
+# sample site the user filled in.
 echo mine >"$folder/MySite/mine.vlt"
 echo changed >"$folder/Program/FtpServ.txt"
+echo filled >>"$folder/MySite/サンプル.vlt"
 "$setup" --unattended >/dev/null 2>&1 || fail "setup over an installation"
 [ "$(cat "$folder/MySite/mine.vlt")" = mine ] || fail "the user's site document was lost"
+grep -q filled "$folder/MySite/サンプル.vlt" || fail "the filled-in sample site was replaced"
 ! grep -q changed "$folder/Program/FtpServ.txt" || fail "a payload file was not replaced"
 
 # Unattended, the user's own file is kept (and named); everything setup wrote goes.
@@ -55,7 +58,8 @@ echo changed >"$folder/Program/FtpServ.txt"
     { cat "$work/uninstal.log" >&2; fail "uninstal --unattended"; }
 grep -qF "mine.vlt" "$work/uninstal.log" || fail "the kept file is not named"
 [ -f "$folder/MySite/mine.vlt" ] || fail "uninstal removed a file setup did not write"
-rm "$folder/MySite/mine.vlt"
+[ -f "$folder/MySite/サンプル.vlt" ] || fail "uninstal removed a file the user changed"
+rm "$folder/MySite/mine.vlt" "$folder/MySite/サンプル.vlt"
 rmdir "$folder/MySite" "$folder" "$HOME/My \"Apps\""
 snapshot >"$work/after"
 diff "$work/before" "$work/after" || fail "uninstal left something behind"
