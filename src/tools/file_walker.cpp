@@ -5,6 +5,7 @@
 #include "site/exclusion_file.h"
 #include "tools/wildcard.h"
 
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -20,6 +21,16 @@ bool IsHalfWidthKatakanaUtf8(const std::string& name, std::size_t i) {
 
 std::string WithSlash(const std::string& folder) {
     return folder.ends_with('/') ? folder : folder + "/";
+}
+
+// A link is followed as the mirror follows it: only to a file inside the site. A link to a
+// folder could lead round in a loop or out of the site, and a page outside the site is none of
+// the tools' to read or rewrite.
+bool LeadsOutOfTheSite(const std::string& path, const CFileEntry& target,
+                       const std::string& realRoot) {
+    std::error_code error;
+    const std::string real = std::filesystem::canonical(path, error).string();
+    return target.IsDirectory() || error || !real.starts_with(realRoot);
 }
 
 } // namespace
@@ -40,6 +51,12 @@ bool IsDoubleByteName(const std::string& name) {
 
 std::string JoinLocal(const std::string& folder, const std::string& name) {
     return WithSlash(folder) + name;
+}
+
+std::string RealFolder(const std::string& folder) {
+    std::error_code error;
+    const std::string real = std::filesystem::canonical(folder, error).string();
+    return WithSlash(error ? folder : real);
 }
 
 CFileWalker::CFileWalker(std::string matchList, std::string exceptList)
@@ -77,36 +94,46 @@ std::vector<std::string> CFileWalker::UnreadableFiles() const {
 }
 
 bool CFileWalker::Walk(const std::string& folder) {
-    return Visit(WithSlash(folder), [this](const std::string& in, const std::string& name) {
-        const std::string path = in + name;
-        m_strCurrentFolder = in;
-        if (m_output)
-            m_output->ShowFile(path);
-        if (!ProcessFile(path)) {
-            std::lock_guard lock(m_unreadableLock);
-            m_unreadable.push_back(path);
-        }
-    });
+    const std::string realRoot = RealFolder(folder);
+    return Visit(WithSlash(folder), realRoot,
+                 [this](const std::string& in, const std::string& name) {
+                     const std::string path = in + name;
+                     m_strCurrentFolder = in;
+                     if (m_output)
+                         m_output->ShowFile(path);
+                     if (!ProcessFile(path)) {
+                         std::lock_guard lock(m_unreadableLock);
+                         m_unreadable.push_back(path);
+                     }
+                 });
 }
 
 int CFileWalker::CountFiles(const std::string& folder) {
     int count = 0;
     if (folder.empty())
         return count;
-    Visit(WithSlash(folder), [this, &count](const std::string& in, const std::string& name) {
-        if (CountFilter(in, name))
-            ++count;
-    });
+    Visit(WithSlash(folder), RealFolder(folder),
+          [this, &count](const std::string& in, const std::string& name) {
+              if (CountFilter(in, name))
+                  ++count;
+          });
     return count;
 }
 
-bool CFileWalker::Visit(const std::string& folder, const FileVisitor& visit) {
+bool CFileWalker::Visit(const std::string& folder, const std::string& realRoot,
+                        const FileVisitor& visit) {
     CFileEntryList list;
-    list.FillFromLocal(folder + "*.*");
-    list.RemoveDots();
+    const LocalListing how{.dots = false,
+                           .link = [&realRoot](const std::string& path, CFileEntry& entry) {
+                               entry.m_nMark = LeadsOutOfTheSite(path, entry, realRoot);
+                           }};
+    list.FillFromLocal(folder + "*.*", how);
+    for (int i = list.GetCount() - 1; i >= 0; --i)
+        if (list.GetMark(i))
+            list.RemoveAt(i);
     list.Sort();
     for (const std::string& sub : Subfolders(folder, list)) {
-        if (StopRequested() || !Visit(folder + sub + "/", visit))
+        if (StopRequested() || !Visit(folder + sub + "/", realRoot, visit))
             return false;
     }
     for (const std::string& name : MatchingFiles(list)) {

@@ -28,6 +28,7 @@ bool IsDoubleByteName(const std::string& name);
 // match the match list, pattern by pattern, each file once. The site's exclusion rules (its
 // excluded names and each folder's exclusion file) keep folders out of the walk; hidden folders
 // are never entered, and folders with double-byte names only when the site includes such names.
+// Symbolic links are taken only to files inside the root.
 class CFileWalker : public CThreadJob {
   public:
     CFileWalker(std::string matchList, std::string exceptList);
@@ -69,8 +70,8 @@ class CFileWalker : public CThreadJob {
 
   private:
     using FileVisitor = std::function<void(const std::string& folder, const std::string& name)>;
-    // False when stopped.
-    bool Visit(const std::string& folder, const FileVisitor& visit);
+    // False when stopped. `realRoot`: the walk's root as its links resolve, "/" at its end.
+    bool Visit(const std::string& folder, const std::string& realRoot, const FileVisitor& visit);
     // The folders of the listing to enter, and the files to read.
     std::vector<std::string> Subfolders(const std::string& folder, CFileEntryList list) const;
     std::vector<std::string> MatchingFiles(const CFileEntryList& list) const;
@@ -89,3 +90,6 @@ class CFileWalker : public CThreadJob {
 
 // Joins a folder and a name with one "/".
 std::string JoinLocal(const std::string& folder, const std::string& name);
+// The folder as its symbolic links resolve (as given when it cannot be resolved), "/" at its
+// end.
+std::string RealFolder(const std::string& folder);

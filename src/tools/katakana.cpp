@@ -4,6 +4,7 @@
 #include "platform/text_codec.h"
 #include "platform/text_utils.h"
 #include "tools/page_encoding.h"
+#include "tools/page_file.h"
 
 #include <sstream>
 #include <sys/stat.h>
@@ -214,12 +215,13 @@ bool ConvertKatakanaBytes(const std::string& bytes, const std::string& encoding,
 }
 
 ConvertResult ConvertKatakanaFile(const std::string& path) {
+    const std::string file = RewrittenFile(path);
     std::string bytes, converted;
-    if (!ReadWholeFile(path, bytes))
+    if (!ReadWholeFile(file, bytes))
         return ConvertResult::Unreadable;
     if (!ConvertKatakanaBytes(bytes, DetectPageEncoding(bytes), converted))
         return ConvertResult::Unchanged;
-    return ReplaceFile(path, converted, 0644) ? ConvertResult::Converted
+    return ReplaceFile(file, converted, 0644) ? ConvertResult::Converted
                                               : ConvertResult::WriteFailed;
 }
 

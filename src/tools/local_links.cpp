@@ -3,9 +3,11 @@
 #include "platform/file_contents.h"
 #include "platform/text_codec.h"
 #include "platform/text_utils.h"
+#include "tools/file_walker.h"
 #include "tools/html_document.h"
 #include "tools/link_target.h"
 #include "tools/page_encoding.h"
+#include "tools/page_file.h"
 
 #include <algorithm>
 #include <cctype>
@@ -175,14 +177,20 @@ std::string RelativeLink(const std::string& link, const std::string& pagePath,
     return relative + tail;
 }
 
-RewriteResult ConvertLocalLink(const std::string& path, const std::string& root,
+RewriteResult ConvertLocalLink(const std::string& page, const std::string& root,
                                const std::string& link) {
+    // Through a symbolic link the page it leads to is rewritten, for its own folder.
+    const std::string path = RewrittenFile(page);
+    const std::string realRoot = RealFolder(root);
+    if (!path.starts_with(realRoot))
+        return RewriteResult::NotConvertible;
+    const std::string seenAs = JoinLocal(root, path.substr(realRoot.size()));
     std::string bytes;
     if (!ReadWholeFile(path, bytes))
         return RewriteResult::NotFound;
     const std::string encoding = DetectPageEncoding(bytes);
     std::string reason;
-    const std::string relative = RelativeLink(link, path, root, encoding, reason);
+    const std::string relative = RelativeLink(link, seenAs, root, encoding, reason);
     if (relative.empty())
         return RewriteResult::NotConvertible;
     std::string written;

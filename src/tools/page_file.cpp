@@ -4,6 +4,8 @@
 #include "platform/text_utils.h"
 #include "tools/page_encoding.h"
 
+#include <filesystem>
+
 bool ReadPageFile(const std::string& path, PageFile& page) {
     std::string bytes;
     if (!ReadWholeFile(path, bytes))
@@ -19,4 +21,10 @@ bool ReadPageFile(const std::string& path, PageFile& page) {
 
 std::string SitePath(const std::string& root, const std::string& path) {
     return path.starts_with(root) ? path.substr(root.size()) : path;
+}
+
+std::string RewrittenFile(const std::string& path) {
+    std::error_code error;
+    const std::string real = std::filesystem::canonical(path, error).string();
+    return error ? path : real;
 }

@@ -15,3 +15,7 @@ bool ReadPageFile(const std::string& path, PageFile& page);
 
 // The path of `path` below `root` ("dir/page.htm"); `root` ends in "/".
 std::string SitePath(const std::string& root, const std::string& path);
+
+// The file a rewrite of the page `path` replaces: through a symbolic link, the file it leads
+// to, so that the link stays a link.
+std::string RewrittenFile(const std::string& path);

@@ -88,4 +88,30 @@ TEST(Katakana, TheSearchListsEachLineAndTheConversionIsSafe) {
     EXPECT_EQ(ConvertKatakanaFile(site / "none.txt"), ConvertResult::Unreadable);
 }
 
+// What the mirror leaves alone the tools leave alone too: a folder link, and a link to a file
+// outside the site. A link to a page of the site stays a link when that page is converted.
+TEST(Katakana, LinksLeadNeitherOutOfTheSiteNorAwayFromThePage) {
+    TempDir site, outside;
+    WriteFile(outside / "x.htm", "ｶﾅ\n");
+    WriteFile(site / "sub/index.htm", "ｶﾅ\n");
+    namespace fs = std::filesystem;
+    fs::create_directory_symlink(outside.Path(), site / "shared");
+    fs::create_directory_symlink(site / "sub", site / "again");
+    fs::create_symlink(outside / "x.htm", site / "linked.htm");
+    fs::create_symlink("sub/index.htm", site / "alias.htm");
+    CFindKatakana walker(CFindKatakana::Defaults());
+    std::vector<std::string> found;
+    walker.SetSink([&](const KatakanaLine& line) {
+        found.push_back(line.file.substr(site.Path().size() + 1));
+    });
+    walker.Start(site.Path());
+    walker.Wait();
+    EXPECT_EQ(found, (std::vector<std::string>{"sub/index.htm", "alias.htm"}));
+
+    EXPECT_EQ(ConvertKatakanaFile(site / "alias.htm"), ConvertResult::Converted);
+    EXPECT_TRUE(fs::is_symlink(site / "alias.htm"));
+    EXPECT_EQ(ReadFile(site / "sub/index.htm"), "カナ\n");
+    EXPECT_EQ(ReadFile(outside / "x.htm"), "ｶﾅ\n");
+}
+
 } // namespace

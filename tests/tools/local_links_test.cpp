@@ -86,6 +86,21 @@ TEST(LocalLinkSearch, ConversionChangesOnlyThatLinkByteForByte) {
               Encoded("<a href=\"写真.jpg\">写真</a>\n", "ISO-2022-JP-3"));
 }
 
+// A page reached through a link is rewritten where it lies, with links for its own folder, and
+// the link stays a link.
+TEST(LocalLinkSearch, ThroughALinkThePageItLeadsToIsRewritten) {
+    TempDir dir;
+    const std::string root = dir / "site/";
+    const std::string file = "file://" + root;
+    WriteFile(root + "sub/p.htm", "<a href=\"" + file + "img/a.gif\">a</a>\n");
+    std::filesystem::create_symlink("sub/p.htm", root + "alias.htm");
+    ASSERT_EQ(ConvertLocalLink(root + "alias.htm", root, file + "img/a.gif"), RewriteResult::Done);
+    EXPECT_TRUE(std::filesystem::is_symlink(root + "alias.htm"));
+    EXPECT_EQ(ReadFile(root + "sub/p.htm"), "<a href=\"../img/a.gif\">a</a>\n");
+    EXPECT_FALSE(std::filesystem::exists(root + "sub/p.htm.Veltrane.bak"));
+    EXPECT_FALSE(std::filesystem::exists(root + "alias.htm.Veltrane.bak"));
+}
+
 TEST(LocalLinkSearch, FailuresLeaveThePageAsItWas) {
     TempDir dir;
     const std::string root = dir / "site/";
