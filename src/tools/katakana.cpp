@@ -219,7 +219,10 @@ ConvertResult ConvertKatakanaFile(const std::string& path) {
     std::string bytes, converted;
     if (!ReadWholeFile(file, bytes))
         return ConvertResult::Unreadable;
-    if (!ConvertKatakanaBytes(bytes, DetectPageEncoding(bytes), converted))
+    const std::string encoding = DetectPageEncoding(bytes);
+    if (ContradictsDeclaredEncoding(bytes, encoding))
+        return ConvertResult::Unreadable;
+    if (!ConvertKatakanaBytes(bytes, encoding, converted))
         return ConvertResult::Unchanged;
     return ReplaceFile(file, converted, 0644) ? ConvertResult::Converted
                                               : ConvertResult::WriteFailed;

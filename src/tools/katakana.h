@@ -21,7 +21,8 @@ bool ConvertKatakanaBytes(const std::string& bytes, const std::string& encoding,
 
 enum class ConvertResult { Converted, Unchanged, Unreadable, WriteFailed };
 // Converts the file in place: the new content is written beside it and renamed over it, so a
-// failure leaves the file as it was.
+// failure leaves the file as it was. Unreadable also for a page that is not written in the
+// encoding it declares.
 ConvertResult ConvertKatakanaFile(const std::string& path);
 
 // One line that holds half-width katakana.

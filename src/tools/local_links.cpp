@@ -191,7 +191,7 @@ RewriteResult ConvertLocalLink(const std::string& page, const std::string& root,
     const std::string encoding = DetectPageEncoding(bytes);
     std::string reason;
     const std::string relative = RelativeLink(link, seenAs, root, encoding, reason);
-    if (relative.empty())
+    if (relative.empty() || ContradictsDeclaredEncoding(bytes, encoding))
         return RewriteResult::NotConvertible;
     std::string written;
     if (!EncodeForPage(relative, encoding, written))

@@ -4,6 +4,7 @@
 #include "platform/text_utils.h"
 #include "tools/html_document.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <iconv.h>
@@ -146,6 +147,12 @@ std::string DetectPageEncoding(std::string_view bytes) {
     if (!declared.empty() && (declared != "UTF-8" || IsValidUtf8(bytes)))
         return declared;
     return ContentEncoding(bytes);
+}
+
+bool ContradictsDeclaredEncoding(std::string_view bytes, const std::string& encoding) {
+    const bool beyondAscii =
+        std::any_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; });
+    return encoding != "UTF-8" && beyondAscii && IsValidUtf8(bytes);
 }
 
 std::string DecodePage(std::string_view bytes, const std::string& encoding) {

@@ -9,6 +9,12 @@
 // other byte forms an EUC-JP character, else code page 932).
 std::string DetectPageEncoding(std::string_view bytes);
 
+// Whether the page's bytes form UTF-8 characters beyond ASCII while `encoding` (what it declares)
+// is another one: a page saved again in UTF-8 with its old declaration. Read in the declared
+// encoding its characters would be taken apart, so no tool rewrites it; text of another
+// encoding is hardly ever valid UTF-8 by chance.
+bool ContradictsDeclaredEncoding(std::string_view bytes, const std::string& encoding);
+
 // The iconv name for a charset label of a page ("Shift_JIS", "x-euc-jp", ...); empty when
 // iconv knows no such encoding.
 std::string EncodingForLabel(std::string_view label);

@@ -88,6 +88,20 @@ TEST(Katakana, TheSearchListsEachLineAndTheConversionIsSafe) {
     EXPECT_EQ(ConvertKatakanaFile(site / "none.txt"), ConvertResult::Unreadable);
 }
 
+// A page saved in UTF-8 under an old Shift_JIS declaration: read as code page 932 its bytes
+// would look like half-width katakana, and converting them would ruin the text.
+TEST(Katakana, APageThatIsNotInItsDeclaredEncodingIsLeftAlone) {
+    TempDir site;
+    const std::string page = Page("日本語のﾃｽﾄ", "Shift_JIS");
+    WriteFile(site / "a.htm", page);
+    EXPECT_EQ(ConvertKatakanaFile(site / "a.htm"), ConvertResult::Unreadable);
+    EXPECT_EQ(ReadFile(site / "a.htm"), page);
+    // In its declared encoding it converts.
+    WriteFile(site / "a.htm", Encoded(page, "CP932"));
+    EXPECT_EQ(ConvertKatakanaFile(site / "a.htm"), ConvertResult::Converted);
+    EXPECT_EQ(ReadFile(site / "a.htm"), Encoded(Page("日本語のテスト", "Shift_JIS"), "CP932"));
+}
+
 // What the mirror leaves alone the tools leave alone too: a folder link, and a link to a file
 // outside the site. A link to a page of the site stays a link when that page is converted.
 TEST(Katakana, LinksLeadNeitherOutOfTheSiteNorAwayFromThePage) {

@@ -121,6 +121,16 @@ TEST(LocalLinkSearch, FailuresLeaveThePageAsItWas) {
     }
     EXPECT_EQ(ReadFile(path), page);
     EXPECT_EQ(ReadFile(path + ".Veltrane.bak"), page);
+    std::filesystem::remove(path + ".Veltrane.bak");
+
+    // Saved in UTF-8 under its old Shift_JIS declaration: the new link would go in as code page
+    // 932 among UTF-8 text.
+    const std::string mislabelled =
+        "<meta charset=\"Shift_JIS\"><a href=\"file://" + root + "写真.jpg\">写真</a>\n";
+    WriteFile(path, mislabelled);
+    EXPECT_EQ(ConvertLocalLink(path, root, "file://" + root + "写真.jpg"),
+              RewriteResult::NotConvertible);
+    EXPECT_EQ(ReadFile(path), mislabelled);
 }
 
 TEST(LocalLinkSearch, TheSearchGivesEachLinkWithItsRelativeForm) {
