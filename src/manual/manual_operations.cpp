@@ -150,6 +150,10 @@ bool ManualOperations::CopyItemsToHost(const std::string& localFolder,
                                        const std::string& hostDir) {
     m_session.m_bStop = 0;
     SetLocalRoot(localFolder);
+    // Asked afresh: the pane's listing may miss a file put there since.
+    CFileEntryList present;
+    if (!ChangeHostDir(hostDir, false) || !m_session.ListFromHost(std::string(), present))
+        return false;
     bool all = true;
     for (const CFileEntry& item : items) {
         if (Stopped())
@@ -157,15 +161,12 @@ bool ManualOperations::CopyItemsToHost(const std::string& localFolder,
         CFileEntry local;
         if (!local.FillFromLocal(LocalJoin(localFolder, item.m_strName)))
             continue;
-        CFileEntryList existing;
-        const bool exists = ChangeHostDir(hostDir, false) &&
-                            m_session.ListDir(item.m_strName, existing, false) &&
-                            existing.GetCount() == 1;
+        const int existing = present.FindNameExact(item.m_strName);
         const int kind = local.IsDirectory() ? CTransferConfirmation::CopyDirToHost
                                              : CTransferConfirmation::CopyFileToHost;
         const Prompter::Answer answer =
-            exists ? Confirm(kind, localFolder, &local, hostDir, &existing[0])
-                   : Prompter::AnswerYes;
+            existing >= 0 ? Confirm(kind, localFolder, &local, hostDir, &present[existing])
+                          : Prompter::AnswerYes;
         if (answer == Prompter::AnswerCancel)
             return false;
         if (answer != Prompter::AnswerYes)
@@ -243,7 +244,15 @@ bool ManualOperations::MakeHostDirIn(const std::string& hostDir, const std::stri
     return ChangeHostDir(hostDir, true) && MakeHostDir(name);
 }
 
+// The pane's listing may be older than the host's folder, and most hosts replace a file of the
+// new name without a word: the host is asked afresh.
 bool ManualOperations::RenameHostIn(const std::string& hostDir, const std::string& name,
                                     const std::string& newName) {
-    return ChangeHostDir(hostDir, true) && RenameHost(name, newName);
+    if (!ChangeHostDir(hostDir, true))
+        return false;
+    if (NameTaken(name, newName, true)) {
+        Log("ERR>" + name + " をﾘﾈｰﾑできません。" + newName + " がﾎｽﾄにあります。");
+        return false;
+    }
+    return RenameHost(name, newName);
 }

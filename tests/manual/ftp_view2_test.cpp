@@ -162,6 +162,23 @@ class FtpView2Test : public QObject {
                  (std::vector<std::string>{"made", "c.txt", "renamed.txt"}));
     }
 
+    // Renaming onto a name the host took after the pane was listed replaces nothing.
+    void aRenameOntoAFileTheListDoesNotShowYetIsRefused() {
+        ViewFixture fixture;
+        const std::string host = fixture.server.Root();
+        WriteFile(host + "/a.txt", "a");
+        fixture.context.site->Mirror().hostFolder = "/";
+        FtpView2& view = *fixture.view;
+        QVERIFY(fixture.Connect());
+        QVERIFY(fixture.Idle());
+        WriteFile(host + "/late.txt", "uploaded by someone else");
+        emit view.HostList()->RenameRequested("a.txt", "late.txt");
+        QVERIFY(fixture.Idle());
+        QCOMPARE(ReadFile(host + "/late.txt"), std::string("uploaded by someone else"));
+        QCOMPARE(ReadFile(host + "/a.txt"), std::string("a"));
+        QVERIFY(LogHas(view.Log(), "ERR>a.txt をﾘﾈｰﾑできません。"));
+    }
+
     void aFailingDeletionStopsTheCommandAndLeavesThePaneAsItIs() {
         ViewFixture fixture;
         const std::string host = fixture.server.Root();
@@ -267,6 +284,28 @@ class FtpView2Test : public QObject {
         QVERIFY(no.Seen());
         QCOMPARE(ReadFile(fixture.local / "page.html"), std::string("old"));
         QCOMPARE(ReadFile(fixture.local / "other.html"), std::string("other"));
+    }
+
+    // The host is asked afresh: a file put there since the pane was listed is confirmed too.
+    void replacingAHostFileTheListDoesNotShowYetIsConfirmed() {
+        ViewFixture fixture;
+        fixture.context.store.WriteInt("SyncProp/Confirm", "CopytoFile", 1);
+        fixture.context.store.Flush();
+        WriteFile(fixture.local / "page.html", "new");
+        fixture.context.site->Mirror().hostFolder = "/";
+        FtpView2& view = *fixture.view;
+        QVERIFY(fixture.Connect());
+        QVERIFY(fixture.Idle());
+        WriteFile(fixture.server.Root() + "/page.html", "uploaded by someone else");
+        view.SelectLocalFolder(fixture.local.Path());
+        view.LocalList()->SelectNames({"page.html"});
+        view.SetFocusSide(false, true);
+        NextDialog no([](QDialog* dialog) { FindButton(dialog, "いいえ(&N)")->click(); });
+        view.Run(CmdCopyToHost);
+        QVERIFY(fixture.Idle());
+        QVERIFY(no.Seen());
+        QCOMPARE(ReadFile(fixture.server.Root() + "/page.html"),
+                 std::string("uploaded by someone else"));
     }
 
     void aSessionLostBehindTheViewIsReportedAndConnectingAgainWorks() {
