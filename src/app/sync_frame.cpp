@@ -314,8 +314,15 @@ std::string CSyncFrame::ChooseSavePath() {
     const QString start = QString::fromStdString(MySiteFolder() + "/" + m_app.Doc().Title());
     QString path =
         QFileDialog::getSaveFileName(this, "名前を付けて保存", start, "Veltraneﾌｧｲﾙ (*.vlt)");
-    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
-        path += ".vlt";
+    if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty())
+        return path.toStdString();
+    // The dialog asked about replacing the name as typed, not the one the suffix makes.
+    path += ".vlt";
+    if (QFileInfo::exists(path) &&
+        m_app.Asker().Message(QFileInfo(path).fileName().toStdString() +
+                                  " は既に存在します。\n置き換えますか?",
+                              Prompter::Warning, Prompter::YesNo) != Prompter::AnswerYes)
+        return {};
     return path.toStdString();
 }
 

@@ -17,6 +17,7 @@
 #include "ui/sync_view.h"
 
 #include <QAction>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -244,6 +245,28 @@ class FrameTest : public QObject {
         }
         QVERIFY(fixture.app->OpenDocumentFile(dir / "a.vlt"));
         QCOMPARE(fixture.Doc().Fields().registeredName, std::string("renamed"));
+    }
+
+    // A name typed without ".vlt" gets it after the file dialog asked about the name as typed:
+    // the document of the full name is not replaced without a question.
+    void savingAsANameWithoutItsSuffixAsksBeforeReplacingThatDocument() {
+        SiteFixture fixture;
+        QVERIFY(fixture.WriteSite("a.vlt"));
+        QVERIFY(fixture.WriteSite("b.vlt", "other"));
+        const std::string before = ReadFile(fixture.dir / "b.vlt");
+        QVERIFY(fixture.app->OpenDocumentFile(fixture.dir / "a.vlt"));
+        NextDialog typed([&](QDialog* dialog) {
+            auto* file = static_cast<QFileDialog*>(dialog);
+            file->setDirectory(QString::fromStdString(fixture.dir.Path()));
+            file->selectFile("b");
+            QMetaObject::invokeMethod(file, "accept");
+        });
+        MessageBoxSpy spy({QMessageBox::No});
+        fixture.Frame().Action(CmdSaveAs)->trigger();
+        QVERIFY(typed.Seen());
+        QCOMPARE(spy.texts, QStringList{"b.vlt は既に存在します。\n置き換えますか?"});
+        QCOMPARE(ReadFile(fixture.dir / "b.vlt"), before);
+        QCOMPARE(fixture.Doc().Title(), std::string("a.vlt"));
     }
 
     void droppedDocumentIsOpened() {
