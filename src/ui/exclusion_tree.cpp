@@ -1,6 +1,7 @@
 #include "ui/exclusion_tree.h"
 
 #include "platform/text_utils.h"
+#include "site/element_operations.h"
 #include "ui/add_exclusion_dialog.h"
 #include "ui/exclusion_tree_file.h"
 
@@ -138,7 +139,15 @@ QString CExclusionTree::RootPath() const {
     return topLevelItemCount() == 0 ? QString() : PathOf(topLevelItem(0));
 }
 
+// The name comes with the site document: one that leads out of the folder ("../index.htm")
+// names no exclusion file, so that nothing is read or written through it.
+bool CExclusionTree::HasExclusionFile() const {
+    return IsSafeLocalName(m_rules.exclusionFileName);
+}
+
 QString CExclusionTree::ExclusionFileOf(const QString& folder) const {
+    if (!HasExclusionFile())
+        return {};
     return folder + QLatin1Char('/') + QString::fromStdString(m_rules.exclusionFileName);
 }
 
@@ -206,14 +215,16 @@ int CExclusionTree::ItemImage(const QTreeWidgetItem* item) {
 
 bool CExclusionTree::CanExcludeTemporarily() const {
     const QTreeWidgetItem* item = currentItem();
-    return item != nullptr && (StateOf(item) == kPermanentlyExcluded ||
-                               (StateOf(item) == kIncluded && item->parent() != nullptr));
+    return item != nullptr && HasExclusionFile() &&
+           (StateOf(item) == kPermanentlyExcluded ||
+            (StateOf(item) == kIncluded && item->parent() != nullptr));
 }
 
 bool CExclusionTree::CanExcludePermanently() const {
     const QTreeWidgetItem* item = currentItem();
-    return item != nullptr && (StateOf(item) == kTemporarilyExcluded ||
-                               (StateOf(item) == kIncluded && item->parent() != nullptr));
+    return item != nullptr && HasExclusionFile() &&
+           (StateOf(item) == kTemporarilyExcluded ||
+            (StateOf(item) == kIncluded && item->parent() != nullptr));
 }
 
 bool CExclusionTree::CanRelease() const {
@@ -224,7 +235,7 @@ bool CExclusionTree::CanRelease() const {
 
 bool CExclusionTree::CanAdd() const {
     const QTreeWidgetItem* item = currentItem();
-    return item != nullptr && StateOf(item) == kIncluded && IsFolder(item) &&
+    return item != nullptr && HasExclusionFile() && StateOf(item) == kIncluded && IsFolder(item) &&
            !PathOf(item).isEmpty();
 }
 

@@ -46,6 +46,7 @@ class CExclusionTree : public QTreeWidget {
                              int attributes, ExclusionState state);
     void ShowState(QTreeWidgetItem* item);
     void MoveCurrent(ExclusionState to);
+    bool HasExclusionFile() const;
     QString ExclusionFileOf(const QString& folder) const;
 
     ExclusionRules m_rules;

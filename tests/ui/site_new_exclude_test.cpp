@@ -254,6 +254,22 @@ class SiteNewExcludeTest : public QObject {
         QCOMPARE(int(CExclusionTree::ItemState(Child(m_root, "data.txt"))), 0);
     }
 
+    // The exclusion file's name comes with the site document: one that leads out of its folder
+    // ("../index.htm") names no exclusion file, and no command writes through it.
+    void anExclusionFileNameWithAPathIsNoneAndNothingIsWritten() {
+        QLineEdit* exclusionFile = m_page->findChildren<QLineEdit*>()[4];
+        exclusionFile->selectAll();
+        QTest::keyClicks(exclusionFile, "../index.htm");
+        m_root = m_tree->topLevelItem(0);
+        QTreeWidgetItem* sub = Child(m_root, "sub");
+        sub->setExpanded(true);
+        Select(Child(sub, "page.htm"));
+        m_tree->ExcludePermanently();
+        QCOMPARE(ReadFile(*m_dir / "index.htm"), std::string("x"));
+        QCOMPARE(int(CExclusionTree::ItemState(Child(m_root, "index.htm"))), 0);
+        QVERIFY(!FindButton(m_page, "永久除外(&N)")->isEnabled());
+    }
+
     void attributeButtonEditsThePermissionNumber() {
         int shown = -1;
         NextDialog answer([&shown](QDialog* dialog) {
