@@ -23,6 +23,11 @@ bool IsFolder(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool IsLink(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 std::string LocalJoin(const std::string& folder, const std::string& name) {
     return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
 }
@@ -123,6 +128,12 @@ bool ManualOperations::DownloadTree(const std::string& localFolder, const std::s
     const std::string leaf = LastComponent(hostPath, m_session.m_chSeparator);
     if (!EnterLocal(localFolder))
         return false;
+    // As in a run, a local folder that is a link is left alone: what it leads to may lie
+    // outside the folder, or round in a loop.
+    if (IsLink(LocalJoin(localFolder, leaf))) {
+        Log(leaf + " はﾌｫﾙﾀﾞかｻｲﾄの外を指すﾘﾝｸなので飛ばします。");
+        return true;
+    }
     if (!IsFolder(LocalJoin(localFolder, leaf)) && !MakeLocalDir(leaf))
         return false;
     CFileEntryList list;

@@ -162,6 +162,32 @@ class FtpView2Test : public QObject {
                  (std::vector<std::string>{"made", "c.txt", "renamed.txt"}));
     }
 
+    // As in a run, a local folder that is a link is left alone: a copy does not write through
+    // it into the folder it leads to.
+    void aCopyToLocalDoesNotGoThroughAFolderLink() {
+        ViewFixture fixture;
+        const std::string host = fixture.server.Root();
+        WriteFile(host + "/site/img/a.gif", "the host's picture");
+        WriteFile(host + "/site/index.html", "page");
+        TempDir pictures;
+        WriteFile(pictures / "a.gif", "the user's picture");
+        std::filesystem::create_directories(fixture.local / "site");
+        std::filesystem::create_directory_symlink(pictures.Path(), fixture.local / "site/img");
+        fixture.context.store.WriteInt("SyncProp/Confirm", "CopyfromDir", 0);
+        fixture.context.store.Flush();
+        fixture.context.site->Mirror().hostFolder = "/";
+        FtpView2& view = *fixture.view;
+        QVERIFY(fixture.Connect());
+        QVERIFY(fixture.Idle());
+        view.HostList()->SelectNames({"site"});
+        view.SetFocusSide(true, true);
+        view.Run(CmdCopyToLocal);
+        QVERIFY(fixture.Idle());
+        QCOMPARE(ReadFile(fixture.local / "site/index.html"), std::string("page"));
+        QCOMPARE(ReadFile(pictures / "a.gif"), std::string("the user's picture"));
+        QVERIFY(LogHas(view.Log(), "img はﾌｫﾙﾀﾞかｻｲﾄの外を指すﾘﾝｸなので飛ばします。"));
+    }
+
     // Renaming onto a name the host took after the pane was listed replaces nothing.
     void aRenameOntoAFileTheListDoesNotShowYetIsRefused() {
         ViewFixture fixture;
