@@ -173,8 +173,7 @@ class FtpView2Test : public QObject {
         WriteFile(pictures / "a.gif", "the user's picture");
         std::filesystem::create_directories(fixture.local / "site");
         std::filesystem::create_directory_symlink(pictures.Path(), fixture.local / "site/img");
-        fixture.context.store.WriteInt("SyncProp/Confirm", "CopyfromDir", 0);
-        fixture.context.store.Flush();
+        fixture.Confirm("CopyfromDir", false);
         fixture.context.site->Mirror().hostFolder = "/";
         FtpView2& view = *fixture.view;
         QVERIFY(fixture.Connect());
@@ -288,8 +287,7 @@ class FtpView2Test : public QObject {
             QVERIFY(fixture.Idle());
             QCOMPARE(TypesOfTransfers(fixture.server.Commands()), expected);
             // Replacing the copies is not to be confirmed.
-            fixture.context.store.WriteInt("SyncProp/Confirm", "CopyfromFile", 0);
-            fixture.context.store.Flush();
+            fixture.Confirm("CopyfromFile", false);
         }
     }
 
@@ -315,8 +313,7 @@ class FtpView2Test : public QObject {
     // The host is asked afresh: a file put there since the pane was listed is confirmed too.
     void replacingAHostFileTheListDoesNotShowYetIsConfirmed() {
         ViewFixture fixture;
-        fixture.context.store.WriteInt("SyncProp/Confirm", "CopytoFile", 1);
-        fixture.context.store.Flush();
+        fixture.Confirm("CopytoFile", true);
         WriteFile(fixture.local / "page.html", "new");
         fixture.context.site->Mirror().hostFolder = "/";
         FtpView2& view = *fixture.view;
@@ -362,8 +359,7 @@ class FtpView2Test : public QObject {
             text += "line " + std::to_string(line) + " of a long text file\n";
         WriteFile(fixture.server.Root() + "/big.txt", text);
         WriteFile(fixture.local / "big.txt", "old");
-        fixture.context.store.WriteInt("SyncProp/Confirm", "CopyfromFile", 0);
-        fixture.context.store.Flush();
+        fixture.Confirm("CopyfromFile", false);
         fixture.context.site->Mirror().hostFolder = "/";
         FtpView2& view = *fixture.view;
         QVERIFY(fixture.Connect());

@@ -66,6 +66,11 @@ struct ViewFixture {
     }
     ~ViewFixture() { context.view = nullptr; }
 
+    // The person's confirmation setting `name` (SyncProp/Confirm), as the next command reads it.
+    void Confirm(const char* name, bool ask) {
+        context.store.WriteInt("SyncProp/Confirm", name, ask ? 1 : 0);
+        context.store.Flush();
+    }
     // Waits for the host thread; false when it is still busy after `ms`.
     bool Idle(int ms = 20000) {
         QElapsedTimer waited;
