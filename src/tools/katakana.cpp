@@ -224,8 +224,7 @@ ConvertResult ConvertKatakanaFile(const std::string& path) {
         return ConvertResult::Unreadable;
     if (!ConvertKatakanaBytes(bytes, encoding, converted))
         return ConvertResult::Unchanged;
-    return ReplaceFile(file, converted, 0644) ? ConvertResult::Converted
-                                              : ConvertResult::WriteFailed;
+    return RewritePage(file, converted) ? ConvertResult::Converted : ConvertResult::WriteFailed;
 }
 
 CFindKatakana::CFindKatakana(const SearchListSettings& settings)

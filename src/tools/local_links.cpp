@@ -213,7 +213,7 @@ RewriteResult ConvertLocalLink(const std::string& page, const std::string& root,
     // on a backup left by an earlier run, which then stays as it is.
     if (::link(path.c_str(), backup.c_str()) != 0)
         return RewriteResult::BackupExists;
-    if (!ReplaceFile(path, out, 0644))
+    if (!RewritePage(path, out))
         return RewriteResult::WriteFailed;
     return unlink(backup.c_str()) == 0 ? RewriteResult::Done : RewriteResult::BackupNotRemoved;
 }

@@ -4,7 +4,9 @@
 #include "platform/text_utils.h"
 #include "tools/page_encoding.h"
 
+#include <cerrno>
 #include <filesystem>
+#include <sys/stat.h>
 
 bool ReadPageFile(const std::string& path, PageFile& page) {
     std::string bytes;
@@ -27,4 +29,15 @@ std::string RewrittenFile(const std::string& path) {
     std::error_code error;
     const std::string real = std::filesystem::canonical(path, error).string();
     return error ? path : real;
+}
+
+// The mode says what the owner wants, for root too: whether this process could write the file
+// is not the question.
+bool RewritePage(const std::string& file, const std::string& bytes) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0) {
+        errno = EACCES;
+        return false;
+    }
+    return ReplaceFile(file, bytes, 0644);
 }

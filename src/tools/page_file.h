@@ -19,3 +19,7 @@ std::string SitePath(const std::string& root, const std::string& path);
 // The file a rewrite of the page `path` replaces: through a symbolic link, the file it leads
 // to, so that the link stays a link.
 std::string RewrittenFile(const std::string& path);
+
+// Replaces the page `file` with `bytes` as ReplaceFile does, unless its owner made it read-only:
+// false then, with errno EACCES.
+bool RewritePage(const std::string& file, const std::string& bytes);

@@ -86,6 +86,12 @@ TEST(Katakana, TheSearchListsEachLineAndTheConversionIsSafe) {
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_EQ(ConvertKatakanaFile(site / "b.txt"), ConvertResult::Unchanged);
     EXPECT_EQ(ConvertKatakanaFile(site / "none.txt"), ConvertResult::Unreadable);
+
+    // A page its owner made read-only stays as it is.
+    chmod((site / "a.htm").c_str(), 0444);
+    const std::string before = ReadFile(site / "a.htm");
+    EXPECT_EQ(ConvertKatakanaFile(site / "a.htm"), ConvertResult::WriteFailed);
+    EXPECT_EQ(ReadFile(site / "a.htm"), before);
 }
 
 // A page saved in UTF-8 under an old Shift_JIS declaration: read as code page 932 its bytes
