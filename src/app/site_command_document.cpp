@@ -15,8 +15,11 @@ bool CSiteCommandDocument::NewDocument() {
     return m_app.NewDocumentFile();
 }
 
-void CSiteCommandDocument::ForgetPath() {
+bool CSiteCommandDocument::ForgetPath() {
+    if (!m_app.SaveModifiedDocument())
+        return false;
     m_app.Doc().ForgetPath();
+    return true;
 }
 
 void CSiteCommandDocument::SetTitle(const std::string& title) {

@@ -12,7 +12,7 @@ class CSiteCommandDocument : public SiteCommandDocument {
     SiteDocumentFields& Fields() override;
     CSyncFtpSite& Site() override;
     bool NewDocument() override;
-    void ForgetPath() override;
+    bool ForgetPath() override;
     void SetTitle(const std::string& title) override;
     void MarkModifiedAndNotify() override;
 

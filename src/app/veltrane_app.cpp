@@ -1,12 +1,12 @@
 #include "app/veltrane_app.h"
 
+#include "app/command_line.h"
 #include "app/manual_view_document.h"
 #include "app/site_command_document.h"
 #include "app/site_run.h"
 #include "app/splash_window.h"
 #include "app/sync_frame.h"
 #include "app/veltrane_doc.h"
-#include "app/command_line.h"
 #include "platform/settings_store.h"
 #include "platform/socket_layer.h"
 #include "ui/command_ids.h"
@@ -97,9 +97,12 @@ void CVeltraneApp::SaveSettings() {
     m_store.Flush();
 }
 
+bool CVeltraneApp::SaveModifiedDocument() {
+    return m_doc->SaveModified([this] { return m_frame->ChooseSavePath(); });
+}
+
 bool CVeltraneApp::NewDocumentFile() {
-    if (m_frame->DocumentBusy() ||
-        !m_doc->SaveModified([this] { return m_frame->ChooseSavePath(); }))
+    if (m_frame->DocumentBusy() || !SaveModifiedDocument())
         return false;
     m_doc->NewDocument();
     return true;
@@ -111,7 +114,7 @@ bool CVeltraneApp::OpenDocumentFile(const std::string& path) {
     if (m_doc->Fields().loaded && !m_doc->PathName().empty() &&
         NormalPath(m_doc->PathName()) == NormalPath(path))
         return true;
-    if (!m_doc->SaveModified([this] { return m_frame->ChooseSavePath(); }))
+    if (!SaveModifiedDocument())
         return false;
     if (!m_doc->OpenDocument(path))
         return false;

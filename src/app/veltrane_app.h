@@ -43,6 +43,9 @@ class CVeltraneApp : public QObject {
     // A new, empty site, after offering to save a changed document; false when the person
     // cancelled or a transfer runs.
     bool NewDocumentFile();
+    // Offers the document's changes for saving; false when the person cancelled or the save
+    // failed.
+    bool SaveModifiedDocument();
 
     SettingsStore& Store() { return m_store; }
     CAppSettings& Settings() { return m_settings; }

@@ -37,8 +37,8 @@ bool NewSiteCommand(QWidget* parent, SiteCommandDocument& document, const std::s
             if (!document.NewDocument()) {
                 return false;
             }
-        } else {
-            document.ForgetPath();
+        } else if (!document.ForgetPath()) {
+            return false;
         }
     }
     CSiteNew sheet(CSiteNew::Mode::Wizard, parent, presetFile);

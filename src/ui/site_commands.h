@@ -17,8 +17,9 @@ class SiteCommandDocument {
     // The application's new-document command: the document and a new site object with their
     // defaults. False when it did not happen (the person kept the old document).
     virtual bool NewDocument() = 0;
-    // Forgets the file path, takes the untitled title and marks the document unchanged.
-    virtual void ForgetPath() = 0;
+    // Forgets the file path, takes the untitled title and marks the document unchanged, once
+    // its changes were offered for saving. False when the person kept the old document.
+    virtual bool ForgetPath() = 0;
     virtual void SetTitle(const std::string& title) = 0;
     // Marks the document modified and tells every view that it changed.
     virtual void MarkModifiedAndNotify() = 0;

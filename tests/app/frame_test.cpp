@@ -132,6 +132,23 @@ class FrameTest : public QObject {
         QCOMPARE(fixture.Frame().SyncView().FormTexts().first(), QString("改名したｻｲﾄ"));
     }
 
+    // Keeping the settings for a new site forgets the document's file: its unsaved changes are
+    // offered for saving first, as before any other document.
+    void aNewSiteFromTheOpenOneOffersItsChangesForSaving() {
+        SiteFixture fixture;
+        QVERIFY(fixture.OpenSite("a.vlt"));
+        fixture.Doc().Fields().registeredName = "renamed";
+        fixture.Doc().SetModified();
+        NextDialog cancel([](QDialog* sheet) { sheet->reject(); });
+        MessageBoxSpy spy({QMessageBox::No, QMessageBox::Yes});
+        QVERIFY(fixture.Frame().RunCommand(CmdSiteNew));
+        QVERIFY(cancel.Seen());
+        QCOMPARE(spy.texts, (QStringList{"既に登録されている内容を破棄しますか？",
+                                         "a.vlt への変更を保存しますか?"}));
+        QVERIFY(fixture.app->OpenDocumentFile(fixture.dir / "a.vlt"));
+        QCOMPARE(fixture.Doc().Fields().registeredName, std::string("renamed"));
+    }
+
     void clearingTheCache() {
         SiteFixture fixture;
         QVERIFY(fixture.OpenSite("a.vlt"));

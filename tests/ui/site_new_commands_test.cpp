@@ -30,7 +30,10 @@ class FakeDocument : public SiteCommandDocument {
         fields = SiteDocumentFields();
         return true;
     }
-    void ForgetPath() override { calls << "forget"; }
+    bool ForgetPath() override {
+        calls << "forget";
+        return true;
+    }
     void SetTitle(const std::string& title) override {
         calls << "title " + QString::fromStdString(title);
     }
