@@ -117,6 +117,7 @@ class FtpView2 : public QWidget, public ViewCommands {
     void OpenHostEntry();
     void CopyToLocal();
     void CopyToHost();
+    bool HostDeletionWanted(const std::vector<CFileEntry>& items);
     void DeleteHost();
     void RenameHost(const QString& oldName, const QString& newName);
     void MakeHostDir();

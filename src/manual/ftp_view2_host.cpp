@@ -334,9 +334,20 @@ void FtpView2::CopyToHost() {
         [this] { RefreshHost(); });
 }
 
+// What leaves the host is gone for good, a folder with all it holds: one key is not enough.
+bool FtpView2::HostDeletionWanted(const std::vector<CFileEntry>& items) {
+    const std::string what =
+        items.size() == 1 ? items[0].m_strName : std::to_string(items.size()) + "個の項目";
+    return m_context.Asker().Message(what +
+                                         "をﾎｽﾄから削除しますか？\n削除したものは元に戻せません。",
+                                     Prompter::Warning, Prompter::YesNo) == Prompter::AnswerYes;
+}
+
 void FtpView2::DeleteHost() {
     const std::string folder = HostFolder();
     const std::vector<CFileEntry> items = m_hostList->SelectedEntries();
+    if (!HostDeletionWanted(items))
+        return;
     const std::int32_t difference = m_timeDifference;
     const TransferMode mode = m_mode;
     auto deleted = std::make_shared<std::vector<std::string>>();

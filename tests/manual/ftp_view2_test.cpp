@@ -152,8 +152,16 @@ class FtpView2Test : public QObject {
         QCOMPARE(::stat((host + "/c.txt").c_str(), &st), 0);
         QCOMPARE(int(st.st_mode & 0777), 0640);
 
+        // What leaves the host is gone for good: the deletion is asked for first.
         view.HostList()->SelectNames({"old", "b.txt"});
         view.SetFocusSide(true, true);
+        fixture.boxes.Answer(QMessageBox::No);
+        const int asked = fixture.boxes.texts.size();
+        view.Run(CmdDelete);
+        QVERIFY(fixture.Idle());
+        QCOMPARE(fixture.boxes.texts.mid(asked),
+                 QStringList{"2個の項目をﾎｽﾄから削除しますか？\n削除したものは元に戻せません。"});
+        QVERIFY(std::filesystem::exists(host + "/old/inner/x.txt"));
         view.Run(CmdDelete);
         QVERIFY(fixture.Idle());
         QVERIFY(!std::filesystem::exists(host + "/old"));

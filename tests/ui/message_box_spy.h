@@ -25,6 +25,9 @@ class MessageBoxSpy : public QObject {
         m_timer.start(5);
     }
 
+    // Queues the answer to a box still to come.
+    void Answer(QMessageBox::StandardButton answer) { m_answers << answer; }
+
     QStringList texts;
     QList<QMessageBox::Icon> icons;
 
