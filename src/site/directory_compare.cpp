@@ -93,7 +93,18 @@ bool CDirectoryCompare::ListSides(CFileEntryList& local, bool listLocal, CFileEn
     if ((listLocal && !m_actions.ListLocal(local)) || (listHost && !m_actions.ListHost(host)))
         return false;
     ApplyExclusions(local, host);
+    ExpectFoldersOf(host);
     return true;
+}
+
+// In the order the passes meet them, so that their listings can be read ahead.
+void CDirectoryCompare::ExpectFoldersOf(const CFileEntryList& host) {
+    std::vector<std::string> folders;
+    for (int i = 0; i < host.GetCount(); ++i)
+        if (host[i].IsDirectory() && !host.GetMark(i) && Leads(host[i].m_strName))
+            folders.push_back(host[i].m_strName);
+    if (!folders.empty())
+        m_actions.ExpectHostFolders(folders);
 }
 
 namespace {

@@ -222,9 +222,23 @@ bool ElementOperations::ListLocal(CFileEntryList& list) {
     return true;
 }
 
+bool ElementOperations::ReadsAhead() const {
+    return m_transfers && !m_session.CacheOn() && m_session.ListsByPath();
+}
+
+void ElementOperations::ExpectHostFolders(const std::vector<std::string>& names) {
+    if (!ReadsAhead())
+        return;
+    std::vector<std::string> folders;
+    for (const std::string& name : names)
+        folders.push_back(m_session.Join(HostFolder(), name));
+    m_transfers->ReadAhead(folders);
+}
+
 bool ElementOperations::ListHost(CFileEntryList& list) {
     CFileEntryList found;
-    if (!Noted(m_session.ListDir(std::string(), found, false)))
+    const bool readAhead = ReadsAhead() && m_transfers->TakeListing(HostFolder(), found);
+    if (!readAhead && !Noted(m_session.ListDir(std::string(), found, false)))
         return false;
     list.RemoveAll();
     for (int i = 0; i < found.GetCount(); ++i) {
@@ -455,6 +469,9 @@ bool ElementOperations::DeleteHostDir(const CFileEntry& host) {
         return false;
     if (!EnterHostDir(host.m_strName))
         return false;
+    // What goes is listed as it is now.
+    if (ReadsAhead())
+        m_transfers->ForgetListings(HostFolder());
     CFileEntryList inside;
     if (!Noted(m_session.ListDir(std::string(), inside, false)))
         return false;
@@ -607,6 +624,8 @@ bool ElementOperations::RenameLocal(const std::string& name, const std::string& 
 bool ElementOperations::RenameHost(const std::string& name, const std::string& newName) {
     if (!Settle())
         return false;
+    if (ReadsAhead())
+        m_transfers->ForgetListings(m_session.Join(HostFolder(), name));
     if (!Noted(m_session.RenameFile(name, newName))) {
         Log("ERR>" + name + " をﾘﾈｰﾑできません。");
         return false;

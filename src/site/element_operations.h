@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class PooledTransfers;
 class SyncJob;
@@ -40,6 +41,7 @@ class ElementOperations : public SyncActions {
     bool HostCopyCutShort(const std::string& name) const override;
     bool ListLocal(CFileEntryList& list) override;
     bool ListHost(CFileEntryList& list) override;
+    void ExpectHostFolders(const std::vector<std::string>& names) override;
 
     bool Upload(const CFileEntry& local) override;
     bool Download(const CFileEntry& host) override;
@@ -122,6 +124,9 @@ class ElementOperations : public SyncActions {
     void LogLocalFailure(const std::string& name);
     // Notes a failed session operation as the run's cause; true for success.
     bool Noted(const FtpResult& result);
+    // Without the cache, on a host that lists by path, the extra sessions list the folders the
+    // walk is about to enter while they have no file to move.
+    bool ReadsAhead() const;
     // Logs why a folder being deleted stays; always true.
     bool KeepFolder(const std::string& name);
 

@@ -14,12 +14,8 @@ PooledTransfers::~PooledTransfers() {
 
 bool PooledTransfers::Hand(const PoolTransfer& transfer, const std::string& hostFolder,
                            Finish finish, bool goOnAfterFailures) {
-    if (!m_pool) {
-        m_pool = std::make_unique<TransferPool>(m_session, m_connections - 1);
-        m_job.LendPool(m_pool.get());
-    }
     // A failure ends the walk where it is heard of, before the next file starts.
-    m_pool->Collect();
+    Pool().Collect();
     if (m_failed > 0 && !goOnAfterFailures)
         return TakeFailures();
     ++m_onTheWay[hostFolder];
@@ -30,6 +26,14 @@ bool PooledTransfers::Hand(const PoolTransfer& transfer, const std::string& host
         Landed(hostFolder);
     });
     return TakeFailures();
+}
+
+TransferPool& PooledTransfers::Pool() {
+    if (!m_pool) {
+        m_pool = std::make_unique<TransferPool>(m_session, m_connections - 1);
+        m_job.LendPool(m_pool.get());
+    }
+    return *m_pool;
 }
 
 void PooledTransfers::Wait() {

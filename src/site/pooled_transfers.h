@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class SyncJob;
 class VirtualFTPSite;
@@ -38,7 +39,19 @@ class PooledTransfers {
     bool Settle();
     bool OnTheWay(const std::string& hostFolder) const { return m_onTheWay.count(hostFolder) > 0; }
 
+    // Listings read ahead of the walk on the extra sessions (see TransferPool).
+    void ReadAhead(const std::vector<std::string>& folders) { Pool().ReadAhead(folders); }
+    bool TakeListing(const std::string& folder, CFileEntryList& listing) {
+        return m_pool && m_pool->TakeListing(folder, listing);
+    }
+    void ForgetListings(const std::string& folder) {
+        if (m_pool)
+            m_pool->ForgetListings(folder);
+    }
+
   private:
+    // Opened at the first file or listing, and lent to the job.
+    TransferPool& Pool();
     void Landed(const std::string& hostFolder);
     bool TakeFailures();
 

@@ -3,6 +3,7 @@
 #include "site/sync_rules.h"
 
 #include <string>
+#include <vector>
 
 class CFileEntry;
 class CFileEntryList;
@@ -30,6 +31,8 @@ class SyncActions {
     // the caller's.
     virtual bool ListLocal(CFileEntryList& list) = 0;
     virtual bool ListHost(CFileEntryList& list) = 0;
+    // The walk will enter these host folders of the current one, the first of them first.
+    virtual void ExpectHostFolders(const std::vector<std::string>& names) = 0;
 
     // Each counts the entry once its copy has succeeded. A copy may still be on the way when
     // they return; its failure is then reported by a later operation.

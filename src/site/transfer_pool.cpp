@@ -36,13 +36,18 @@ class TransferPool::Connection : public SessionOutput {
 
     int LineCount() const override { return 0; }
     void RemoveFirstLine() override {}
-    void AppendLine(const std::string& line) override { m_pool.Log(m_number, line); }
+    void AppendLine(const std::string& line) override {
+        if (!quiet)
+            m_pool.Log(m_number, line);
+    }
     void SetProgress(int) override {}
     void SetRateText(const std::string&) override {}
     void SetCaption(const std::string&) override {}
 
     CFtp session;
     std::thread thread;
+    // A listing read ahead says nothing: should it fail, the walk lists the folder and reports.
+    bool quiet = false;
 
   private:
     TransferPool& m_pool;
@@ -102,38 +107,64 @@ void TransferPool::Serve(Connection& connection) {
     if (!loggedOn)
         return;
     Job job;
-    while (connection.session.IsLoggedOn() && TakeJob(job)) {
-        Show(connection.Slot(), Caption(job.transfer, connection.session.m_chSeparator));
-        job.copied = Copy(connection.session, job.transfer);
-        Show(connection.Slot(), std::string());
-        Land(connection, std::move(job));
+    std::string folder;
+    bool living = true;
+    while (living && TakeWork(job, folder)) {
+        if (!folder.empty()) {
+            ReadFolder(connection, folder);
+        } else {
+            Show(connection.Slot(), Caption(job.transfer, connection.session.m_chSeparator));
+            job.copied = Copy(connection.session, job.transfer);
+            Show(connection.Slot(), std::string());
+            Land(std::move(job));
+        }
+        living = StillLiving(connection);
     }
     connection.session.SetOutput(nullptr);
     connection.session.Logoff();
 }
 
-bool TransferPool::TakeJob(Job& job) {
+// Files come before listings: the walk has handed those in already.
+bool TransferPool::TakeWork(Job& job, std::string& folder) {
     std::unique_lock lock(m_mutex);
-    m_work.wait(lock, [this] { return m_closing || !m_waiting.empty(); });
+    folder.clear();
+    m_work.wait(lock, [&] { return m_closing || !m_waiting.empty() || m_readAhead.Next(folder); });
     if (m_closing)
         return false;
-    job = std::move(m_waiting.front());
-    m_waiting.pop_front();
+    if (folder.empty()) {
+        job = std::move(m_waiting.front());
+        m_waiting.pop_front();
+    }
     return true;
 }
 
-// A session that lost its connection takes no more files; the others go on without it.
-void TransferPool::Land(Connection& connection, Job job) {
-    const bool alive = connection.session.IsLoggedOn();
-    if (!alive)
-        Log(connection.Number(), "この接続なしで続けます。");
+void TransferPool::ReadFolder(Connection& connection, const std::string& folder) {
+    CFileEntryList listing;
+    connection.quiet = true;
+    const FtpResult listed = connection.session.CFtp::ListDir(folder, listing);
+    connection.quiet = false;
+    std::lock_guard lock(m_mutex);
+    m_readAhead.Listed(folder, listed ? std::optional(std::move(listing)) : std::nullopt);
+    m_news.notify_all();
+}
+
+void TransferPool::Land(Job job) {
     std::lock_guard lock(m_mutex);
     job.landed = std::chrono::steady_clock::now();
     m_ended.push_back(std::move(job));
     --m_handedOut;
-    if (!alive)
-        --m_living;
     m_news.notify_all();
+}
+
+// A session that lost its connection takes no more work; the others go on without it.
+bool TransferPool::StillLiving(Connection& connection) {
+    if (connection.session.IsLoggedOn())
+        return true;
+    Log(connection.Number(), "この接続なしで続けます。");
+    std::lock_guard lock(m_mutex);
+    --m_living;
+    m_news.notify_all();
+    return false;
 }
 
 FtpResult TransferPool::Copy(CFtp& session, const PoolTransfer& transfer) {
@@ -242,9 +273,33 @@ void TransferPool::Abort() {
     // Not begun: nothing of them exists anywhere, and they are dropped as if never handed in.
     m_handedOut -= static_cast<int>(m_waiting.size());
     m_waiting.clear();
+    m_readAhead.Clear();
     for (const auto& connection : m_connections)
         connection->session.AbortTransfer();
     m_news.notify_all();
+}
+
+void TransferPool::ReadAhead(const std::vector<std::string>& folders) {
+    if (m_aborted || folders.empty())
+        return;
+    if (!m_started)
+        Start();
+    std::lock_guard lock(m_mutex);
+    if (m_living == 0)
+        return;
+    m_readAhead.Expect(folders);
+    m_work.notify_all();
+}
+
+bool TransferPool::TakeListing(const std::string& folder, CFileEntryList& listing) {
+    std::unique_lock lock(m_mutex);
+    m_news.wait(lock, [&] { return !m_readAhead.Listing(folder); });
+    return m_readAhead.Take(folder, listing);
+}
+
+void TransferPool::ForgetListings(const std::string& folder) {
+    std::lock_guard lock(m_mutex);
+    m_readAhead.Forget(folder, m_main.m_chSeparator);
 }
 
 std::vector<std::string> TransferPool::InFlight() const {

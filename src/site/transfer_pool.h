@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ftp/ftp_result.h"
+#include "site/listing_read_ahead.h"
 #include "site/local_replacement.h"
 
 #include <atomic>
@@ -64,6 +65,15 @@ class TransferPool {
     // any thread may call it.
     void Abort();
 
+    // Lists these host folders (full paths) on extra sessions that have no file to move, the
+    // first of them first, so that the walk finds their listings read when it gets there.
+    void ReadAhead(const std::vector<std::string>& folders);
+    // The listing of `folder` that was read ahead, waiting for it while it is being read; false
+    // when there is none (the caller lists the folder itself, and reports what fails).
+    bool TakeListing(const std::string& folder, CFileEntryList& listing);
+    // Drops what was or would be read of `folder` and of the folders in it.
+    void ForgetListings(const std::string& folder);
+
     // ">>> name" / "<<< name" for each file moving on an extra session now (the main session
     // shows its own file as ever).
     std::vector<std::string> InFlight() const;
@@ -81,9 +91,13 @@ class TransferPool {
 
     void Start();
     void Serve(Connection& connection);
-    bool TakeJob(Job& job);
+    // A file to move, else a folder to list; false when the pool closes.
+    bool TakeWork(Job& job, std::string& folder);
+    void ReadFolder(Connection& connection, const std::string& folder);
+    // After a file or a listing: a session that lost its connection is given up.
+    bool StillLiving(Connection& connection);
     void MoveHere(Job job);
-    void Land(Connection& connection, Job job);
+    void Land(Job job);
     FtpResult Copy(CFtp& session, const PoolTransfer& transfer);
     void Announce(const PoolTransfer& transfer);
     void Log(int number, const std::string& line);
@@ -96,11 +110,12 @@ class TransferPool {
     bool m_stopAsked = false;
 
     mutable std::mutex m_mutex;
-    std::condition_variable m_work; // a job waits, or the pool closes
+    std::condition_variable m_work; // a job or a folder waits, or the pool closes
     std::condition_variable m_news; // a job ended, a line came, or a connection gave up
     std::vector<std::unique_ptr<Connection>> m_connections;
     std::deque<Job> m_waiting;
     std::deque<Job> m_ended;
+    ListingReadAhead m_readAhead;
     std::deque<std::pair<int, std::string>> m_lines;
     // Of the extra sessions, by number.
     std::vector<std::string> m_captions;

@@ -510,4 +510,15 @@ TEST(DirectoryCompareStop, AStoppedRunDoesNothing) {
     }
 }
 
+// Listings read ahead of the walk help only when it asks for them in the order it goes.
+TEST(DirectoryCompareReadAhead, ExpectsTheHostFoldersInTheOrderItEntersThem) {
+    const char* tree = "a/x a/b/y a/b/c/z a/d/w e/v f.htm";
+    for (const Reference reference : {Reference::Local, Reference::Host}) {
+        Comparison run(tree, (std::string(tree) + " h/q").c_str(), SyncRules());
+        ASSERT_TRUE(Compare(run.compare, reference));
+        EXPECT_EQ(run.actions.EnteredHost().size(), reference == Reference::Host ? 6u : 5u);
+        EXPECT_EQ(run.actions.EnteredOutOfTurn(), std::vector<std::string>{});
+    }
+}
+
 } // namespace

@@ -59,6 +59,25 @@ bool FakeSyncActions::ChangeHostDir(const std::string& name, bool) {
     return ChangeDir(m_hostFolder, m_host, name, "host");
 }
 
+bool FakeSyncActions::EnterHostDir(const std::string& name) {
+    if (!ChangeHostDir(name, false))
+        return false;
+    const std::string entered = ShownPath(m_hostFolder);
+    m_enteredHost.push_back(entered);
+    std::string next;
+    if (!m_readAhead.Next(next) || next != entered)
+        m_outOfTurn.push_back(entered);
+    m_readAhead.Listed(next, std::nullopt);
+    return true;
+}
+
+void FakeSyncActions::ExpectHostFolders(const std::vector<std::string>& names) {
+    std::vector<std::string> paths;
+    for (const std::string& name : names)
+        paths.push_back(ShownPath(JoinPath(m_hostFolder, name)));
+    m_readAhead.Expect(paths);
+}
+
 bool FakeSyncActions::ListLocal(CFileEntryList& list) {
     if (!Allowed("list local " + ShownPath(m_localFolder)))
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fake_tree.h"
+#include "site/listing_read_ahead.h"
 #include "site/sync_actions.h"
 
 #include <set>
@@ -30,15 +31,20 @@ class FakeSyncActions : public SyncActions {
     // The names of the entries counted, in order.
     const std::vector<std::string>& Counted() const { return m_counted; }
     int HostDirsCreated() const { return m_hostDirsCreated; }
+    // The host folders the walk entered as listed ones, in order, and those of them that a
+    // read-ahead fed by the walk's expectations would not have listed next.
+    const std::vector<std::string>& EnteredHost() const { return m_enteredHost; }
+    const std::vector<std::string>& EnteredOutOfTurn() const { return m_outOfTurn; }
 
     std::string LocalFolder() const override;
     std::string HostFolder() const override;
     bool ChangeLocalDir(const std::string& name) override;
     bool ChangeHostDir(const std::string& name, bool force) override;
-    bool EnterHostDir(const std::string& name) override { return ChangeHostDir(name, false); }
+    bool EnterHostDir(const std::string& name) override;
     bool HostCopyCutShort(const std::string&) const override { return false; }
     bool ListLocal(CFileEntryList& list) override;
     bool ListHost(CFileEntryList& list) override;
+    void ExpectHostFolders(const std::vector<std::string>& names) override;
 
     bool Upload(const CFileEntry& local) override;
     bool Download(const CFileEntry& host) override;
@@ -80,7 +86,8 @@ class FakeSyncActions : public SyncActions {
     const std::string m_diskFolder;
     std::string m_localFolder, m_hostFolder; // "" the root
     std::set<std::string> m_failing;
-    std::vector<std::string> m_actions, m_log, m_counted;
+    std::vector<std::string> m_actions, m_log, m_counted, m_enteredHost, m_outOfTurn;
+    ListingReadAhead m_readAhead;
     int m_hostDirsCreated = 0;
 };
 

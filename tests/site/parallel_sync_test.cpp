@@ -132,10 +132,13 @@ TEST_F(ParallelSyncTest, AFirstMirrorOnThreeConnectionsLeavesWhatOneConnectionLe
                   fs::perms::owner_exec);
         EXPECT_FALSE(HoldsTempFile(Host("")));
 
-        // The next run finds everything in step and opens no extra connection.
+        // The next run finds everything in step. With the cache it opens no extra connection;
+        // without, the extra ones read the five folders' listings ahead of the walk, and no
+        // folder is listed twice.
         ASSERT_NE(RunOnce(), 0);
         EXPECT_EQ(m_server.CountCommands("STOR"), 0);
-        EXPECT_EQ(m_server.CountCommands("USER"), 1);
+        EXPECT_EQ(m_server.CountCommands("USER"), cached ? 1 : 3);
+        EXPECT_EQ(m_server.CountCommands("MLSD"), cached ? 0 : 5);
     }
 }
 
@@ -155,6 +158,24 @@ TEST_F(ParallelSyncTest, ADownloadMirrorOnThreeConnectionsLeavesWhatOneConnectio
     EXPECT_FALSE(HoldsTempFile(m_local.Path()));
 }
 
+// Without the cache the extra connections read folders' listings ahead of the walk. The walk
+// still deletes what the host alone has, however deep, and sends what changed deep down.
+TEST_F(ParallelSyncTest, ListingsReadAheadLeaveTheHostAsTheLocalSide) {
+    MakeTree([this](const std::string& path) { return Local(path); });
+    m_site.m_bCacheHostListings = false;
+    m_connections = 3;
+    ASSERT_NE(RunOnce(), 0) << ::testing::PrintToString(m_output.lines);
+    WriteFile(Host("old/x/y/z.htm"), "host only");
+    WriteFile(Host("a/old/q.htm"), "host only");
+    WriteFile(Local("a/b/c/new.htm"), "new");
+    fs::remove(Local("d/f0.bin"));
+
+    ASSERT_NE(RunOnce(), 0) << ::testing::PrintToString(m_output.lines);
+    EXPECT_EQ(Tree(Host("")), Tree(m_local.Path()));
+    EXPECT_EQ(m_site.Counters().hostDirsDeleted, 4);
+    EXPECT_EQ(m_server.CountCommands("USER"), 3);
+}
+
 class OneConnectionSyncTest : public ParallelSyncTest {
   public:
     OneConnectionSyncTest() : ParallelSyncTest(FtpTestServer::Options().MaxConnections(1)) {}
@@ -166,6 +187,14 @@ TEST_F(OneConnectionSyncTest, AHostThatTakesOneConnectionGetsTheWholeMirrorOnIt)
     ASSERT_NE(RunOnce(), 0) << ::testing::PrintToString(m_output.lines);
     EXPECT_EQ(Tree(Host("")), Tree(m_local.Path()));
     EXPECT_EQ(m_site.Counters().filesToHost, 26);
+    EXPECT_TRUE(m_prompter.messages.empty()) << m_prompter.messages[0];
+
+    // Without the cache the folders are listed ahead on connections the host refuses too.
+    m_site.m_bCacheHostListings = false;
+    WriteFile(Local("a/b/c/new.htm"), "new");
+    ASSERT_NE(RunOnce(), 0) << ::testing::PrintToString(m_output.lines);
+    EXPECT_EQ(Tree(Host("")), Tree(m_local.Path()));
+    EXPECT_EQ(m_site.Counters().filesToHost, 1);
     EXPECT_TRUE(m_prompter.messages.empty()) << m_prompter.messages[0];
 }
 

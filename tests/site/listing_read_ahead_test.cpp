@@ -1,0 +1,82 @@
+#include "site/listing_read_ahead.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+CFileEntryList ListingOf(const std::string& name) {
+    CFileEntryList listing;
+    CFileEntry entry;
+    entry.m_strName = name;
+    listing.Add(entry);
+    return listing;
+}
+
+// Lists what is wanted next, as an idle connection would.
+std::string ReadNext(ListingReadAhead& ahead) {
+    std::string folder;
+    if (!ahead.Next(folder))
+        return "(none)";
+    ahead.Listed(folder, ListingOf(folder));
+    return folder;
+}
+
+TEST(ListingReadAhead, ListsInTheOrderADepthFirstWalkEntersFolders) {
+    ListingReadAhead ahead;
+    ahead.Expect({"/a", "/b"});
+    EXPECT_EQ(ReadNext(ahead), "/a");
+    ahead.Expect({"/a/x", "/a/y"}); // the walk is in /a now
+    EXPECT_EQ(ReadNext(ahead), "/a/x");
+    EXPECT_EQ(ReadNext(ahead), "/a/y");
+    EXPECT_EQ(ReadNext(ahead), "/b");
+    EXPECT_EQ(ReadNext(ahead), "(none)");
+
+    CFileEntryList listing;
+    ASSERT_TRUE(ahead.Take("/a/y", listing));
+    EXPECT_EQ(listing[0].m_strName, "/a/y");
+    EXPECT_FALSE(ahead.Take("/a/y", listing)) << "a listing is handed over once";
+}
+
+TEST(ListingReadAhead, WhatTheWalkChangesOrTookItselfIsNotRead) {
+    ListingReadAhead ahead;
+    ahead.Expect({"/a/b", "/a/bc", "/a/b/c", "/d"});
+    EXPECT_EQ(ReadNext(ahead), "/a/b");
+    std::string listing;
+    ASSERT_TRUE(ahead.Next(listing)); // "/a/bc" is being read
+    ahead.Forget("/a/b", '/');        // deleted: what was read of it and in it goes
+    CFileEntryList taken;
+    EXPECT_FALSE(ahead.Take("/a/b", taken));
+    EXPECT_EQ(ReadNext(ahead), "/d") << "/a/b/c is forgotten, /a/bc is being read";
+    ahead.Listed(listing, ListingOf(listing));
+    EXPECT_TRUE(ahead.Take("/a/bc", taken));
+
+    // A folder the walk got to first is listed by the walk and not read ahead after.
+    ahead.Expect({"/e"});
+    EXPECT_FALSE(ahead.Take("/e", taken));
+    EXPECT_EQ(ReadNext(ahead), "(none)");
+
+    // A listing read while it was forgotten may be out of date: it is dropped.
+    ahead.Expect({"/f"});
+    ASSERT_TRUE(ahead.Next(listing));
+    ahead.Forget("/f", '/');
+    ahead.Listed(listing, ListingOf(listing));
+    EXPECT_FALSE(ahead.Take("/f", taken));
+}
+
+TEST(ListingReadAhead, KeepsAFewListingsAndDropsTheOldest) {
+    ListingReadAhead ahead;
+    std::vector<std::string> folders;
+    for (int i = 0; i < 40; ++i)
+        folders.push_back("/f" + std::to_string(i));
+    ahead.Expect(folders);
+    while (ReadNext(ahead) != "(none)") {
+    }
+    CFileEntryList taken;
+    EXPECT_FALSE(ahead.Take("/f0", taken));
+    EXPECT_TRUE(ahead.Take("/f39", taken));
+}
+
+} // namespace
