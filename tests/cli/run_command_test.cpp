@@ -486,39 +486,70 @@ TEST(RunCommandTls, UntrustedCertificateEndsWithStatusThreeUntilItsFingerprintIs
 
 namespace {
 
-TEST(RunCommandSftp, UnknownHostKeyEndsWithStatusThreeUntilItIsAccepted) {
-    ScopedSettingsFile settings;
-    SettingsStore().WriteInt("SyncProp", "EnableLoging", 0);
-    SshTestServer server;
-    if (!server.Started())
-        GTEST_SKIP() << server.Error();
-    TempDir work;
-    CSyncFtpSite site;
-    server.Configure(site);
-    site.Mirror().localFolder = work / "local";
-    site.Mirror().hostFolder = server.Root();
-    site.Mirror().timeDifference = "+0.0";
-    WriteFile(work / "local/index.htm", "home");
-    SiteDocumentFields fields;
-    std::vector<std::string> messages;
-    const std::string document = work / "sftp.vlt";
-    ASSERT_TRUE(SaveSiteDocument(document, site.Record(), fields, messages));
+// veltrane-sync on a site of a loopback sshd.
+class RunCommandSftp : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!m_server.Started())
+            GTEST_SKIP() << m_server.Error();
+        SettingsStore().WriteInt("SyncProp", "EnableLoging", 0);
+        m_server.Configure(m_site);
+        m_site.Mirror().localFolder = m_work / "local";
+        m_site.Mirror().hostFolder = m_server.Root();
+        m_site.Mirror().timeDifference = "+0.0";
+    }
 
-    std::istringstream in;
-    std::ostringstream out, err;
-    const auto run = [&](std::vector<std::string> args) {
-        out.str("");
-        err.str("");
-        TerminalStreams streams{in, out, err, false, false};
+    void Save() {
+        SiteDocumentFields fields;
+        std::vector<std::string> messages;
+        ASSERT_TRUE(SaveSiteDocument(m_document, m_site.Record(), fields, messages));
+    }
+
+    int Run(std::vector<std::string> args) {
+        m_out.str("");
+        m_err.str("");
+        TerminalStreams streams{m_in, m_out, m_err, false, false};
         return RunSyncProgram(args, streams);
-    };
-    const std::string key = server.HostKeyFingerprint();
-    EXPECT_EQ(run({"--yes", document}), 3) << err.str();
-    EXPECT_NE(err.str().find("--accept-host-key " + key), std::string::npos) << err.str();
-    EXPECT_EQ(run({"--trust-fingerprint", key, document}), 3);
-    EXPECT_EQ(run({"--accept-host-key", key, document}), 0) << err.str() << out.str();
-    EXPECT_EQ(ReadFile(server.Root() + "/index.htm"), "home");
-    EXPECT_EQ(run({document}), 0) << err.str();
+    }
+
+    ScopedSettingsFile m_settings;
+    SshTestServer m_server;
+    TempDir m_work;
+    CSyncFtpSite m_site;
+    const std::string m_document = m_work / "sftp.vlt";
+    std::istringstream m_in;
+    std::ostringstream m_out, m_err;
+};
+
+TEST_F(RunCommandSftp, UnknownHostKeyEndsWithStatusThreeUntilItIsAccepted) {
+    WriteFile(m_work / "local/index.htm", "home");
+    Save();
+    const std::string key = m_server.HostKeyFingerprint();
+    EXPECT_EQ(Run({"--yes", m_document}), 3) << m_err.str();
+    EXPECT_NE(m_err.str().find("--accept-host-key " + key), std::string::npos) << m_err.str();
+    EXPECT_EQ(Run({"--trust-fingerprint", key, m_document}), 3);
+    EXPECT_EQ(Run({"--accept-host-key", key, m_document}), 0) << m_err.str() << m_out.str();
+    EXPECT_EQ(ReadFile(m_server.Root() + "/index.htm"), "home");
+    EXPECT_EQ(Run({m_document}), 0) << m_err.str();
+}
+
+// Several SFTP sessions without the cache: the extra ones move files and read listings ahead.
+TEST_F(RunCommandSftp, ThreeSessionsWithoutTheCacheMirrorANestedTree) {
+    m_site.m_bCacheHostListings = 0;
+    for (const char* path : {"index.htm", "a/x.htm", "a/b/y.htm", "a/b/c/z.htm", "d/w.htm"})
+        WriteFile(m_work / ("local/" + std::string(path)), path);
+    Save();
+    const std::vector<std::string> run{
+        "--yes", "--parallel", "3", "--accept-host-key", m_server.HostKeyFingerprint(), m_document};
+    ASSERT_EQ(Run(run), 0) << m_err.str();
+    fs::remove(m_work / "local/d/w.htm");
+    WriteFile(m_work / "local/a/b/c/new.htm", "new");
+    WriteFile(m_server.Root() + "/a/old/q.htm", "host only");
+    ASSERT_EQ(Run(run), 0) << m_err.str();
+    EXPECT_EQ(ReadFile(m_server.Root() + "/a/b/c/new.htm"), "new");
+    EXPECT_EQ(ReadFile(m_server.Root() + "/a/b/y.htm"), "a/b/y.htm");
+    EXPECT_FALSE(fs::exists(m_server.Root() + "/d/w.htm"));
+    EXPECT_FALSE(fs::exists(m_server.Root() + "/a/old"));
 }
 
 class RunCommandHostFull : public RunCommandTest {
