@@ -237,6 +237,9 @@ void ElementOperations::ExpectHostFolders(const std::vector<std::string>& names)
 
 bool ElementOperations::ListHost(CFileEntryList& list) {
     CFileEntryList found;
+    // The extra sessions log on while the walk lists its first folder itself.
+    if (ReadsAhead())
+        m_transfers->Open();
     const bool readAhead = ReadsAhead() && m_transfers->TakeListing(HostFolder(), found);
     if (!readAhead && !Noted(m_session.ListDir(std::string(), found, false)))
         return false;

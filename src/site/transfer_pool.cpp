@@ -71,8 +71,8 @@ TransferPool::~TransferPool() {
 }
 
 // The extra sessions log on at the first file, side by side, so that a run with nothing to
-// move opens no connection of its own; the first files wait for them.
-void TransferPool::Start() {
+// move opens no connection of its own; the first files wait for them (listings do not).
+void TransferPool::Start(bool waitForLogons) {
     std::unique_lock lock(m_mutex);
     m_started = true;
     for (int i = 0; i < m_extra; ++i) {
@@ -90,7 +90,13 @@ void TransferPool::Start() {
         ++m_starting;
         m_connections.push_back(std::move(connection));
     }
-    m_news.wait(lock, [this] { return m_starting == 0; });
+    if (waitForLogons)
+        m_news.wait(lock, [this] { return m_starting == 0; });
+}
+
+void TransferPool::Open() {
+    if (!m_started && !m_aborted)
+        Start(false);
 }
 
 void TransferPool::Serve(Connection& connection) {
@@ -185,7 +191,7 @@ void TransferPool::Submit(const PoolTransfer& transfer, Finish finish) {
     if (m_aborted)
         return;
     if (!m_started)
-        Start();
+        Start(true);
     if (m_aborted) // meanwhile, while the extra sessions logged on
         return;
     // Each extra session has one file in hand and one waiting at most; past that the main
@@ -280,12 +286,11 @@ void TransferPool::Abort() {
 }
 
 void TransferPool::ReadAhead(const std::vector<std::string>& folders) {
-    if (m_aborted || folders.empty())
+    if (folders.empty())
         return;
-    if (!m_started)
-        Start();
+    Open();
     std::lock_guard lock(m_mutex);
-    if (m_living == 0)
+    if (m_aborted || m_living == 0)
         return;
     m_readAhead.Expect(folders);
     m_work.notify_all();

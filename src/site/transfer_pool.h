@@ -65,6 +65,8 @@ class TransferPool {
     // any thread may call it.
     void Abort();
 
+    // Has the extra sessions log on now, without waiting for them.
+    void Open();
     // Lists these host folders (full paths) on extra sessions that have no file to move, the
     // first of them first, so that the walk finds their listings read when it gets there.
     void ReadAhead(const std::vector<std::string>& folders);
@@ -89,7 +91,7 @@ class TransferPool {
     };
     class Connection;
 
-    void Start();
+    void Start(bool waitForLogons);
     void Serve(Connection& connection);
     // A file to move, else a folder to list; false when the pool closes.
     bool TakeWork(Job& job, std::string& folder);
