@@ -298,7 +298,9 @@ void TransferPool::ReadAhead(const std::vector<std::string>& folders) {
 
 bool TransferPool::TakeListing(const std::string& folder, CFileEntryList& listing) {
     std::unique_lock lock(m_mutex);
-    m_news.wait(lock, [&] { return !m_readAhead.Listing(folder); });
+    // A stop does not wait for a slow host: the walk ends where it is.
+    while (m_readAhead.Listing(folder) && !m_main.m_bStop && !m_aborted)
+        m_news.wait_for(lock, kStopPoll);
     return m_readAhead.Take(folder, listing);
 }
 
