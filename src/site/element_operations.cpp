@@ -223,7 +223,7 @@ bool ElementOperations::ListLocal(CFileEntryList& list) {
 }
 
 bool ElementOperations::ReadsAhead() const {
-    return m_transfers && !m_session.CacheOn() && m_session.ListsByPath();
+    return m_transfers && m_session.ListsByPath();
 }
 
 void ElementOperations::ExpectHostFolders(const std::vector<std::string>& names) {
@@ -231,17 +231,23 @@ void ElementOperations::ExpectHostFolders(const std::vector<std::string>& names)
         return;
     std::vector<std::string> folders;
     for (const std::string& name : names)
-        folders.push_back(m_session.Join(HostFolder(), name));
+        if (std::string folder = m_session.Join(HostFolder(), name); !m_session.HasCached(folder))
+            folders.push_back(std::move(folder));
     m_transfers->ReadAhead(folders);
+}
+
+// A folder the cache holds is not read ahead.
+bool ElementOperations::ListHostAhead(CFileEntryList& found) {
+    const std::string folder = HostFolder();
+    if (!ReadsAhead() || m_session.HasCached(folder) || !m_transfers->TakeListing(folder, found))
+        return false;
+    m_session.TakeListing(folder, found);
+    return true;
 }
 
 bool ElementOperations::ListHost(CFileEntryList& list) {
     CFileEntryList found;
-    // The extra sessions log on while the walk lists its first folder itself.
-    if (ReadsAhead())
-        m_transfers->Open();
-    const bool readAhead = ReadsAhead() && m_transfers->TakeListing(HostFolder(), found);
-    if (!readAhead && !Noted(m_session.ListDir(std::string(), found, false)))
+    if (!ListHostAhead(found) && !Noted(m_session.ListDir(std::string(), found, false)))
         return false;
     list.RemoveAll();
     for (int i = 0; i < found.GetCount(); ++i) {

@@ -124,9 +124,11 @@ class ElementOperations : public SyncActions {
     void LogLocalFailure(const std::string& name);
     // Notes a failed session operation as the run's cause; true for success.
     bool Noted(const FtpResult& result);
-    // Without the cache, on a host that lists by path, the extra sessions list the folders the
-    // walk is about to enter while they have no file to move.
+    // On a host that lists by path, the extra sessions list the folders the walk is about to
+    // enter, and the cache does not hold, while they have no file to move.
     bool ReadsAhead() const;
+    // The current host folder's listing read ahead; false when there is none.
+    bool ListHostAhead(CFileEntryList& found);
     // Logs why a folder being deleted stays; always true.
     bool KeepFolder(const std::string& name);
 

@@ -40,7 +40,6 @@ class PooledTransfers {
     bool OnTheWay(const std::string& hostFolder) const { return m_onTheWay.count(hostFolder) > 0; }
 
     // Listings read ahead of the walk on the extra sessions (see TransferPool).
-    void Open() { Pool().Open(); }
     void ReadAhead(const std::vector<std::string>& folders) { Pool().ReadAhead(folders); }
     bool TakeListing(const std::string& folder, CFileEntryList& listing) {
         return m_pool && m_pool->TakeListing(folder, listing);

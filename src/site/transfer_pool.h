@@ -65,8 +65,6 @@ class TransferPool {
     // any thread may call it.
     void Abort();
 
-    // Has the extra sessions log on now, without waiting for them.
-    void Open();
     // Lists these host folders (full paths) on extra sessions that have no file to move, the
     // first of them first, so that the walk finds their listings read when it gets there.
     void ReadAhead(const std::vector<std::string>& folders);
@@ -92,6 +90,8 @@ class TransferPool {
     class Connection;
 
     void Start(bool waitForLogons);
+    // Has the extra sessions log on now, without waiting for them.
+    void Open();
     void Serve(Connection& connection);
     // A file to move, else a folder to list; false when the pool closes.
     bool TakeWork(Job& job, std::string& folder);

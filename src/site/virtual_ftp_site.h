@@ -54,6 +54,16 @@ class VirtualFTPSite : public CFtp {
     FtpResult ListDir(const std::string& name, CFileEntryList& list) override;
     // The listing of the full path `folder` as the host gives it now; cached with the cache on.
     FtpResult ListFolderFromHost(const std::string& folder, CFileEntryList& list);
+    // Whether the cache holds the full path `folder`: false with the cache off.
+    bool HasCached(const std::string& folder) const {
+        return CacheOn() && m_cache.Find(folder) != nullptr;
+    }
+    // A listing of the full path `folder` that another session of this run read from the host
+    // just now, taken as if this one had (cached with the cache on).
+    void TakeListing(const std::string& folder, const CFileEntryList& list) {
+        if (CacheOn())
+            StoreListed(folder, list);
+    }
 
     // Downloads re-read the folder's listing afterwards; PutFile, after success, asks for the
     // uploaded file's own entry (the folder is read when it is not cached).

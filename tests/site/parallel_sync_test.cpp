@@ -176,6 +176,27 @@ TEST_F(ParallelSyncTest, ListingsReadAheadLeaveTheHostAsTheLocalSide) {
     EXPECT_EQ(m_server.CountCommands("USER"), 3);
 }
 
+// With the cache, what it does not hold is read ahead too: a first run on a site already on
+// the host (or one after a killed run, whose cache is not trusted) lists each folder once and
+// caches what one connection would.
+TEST_F(ParallelSyncTest, FoldersTheCacheLacksAreReadAheadAndCached) {
+    MakeTree([this](const std::string& path) { return Local(path); });
+    ASSERT_NE(RunOnce(), 0) << ::testing::PrintToString(m_output.lines);
+    const auto runWithoutTheCacheFile = [this](int connections) {
+        fs::remove(m_site.CacheFilePath(m_local.Path()));
+        m_connections = connections;
+        EXPECT_NE(RunOnce(), 0) << ::testing::PrintToString(m_output.lines);
+        return CachedEntries(m_site.Cache());
+    };
+    const std::set<std::string> cachedByOne = runWithoutTheCacheFile(1);
+    ASSERT_EQ(m_server.CountCommands("MLSD"), 5);
+
+    EXPECT_EQ(runWithoutTheCacheFile(3), cachedByOne);
+    EXPECT_EQ(m_server.CountCommands("STOR"), 0);
+    EXPECT_EQ(m_server.CountCommands("MLSD"), 5);
+    EXPECT_EQ(m_server.CountCommands("USER"), 3);
+}
+
 class OneConnectionSyncTest : public ParallelSyncTest {
   public:
     OneConnectionSyncTest() : ParallelSyncTest(FtpTestServer::Options().MaxConnections(1)) {}
