@@ -2,6 +2,7 @@
 
 #include "platform/file_contents.h"
 #include "platform/text_codec.h"
+#include "site/element_operations.h"
 
 #include <sstream>
 
@@ -33,7 +34,8 @@ std::vector<std::string> ParseExclusionText(const std::string& bytes, bool fullT
 std::vector<std::string> ReadExclusionFile(const std::string& folder, const std::string& fileName,
                                            bool fullTraversal) {
     std::string bytes;
-    if (!ReadWholeFile(folder + "/" + fileName, bytes))
+    // The name comes with the site document: one that leads out of the folder names no file.
+    if (!IsSafeLocalName(fileName) || !ReadWholeFile(folder + "/" + fileName, bytes))
         return {};
     return ParseExclusionText(bytes, fullTraversal);
 }

@@ -9,6 +9,6 @@
 std::vector<std::string> ParseExclusionText(const std::string& bytes, bool fullTraversal);
 
 // The names excluded by the file `fileName` in `folder`; none when the file is missing or
-// cannot be read.
+// cannot be read, or when the name leads out of the folder.
 std::vector<std::string> ReadExclusionFile(const std::string& folder, const std::string& fileName,
                                            bool fullTraversal);

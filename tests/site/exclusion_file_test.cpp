@@ -30,6 +30,11 @@ TEST(ExclusionFile, ReadsTheFolderFileAndToleratesItsAbsence) {
     WriteFile(dir / "Veltrane.exclude.txt", "*img\r\ntmp\r\n");
     EXPECT_EQ(ReadExclusionFile(dir.Path(), "Veltrane.exclude.txt", false), (Names{"img", "tmp"}));
     EXPECT_EQ(ReadExclusionFile(dir.Path(), "Veltrane.exclude.txt", true), (Names{"img"}));
+
+    // The name comes with the site document: one that leads out of the folder names no file.
+    WriteFile(dir / "sub/x", "");
+    for (const char* name : {"../Veltrane.exclude.txt", "sub/../Veltrane.exclude.txt", ".."})
+        EXPECT_TRUE(ReadExclusionFile(dir / "sub", name, false).empty()) << name;
 }
 
 } // namespace
