@@ -30,7 +30,7 @@ bool ListingReadAhead::Next(std::string& folder) {
     return false;
 }
 
-void ListingReadAhead::Listed(const std::string& folder, std::optional<CFileEntryList> listing) {
+void ListingReadAhead::Listed(const std::string& folder, std::optional<ReadListing> listing) {
     // Forgotten meanwhile: what was read may already be out of date.
     if (m_listing.erase(folder) == 0 || !listing)
         return;
@@ -42,7 +42,7 @@ void ListingReadAhead::Listed(const std::string& folder, std::optional<CFileEntr
     }
 }
 
-bool ListingReadAhead::Take(const std::string& folder, CFileEntryList& listing) {
+bool ListingReadAhead::Take(const std::string& folder, ReadListing& listing) {
     m_wanted.erase(std::remove(m_wanted.begin(), m_wanted.end(), folder), m_wanted.end());
     const auto read = m_read.find(folder);
     if (read == m_read.end())

@@ -10,6 +10,13 @@
 #include <string>
 #include <vector>
 
+// A folder's listing read ahead, with the lines its session logged while reading it (what it
+// could not read), which the walk logs as its own when it takes the listing.
+struct ReadListing {
+    CFileEntryList entries;
+    std::vector<std::string> lines;
+};
+
 // Host folders that the walk will enter soon, to be listed ahead of it on connections that have
 // nothing else to do. The folder expected last is listed first: a walk that goes down into each
 // folder as it meets it reaches them in that order. Holds a few listings at most; when more are
@@ -22,11 +29,11 @@ class ListingReadAhead {
     // The folder to list next; false, leaving `folder` as it was, when none is wanted.
     bool Next(std::string& folder);
     // Its listing, or nothing when the host refused it (the walk then asks, and reports, itself).
-    void Listed(const std::string& folder, std::optional<CFileEntryList> listing);
+    void Listed(const std::string& folder, std::optional<ReadListing> listing);
     bool Listing(const std::string& folder) const { return m_listing.count(folder) > 0; }
     // Hands over the listing read of `folder`; false when there is none. A folder still waiting
     // to be read is no longer wanted.
-    bool Take(const std::string& folder, CFileEntryList& listing);
+    bool Take(const std::string& folder, ReadListing& listing);
     // What was read, or is wanted, of `folder` and of the folders in it: the walk changes it.
     void Forget(const std::string& folder, char separator);
     void Clear();
@@ -36,6 +43,6 @@ class ListingReadAhead {
 
     std::vector<std::string> m_wanted; // the back is listed next
     std::set<std::string> m_listing;
-    std::map<std::string, CFileEntryList> m_read;
+    std::map<std::string, ReadListing> m_read;
     std::deque<std::string> m_readOrder; // oldest first
 };

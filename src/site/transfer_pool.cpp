@@ -37,7 +37,9 @@ class TransferPool::Connection : public SessionOutput {
     int LineCount() const override { return 0; }
     void RemoveFirstLine() override {}
     void AppendLine(const std::string& line) override {
-        if (!quiet)
+        if (holding)
+            held.push_back(line);
+        else
             m_pool.Log(m_number, line);
     }
     void SetProgress(int) override {}
@@ -46,8 +48,10 @@ class TransferPool::Connection : public SessionOutput {
 
     CFtp session;
     std::thread thread;
-    // A listing read ahead says nothing: should it fail, the walk lists the folder and reports.
-    bool quiet = false;
+    // A listing read ahead holds its lines: the walk logs them with the listing, or, should
+    // the listing fail, lists the folder itself and reports.
+    bool holding = false;
+    std::vector<std::string> held;
 
   private:
     TransferPool& m_pool;
@@ -145,10 +149,12 @@ bool TransferPool::TakeWork(Job& job, std::string& folder) {
 }
 
 void TransferPool::ReadFolder(Connection& connection, const std::string& folder) {
-    CFileEntryList listing;
-    connection.quiet = true;
-    const FtpResult listed = connection.session.CFtp::ListDir(folder, listing);
-    connection.quiet = false;
+    ReadListing listing;
+    connection.holding = true;
+    const FtpResult listed = connection.session.CFtp::ListDir(folder, listing.entries);
+    connection.holding = false;
+    listing.lines.swap(connection.held);
+    connection.held.clear();
     std::lock_guard lock(m_mutex);
     m_readAhead.Listed(folder, listed ? std::optional(std::move(listing)) : std::nullopt);
     m_news.notify_all();
@@ -297,11 +303,20 @@ void TransferPool::ReadAhead(const std::vector<std::string>& folders) {
 }
 
 bool TransferPool::TakeListing(const std::string& folder, CFileEntryList& listing) {
-    std::unique_lock lock(m_mutex);
-    // A stop does not wait for a slow host: the walk ends where it is.
-    while (m_readAhead.Listing(folder) && !m_main.m_bStop && !m_aborted)
-        m_news.wait_for(lock, kStopPoll);
-    return m_readAhead.Take(folder, listing);
+    ReadListing read;
+    {
+        std::unique_lock lock(m_mutex);
+        // A stop does not wait for a slow host: the walk ends where it is.
+        while (m_readAhead.Listing(folder) && !m_main.m_bStop && !m_aborted)
+            m_news.wait_for(lock, kStopPoll);
+        if (!m_readAhead.Take(folder, read))
+            return false;
+    }
+    // Where the walk's own listing would have logged them.
+    for (const std::string& line : read.lines)
+        m_main.Log(line);
+    listing = std::move(read.entries);
+    return true;
 }
 
 void TransferPool::ForgetListings(const std::string& folder) {

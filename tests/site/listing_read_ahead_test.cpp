@@ -7,11 +7,11 @@
 
 namespace {
 
-CFileEntryList ListingOf(const std::string& name) {
-    CFileEntryList listing;
+ReadListing ListingOf(const std::string& name) {
+    ReadListing listing;
     CFileEntry entry;
     entry.m_strName = name;
-    listing.Add(entry);
+    listing.entries.Add(entry);
     return listing;
 }
 
@@ -34,9 +34,9 @@ TEST(ListingReadAhead, ListsInTheOrderADepthFirstWalkEntersFolders) {
     EXPECT_EQ(ReadNext(ahead), "/b");
     EXPECT_EQ(ReadNext(ahead), "(none)");
 
-    CFileEntryList listing;
+    ReadListing listing;
     ASSERT_TRUE(ahead.Take("/a/y", listing));
-    EXPECT_EQ(listing[0].m_strName, "/a/y");
+    EXPECT_EQ(listing.entries[0].m_strName, "/a/y");
     EXPECT_FALSE(ahead.Take("/a/y", listing)) << "a listing is handed over once";
 }
 
@@ -47,7 +47,7 @@ TEST(ListingReadAhead, WhatTheWalkChangesOrTookItselfIsNotRead) {
     std::string listing;
     ASSERT_TRUE(ahead.Next(listing)); // "/a/bc" is being read
     ahead.Forget("/a/b", '/');        // deleted: what was read of it and in it goes
-    CFileEntryList taken;
+    ReadListing taken;
     EXPECT_FALSE(ahead.Take("/a/b", taken));
     EXPECT_EQ(ReadNext(ahead), "/d") << "/a/b/c is forgotten, /a/bc is being read";
     ahead.Listed(listing, ListingOf(listing));
@@ -74,7 +74,7 @@ TEST(ListingReadAhead, KeepsAFewListingsAndDropsTheOldest) {
     ahead.Expect(folders);
     while (ReadNext(ahead) != "(none)") {
     }
-    CFileEntryList taken;
+    ReadListing taken;
     EXPECT_FALSE(ahead.Take("/f0", taken));
     EXPECT_TRUE(ahead.Take("/f39", taken));
 }

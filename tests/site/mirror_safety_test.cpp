@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -253,6 +254,33 @@ TEST_P(CannedListingTest, UnreadableLinesKeepEveryLocalFileAndFailTheRun) {
     EXPECT_EQ(Run(), 0) << Log();
     EXPECT_EQ(Sent("DELE"), 0);
     EXPECT_EQ(ReadFile(Host("host-only.htm")), "host");
+}
+
+// A folder listed ahead of the walk on another connection logs what it could not read as a
+// listing of the walk's own does: once, among the walk's lines.
+TEST_P(CannedListingTest, AListingReadAheadLogsWhatItCouldNotRead) {
+    if (!GetParam())
+        GTEST_SKIP() << "listings are read ahead where the host lists by path";
+    WriteFile(Host("sub/new.htm"), "new");
+    m_server.SetListing("/www/sub", FileLine("new.htm", 3) + FileLine("bad\xff.htm", 4) +
+                                        UnreadableLine("odd.htm"));
+    m_site.Mirror().referenceSide = kHostReference;
+    m_site.m_bCacheHostListings = 0;
+    // The person answers slowly: the extra connections have read /www/sub by then.
+    m_prompter.onConfirm = [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); };
+    const std::string line = UnreadableLine("odd.htm");
+    for (const int connections : {1, 3}) {
+        m_connections = connections;
+        fs::remove_all(Local("sub"));
+        EXPECT_EQ(Run(), 0) << connections << Log();
+        EXPECT_EQ(ReadFile(Local("sub/new.htm")), "new") << connections;
+        EXPECT_EQ(
+            LinesContaining("ERR>一覧の次の行を読めません: " + line.substr(0, line.size() - 2)), 1)
+            << connections << Log();
+        EXPECT_EQ(LinesContaining("はﾌｧｲﾙ名に使えないので無視します。"), 1) << connections << Log();
+        EXPECT_EQ(LinesContaining("ERR>/www/sub の一覧に読めない行があったので"), 1)
+            << connections << Log();
+    }
 }
 
 TEST_P(CannedListingTest, ListingOverItsCapFailsTheFolderWithAClearMessage) {
