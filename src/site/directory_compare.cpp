@@ -93,16 +93,35 @@ bool CDirectoryCompare::ListSides(CFileEntryList& local, bool listLocal, CFileEn
     if ((listLocal && !m_actions.ListLocal(local)) || (listHost && !m_actions.ListHost(host)))
         return false;
     ApplyExclusions(local, host);
-    ExpectFoldersOf(host);
     return true;
 }
 
-// In the order the passes meet them, so that their listings can be read ahead.
-void CDirectoryCompare::ExpectFoldersOf(const CFileEntryList& host) {
+namespace {
+
+// The same spelling first: beside it, a name of another case is a file of its own.
+int PairIn(const CFileEntryList& other, const std::string& name) {
+    const int exact = other.FindNameExact(name);
+    return exact >= 0 ? exact : other.FindName(name);
+}
+
+} // namespace
+
+// The host folders the reference pass goes into, in its order, so that their listings can be
+// read ahead: not those it deletes (listed anew then) or makes.
+void CDirectoryCompare::ExpectHostFolders(const CFileEntryList& local, const CFileEntryList& host,
+                                          bool hostReference) {
+    const CFileEntryList& reference = hostReference ? host : local;
+    const CFileEntryList& other = hostReference ? local : host;
     std::vector<std::string> folders;
-    for (int i = 0; i < host.GetCount(); ++i)
-        if (host[i].IsDirectory() && !host.GetMark(i) && Leads(host[i].m_strName))
-            folders.push_back(host[i].m_strName);
+    for (int i = 0; i < reference.GetCount(); ++i) {
+        const std::string& name = reference[i].m_strName;
+        if (!reference[i].IsDirectory() || reference.GetMark(i) || !Leads(name) ||
+            !PassesPlainNameTest(name, m_rules.includeDoubleByteNames))
+            continue;
+        const int j = PairIn(other, name);
+        if (j >= 0 ? other[j].IsDirectory() : hostReference && !m_rules.noCopyToLocal)
+            folders.push_back(hostReference ? name : other[j].m_strName);
+    }
     if (!folders.empty())
         m_actions.ExpectHostFolders(folders);
 }
@@ -242,6 +261,7 @@ bool CDirectoryCompare::LocalReference(bool listLocal, bool listHost) {
     CFileEntryList local(m_rules.caseConversion), host(m_rules.caseConversion);
     if (!ListSides(local, listLocal, host, listHost))
         return false;
+    ExpectHostFolders(local, host, false);
     // A folder only walked through on the way to the scope deletes nothing anyway: its
     // listing's unreadable lines do not fail the pass.
     if (!Covered())
@@ -278,10 +298,7 @@ bool CDirectoryCompare::ReferencePass(CFileEntryList& local, CFileEntryList& hos
         if (take == Take::Stop)
             return false;
         const CFileEntry entry = reference[i];
-        // The same spelling first: beside it, a name of another case is a file of its own.
-        int j = other.FindNameExact(entry.m_strName);
-        if (j < 0)
-            j = other.FindName(entry.m_strName);
+        const int j = PairIn(other, entry.m_strName);
         if (j < 0) {
             if (!CopyNewEntry(entry, hostReference))
                 return false;
@@ -374,8 +391,10 @@ bool CDirectoryCompare::HostReference(bool listLocal, bool listHost) {
     if (Stopped())
         return false;
     CFileEntryList local(m_rules.caseConversion), host(m_rules.caseConversion);
-    return ListSides(local, listLocal, host, listHost) && ReferencePass(local, host, true) &&
-           LocalPass(local, host, MayDeleteIn(host));
+    if (!ListSides(local, listLocal, host, listHost))
+        return false;
+    ExpectHostFolders(local, host, true);
+    return ReferencePass(local, host, true) && LocalPass(local, host, MayDeleteIn(host));
 }
 
 bool CDirectoryCompare::CopyNewHostEntry(const CFileEntry& entry) {

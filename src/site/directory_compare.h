@@ -68,7 +68,8 @@ class CDirectoryCompare {
     // The folder `name` in the current folder is to be entered.
     bool Leads(const std::string& name) const;
     bool ListSides(CFileEntryList& local, bool listLocal, CFileEntryList& host, bool listHost);
-    void ExpectFoldersOf(const CFileEntryList& host);
+    void ExpectHostFolders(const CFileEntryList& local, const CFileEntryList& host,
+                           bool hostReference);
     // False, with the folder noted, when the host listing may lack names.
     bool MayDeleteIn(const CFileEntryList& host);
     void ApplyExclusions(CFileEntryList& local, CFileEntryList& host);

@@ -152,6 +152,9 @@ bool ElementOperations::ChangeHostDir(const std::string& name, bool force) {
     if (!Noted(m_session.ChangeDir(name, force)))
         return false;
     FollowSessionFolder();
+    // The walk goes into nothing below a folder it has left: what was read there is not taken.
+    if (name == ".." && ReadsAhead())
+        m_transfers->ForgetListings(left);
     if (name != ".." || (m_transfers && m_transfers->OnTheWay(left)))
         return true;
     return SettleFolder(left) || m_rules.ignoreTransferErrors;

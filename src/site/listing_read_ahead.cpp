@@ -18,7 +18,7 @@ void ListingReadAhead::Expect(const std::vector<std::string>& folders) {
 }
 
 bool ListingReadAhead::Next(std::string& folder) {
-    while (!m_wanted.empty()) {
+    while (!m_wanted.empty() && m_read.size() + m_listing.size() < kAhead) {
         std::string next = std::move(m_wanted.back());
         m_wanted.pop_back();
         if (!Listing(next) && m_read.count(next) == 0) {
@@ -35,11 +35,6 @@ void ListingReadAhead::Listed(const std::string& folder, std::optional<ReadListi
     if (m_listing.erase(folder) == 0 || !listing)
         return;
     m_read.insert_or_assign(folder, std::move(*listing));
-    m_readOrder.push_back(folder);
-    while (m_readOrder.size() > kKept) {
-        m_read.erase(m_readOrder.front());
-        m_readOrder.pop_front();
-    }
 }
 
 bool ListingReadAhead::Take(const std::string& folder, ReadListing& listing) {
@@ -49,7 +44,6 @@ bool ListingReadAhead::Take(const std::string& folder, ReadListing& listing) {
         return false;
     listing = std::move(read->second);
     m_read.erase(read);
-    m_readOrder.erase(std::find(m_readOrder.begin(), m_readOrder.end(), folder));
     return true;
 }
 
@@ -60,13 +54,10 @@ void ListingReadAhead::Forget(const std::string& folder, char separator) {
     m_wanted.erase(std::remove_if(m_wanted.begin(), m_wanted.end(), below), m_wanted.end());
     std::erase_if(m_listing, below);
     std::erase_if(m_read, [&](const auto& read) { return below(read.first); });
-    m_readOrder.erase(std::remove_if(m_readOrder.begin(), m_readOrder.end(), below),
-                      m_readOrder.end());
 }
 
 void ListingReadAhead::Clear() {
     m_wanted.clear();
     m_listing.clear();
     m_read.clear();
-    m_readOrder.clear();
 }

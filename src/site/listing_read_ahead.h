@@ -3,7 +3,6 @@
 #include "ftp/file_entry.h"
 
 #include <cstddef>
-#include <deque>
 #include <map>
 #include <optional>
 #include <set>
@@ -19,14 +18,15 @@ struct ReadListing {
 
 // Host folders that the walk will enter soon, to be listed ahead of it on connections that have
 // nothing else to do. The folder expected last is listed first: a walk that goes down into each
-// folder as it meets it reaches them in that order. Holds a few listings at most; when more are
-// read than the walk has taken, the oldest go, and the walk lists that folder itself.
+// folder as it meets it reaches them in that order. Reads a few listings ahead at most: the next
+// one waits until the walk has taken one, since those read first are the ones it needs first.
 // Not thread-safe: the pool guards it.
 class ListingReadAhead {
   public:
     // The walk will enter these full host paths, the first of them first.
     void Expect(const std::vector<std::string>& folders);
-    // The folder to list next; false, leaving `folder` as it was, when none is wanted.
+    // The folder to list next; false, leaving `folder` as it was, when none is wanted or enough
+    // are read or being read.
     bool Next(std::string& folder);
     // Its listing, or nothing when the host refused it (the walk then asks, and reports, itself).
     void Listed(const std::string& folder, std::optional<ReadListing> listing);
@@ -39,10 +39,9 @@ class ListingReadAhead {
     void Clear();
 
   private:
-    static constexpr std::size_t kKept = 16;
+    static constexpr std::size_t kAhead = 16;
 
     std::vector<std::string> m_wanted; // the back is listed next
     std::set<std::string> m_listing;
     std::map<std::string, ReadListing> m_read;
-    std::deque<std::string> m_readOrder; // oldest first
 };

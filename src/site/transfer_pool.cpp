@@ -311,6 +311,7 @@ bool TransferPool::TakeListing(const std::string& folder, CFileEntryList& listin
             m_news.wait_for(lock, kStopPoll);
         if (!m_readAhead.Take(folder, read))
             return false;
+        m_work.notify_all(); // the next folder may be read now
     }
     // Where the walk's own listing would have logged them.
     for (const std::string& line : read.lines)
@@ -322,6 +323,7 @@ bool TransferPool::TakeListing(const std::string& folder, CFileEntryList& listin
 void TransferPool::ForgetListings(const std::string& folder) {
     std::lock_guard lock(m_mutex);
     m_readAhead.Forget(folder, m_main.m_chSeparator);
+    m_work.notify_all();
 }
 
 std::vector<std::string> TransferPool::InFlight() const {

@@ -510,15 +510,21 @@ TEST(DirectoryCompareStop, AStoppedRunDoesNothing) {
     }
 }
 
-// Listings read ahead of the walk help only when it asks for them in the order it goes.
+// Listings read ahead of the walk help only when it asks for them in the order it goes, and
+// for no folder it does not go into: host-only folders where the PC is the reference are
+// deleted (and listed anew), whether before or after the copies.
 TEST(DirectoryCompareReadAhead, ExpectsTheHostFoldersInTheOrderItEntersThem) {
     const char* tree = "a/x a/b/y a/b/c/z a/d/w e/v f.htm";
-    for (const Reference reference : {Reference::Local, Reference::Host}) {
-        Comparison run(tree, (std::string(tree) + " h/q").c_str(), SyncRules());
-        ASSERT_TRUE(Compare(run.compare, reference));
-        EXPECT_EQ(run.actions.EnteredHost().size(), reference == Reference::Host ? 6u : 5u);
-        EXPECT_EQ(run.actions.EnteredOutOfTurn(), std::vector<std::string>{});
-    }
+    for (const Reference reference : {Reference::Local, Reference::Host})
+        for (const bool delHostFirst : {false, true}) {
+            SyncRules rules;
+            rules.delHostFirst = delHostFirst;
+            Comparison run(tree, (std::string(tree) + " 0/q h/q a/0/p").c_str(), rules);
+            ASSERT_TRUE(Compare(run.compare, reference));
+            EXPECT_EQ(run.actions.EnteredHost().size(), reference == Reference::Host ? 8u : 5u);
+            EXPECT_EQ(run.actions.EnteredOutOfTurn(), std::vector<std::string>{})
+                << (reference == Reference::Host) << delHostFirst;
+        }
 }
 
 } // namespace

@@ -66,17 +66,23 @@ TEST(ListingReadAhead, WhatTheWalkChangesOrTookItselfIsNotRead) {
     EXPECT_FALSE(ahead.Take("/f", taken));
 }
 
-TEST(ListingReadAhead, KeepsAFewListingsAndDropsTheOldest) {
+// Those read first are needed first: past a few, the next waits until the walk takes one.
+TEST(ListingReadAhead, ReadsAFewListingsAheadAtMost) {
     ListingReadAhead ahead;
     std::vector<std::string> folders;
     for (int i = 0; i < 40; ++i)
         folders.push_back("/f" + std::to_string(i));
     ahead.Expect(folders);
-    while (ReadNext(ahead) != "(none)") {
-    }
+    int read = 0;
+    while (ReadNext(ahead) != "(none)")
+        ++read;
+    EXPECT_EQ(read, 16);
     ReadListing taken;
-    EXPECT_FALSE(ahead.Take("/f0", taken));
-    EXPECT_TRUE(ahead.Take("/f39", taken));
+    EXPECT_TRUE(ahead.Take("/f0", taken));
+    EXPECT_EQ(ReadNext(ahead), "/f16");
+    EXPECT_EQ(ReadNext(ahead), "(none)");
+    ahead.Forget("/f1", '/');
+    EXPECT_EQ(ReadNext(ahead), "/f17");
 }
 
 } // namespace

@@ -267,6 +267,8 @@ TEST_P(CannedListingTest, AListingReadAheadLogsWhatItCouldNotRead) {
     m_site.Mirror().referenceSide = kHostReference;
     m_site.m_bCacheHostListings = 0;
     // The person answers slowly: the extra connections have read /www/sub by then.
+    SettingsStore().WriteInt("SyncProp/Confirm", "CopyfromDir", 1);
+    SettingsStore().WriteInt("SyncProp/Confirm", "AfterTrans", 1);
     m_prompter.onConfirm = [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); };
     const std::string line = UnreadableLine("odd.htm");
     for (const int connections : {1, 3}) {

@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <thread>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -195,6 +196,35 @@ TEST_F(ParallelSyncTest, FoldersTheCacheLacksAreReadAheadAndCached) {
     EXPECT_EQ(m_server.CountCommands("STOR"), 0);
     EXPECT_EQ(m_server.CountCommands("MLSD"), 5);
     EXPECT_EQ(m_server.CountCommands("USER"), 3);
+}
+
+// Read ahead, each folder is listed once, as a walk on one connection lists it: in a folder of
+// many folders while the person takes a while over a file, and when host-only folders that
+// the walk deletes (listing them itself) sort before the ones it goes into.
+TEST_F(ParallelSyncTest, ListingsReadAheadListNoFolderTwice) {
+    m_site.m_bCacheHostListings = false;
+    for (int i = 0; i < 30; ++i)
+        WriteFile(Local("f" + std::to_string(10 + i) + "/page.htm"), "page");
+    ASSERT_NE(RunOnce(), 0) << ::testing::PrintToString(m_output.lines);
+    SettingsStore().WriteInt("SyncProp/Confirm", "CopytoFile", 1);
+    SettingsStore().WriteInt("SyncProp/Confirm", "AfterTrans", 1);
+    bool asked = false;
+    m_prompter.onConfirm = [&asked] {
+        if (!std::exchange(asked, true))
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    };
+    std::map<int, int> listed;
+    for (const int connections : {1, 3}) {
+        m_connections = connections;
+        asked = false;
+        WriteFile(Host("0old/x/q.htm"), "host only");
+        WriteFile(Local("f10/new" + std::to_string(connections) + ".htm"), "new");
+        ASSERT_NE(RunOnce(), 0) << ::testing::PrintToString(m_output.lines);
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(Tree(Host("")), Tree(m_local.Path()));
+        listed[connections] = m_server.CountCommands("MLSD");
+    }
+    EXPECT_EQ(listed[3], listed[1]);
 }
 
 class OneConnectionSyncTest : public ParallelSyncTest {
