@@ -525,6 +525,16 @@ TEST(DirectoryCompareReadAhead, ExpectsTheHostFoldersInTheOrderItEntersThem) {
             EXPECT_EQ(run.actions.EnteredOutOfTurn(), std::vector<std::string>{})
                 << (reference == Reference::Host) << delHostFirst;
         }
+
+    // A watch's pass goes only into its folders and those on the way down to them.
+    Comparison run(tree, tree, SyncRules());
+    FolderScope scope;
+    scope.Add("a/b");
+    scope.Add("e");
+    run.compare.LimitTo(&scope);
+    ASSERT_TRUE(Compare(run.compare, Reference::Local));
+    EXPECT_EQ(run.actions.EnteredHost(), (std::vector<std::string>{"/a", "/a/b", "/e"}));
+    EXPECT_EQ(run.actions.EnteredOutOfTurn(), std::vector<std::string>{});
 }
 
 } // namespace
