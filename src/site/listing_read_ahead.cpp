@@ -14,35 +14,57 @@ bool IsAtOrBelow(const std::string& path, const std::string& folder, char separa
 } // namespace
 
 void ListingReadAhead::Expect(const std::vector<std::string>& folders) {
-    m_wanted.insert(m_wanted.end(), folders.rbegin(), folders.rend());
+    m_soonest -= static_cast<Turn>(folders.size());
+    for (std::size_t i = 0; i < folders.size(); ++i)
+        m_wanted.emplace(m_soonest + static_cast<Turn>(i), folders[i]);
 }
 
 bool ListingReadAhead::Next(std::string& folder) {
-    while (!m_wanted.empty() && m_read.size() + m_listing.size() < kAhead) {
-        std::string next = std::move(m_wanted.back());
-        m_wanted.pop_back();
-        if (!Listing(next) && m_read.count(next) == 0) {
-            m_listing.insert(next);
-            folder = std::move(next);
-            return true;
+    while (!m_wanted.empty()) {
+        const auto next = m_wanted.begin();
+        if (Listing(next->second) || m_read.count(next->second) > 0) {
+            m_wanted.erase(next);
+            continue;
         }
+        if (m_read.size() + m_listing.size() >= kHeld && !PushOutLast(next->first))
+            return false;
+        m_listing.emplace(next->second, next->first);
+        folder = next->second;
+        m_wanted.erase(next);
+        return true;
     }
     return false;
 }
 
+bool ListingReadAhead::PushOutLast(Turn turn) {
+    const auto last =
+        std::max_element(m_read.begin(), m_read.end(), [](const auto& a, const auto& b) {
+            return a.second.turn < b.second.turn;
+        });
+    if (last == m_read.end() || last->second.turn < turn)
+        return false;
+    m_wanted.emplace(last->second.turn, last->first);
+    m_read.erase(last);
+    return true;
+}
+
 void ListingReadAhead::Listed(const std::string& folder, std::optional<ReadListing> listing) {
+    const auto listed = m_listing.find(folder);
     // Forgotten meanwhile: what was read may already be out of date.
-    if (m_listing.erase(folder) == 0 || !listing)
+    if (listed == m_listing.end())
         return;
-    m_read.insert_or_assign(folder, std::move(*listing));
+    const Turn turn = listed->second;
+    m_listing.erase(listed);
+    if (listing)
+        m_read.insert_or_assign(folder, Held{std::move(*listing), turn});
 }
 
 bool ListingReadAhead::Take(const std::string& folder, ReadListing& listing) {
-    m_wanted.erase(std::remove(m_wanted.begin(), m_wanted.end(), folder), m_wanted.end());
+    std::erase_if(m_wanted, [&](const auto& wanted) { return wanted.second == folder; });
     const auto read = m_read.find(folder);
     if (read == m_read.end())
         return false;
-    listing = std::move(read->second);
+    listing = std::move(read->second.listing);
     m_read.erase(read);
     return true;
 }
@@ -51,8 +73,8 @@ void ListingReadAhead::Forget(const std::string& folder, char separator) {
     const auto below = [&](const std::string& path) {
         return IsAtOrBelow(path, folder, separator);
     };
-    m_wanted.erase(std::remove_if(m_wanted.begin(), m_wanted.end(), below), m_wanted.end());
-    std::erase_if(m_listing, below);
+    std::erase_if(m_wanted, [&](const auto& wanted) { return below(wanted.second); });
+    std::erase_if(m_listing, [&](const auto& listing) { return below(listing.first); });
     std::erase_if(m_read, [&](const auto& read) { return below(read.first); });
 }
 

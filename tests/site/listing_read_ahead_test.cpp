@@ -66,8 +66,9 @@ TEST(ListingReadAhead, WhatTheWalkChangesOrTookItselfIsNotRead) {
     EXPECT_FALSE(ahead.Take("/f", taken));
 }
 
-// Those read first are needed first: past a few, the next waits until the walk takes one.
-TEST(ListingReadAhead, ReadsAFewListingsAheadAtMost) {
+// It holds the few listings the walk needs soonest: past them the next waits until the walk
+// takes one, unless it is needed sooner than one held, which is read again later.
+TEST(ListingReadAhead, HoldsTheFewListingsTheWalkNeedsSoonest) {
     ListingReadAhead ahead;
     std::vector<std::string> folders;
     for (int i = 0; i < 40; ++i)
@@ -83,6 +84,13 @@ TEST(ListingReadAhead, ReadsAFewListingsAheadAtMost) {
     EXPECT_EQ(ReadNext(ahead), "(none)");
     ahead.Forget("/f1", '/');
     EXPECT_EQ(ReadNext(ahead), "/f17");
+
+    ahead.Expect({"/f2/x"}); // the walk is in /f2: that one is needed before /f17
+    EXPECT_EQ(ReadNext(ahead), "/f2/x");
+    EXPECT_EQ(ReadNext(ahead), "(none)");
+    EXPECT_TRUE(ahead.Take("/f2/x", taken));
+    EXPECT_EQ(ReadNext(ahead), "/f17") << "pushed out, and read again";
+    EXPECT_TRUE(ahead.Take("/f17", taken));
 }
 
 } // namespace
