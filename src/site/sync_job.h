@@ -165,7 +165,8 @@ class SyncJob {
     std::atomic<bool> m_bForcedEnd{false};
     std::atomic<SyncRunEnd> m_runEnd{SyncRunEnd::Done};
     std::atomic<bool> m_bSiteBusy{false};
-    std::int32_t m_nTimeDifference = 0;
+    // Read by the sheet's next Start while a run measures it.
+    std::atomic<std::int32_t> m_nTimeDifference{0};
     std::string m_strHostBaseFolder;
 
     RunLock m_runLock;
