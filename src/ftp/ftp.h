@@ -246,6 +246,7 @@ class CFtp {
     FtpResult UploadDirect(const std::string& hostPath, const std::string& localPath,
                            const std::string& name, const struct stat& before);
     FtpResult ChangedWhileSent(const std::string& name);
+    std::string NotedPath(const std::string& hostPath) const;
     // `told`: the size the host gave right after the upload, or -1 to ask for it.
     FtpResult SizeMatches(const std::string& hostPath, const std::string& name,
                           std::int64_t localSize, std::int64_t told);

@@ -99,7 +99,7 @@ FtpResult CFtp::CopyToHostChecked(const std::string& hostPath, const std::string
 FtpResult CFtp::UploadDirect(const std::string& hostPath, const std::string& localPath,
                              const std::string& name, const struct stat& before) {
     if (m_noteDirectUpload)
-        m_noteDirectUpload(hostPath);
+        m_noteDirectUpload(NotedPath(hostPath));
     return UploadChecked(hostPath, localPath, name, before, true);
 }
 
@@ -135,6 +135,13 @@ FtpResult CFtp::UploadChecked(const std::string& hostPath, const std::string& lo
         CFtp::DeleteFile(hostPath);
     }
     return sent;
+}
+
+// The absolute path where it has one: the walk's own session uploads by names relative to its
+// current folder, and the next run starts in another.
+std::string CFtp::NotedPath(const std::string& hostPath) const {
+    const std::string absolute = PlainTarget(hostPath);
+    return absolute.empty() ? hostPath : absolute;
 }
 
 FtpResult CFtp::SizeMatches(const std::string& hostPath, const std::string& name,

@@ -187,29 +187,51 @@ class KilledDirectUpload : public StopSignalsTest {
             const std::vector<std::string> sent = m_server.Commands();
             std::error_code gone; // between the refused rename and the direct upload
             const std::uintmax_t held = fs::file_size(Host(), gone);
-            return std::count(sent.begin(), sent.end(), "STOR /www/big.bin") > 0 && !gone &&
-                   held > 100000 && held < kBig - 1000;
+            // By its path or, from the walk's own connection, by its name in the folder.
+            const bool direct = std::any_of(sent.begin(), sent.end(), [](const std::string& c) {
+                return c == "STOR /www/big.bin" || c == "STOR big.bin";
+            });
+            return direct && !gone && held > 100000 && held < kBig - 1000;
         });
     }
 };
 
-TEST_F(KilledDirectUpload, TheNextRunSendsTheMasterAgain) {
-    const std::string document = Document(1);
+struct DirectCase {
+    const char* name;
+    int cache;
+    std::vector<std::string> options;
+};
+
+class KilledDirectUploads : public KilledDirectUpload,
+                            public ::testing::WithParamInterface<DirectCase> {};
+
+// Also on the walk's own connection without the cache, which names the file relative to its
+// folder: the note must still name the host file the next run compares.
+TEST_P(KilledDirectUploads, TheNextRunSendsTheMasterAgain) {
+    const std::string document = Document(GetParam().cache);
+    std::vector<std::string> args = GetParam().options;
+    args.push_back(document);
     const auto now = fs::file_time_type::clock::now();
     WriteFile(Host(), m_old);
     fs::last_write_time(Host(), now - std::chrono::hours(2));
     WriteFile(Local(), m_master);
     fs::last_write_time(Local(), now - std::chrono::hours(1));
     {
-        Child child({document});
+        Child child(args);
         ASSERT_TRUE(DirectUploadUnderWay());
         child.Signal(SIGKILL);
         child.Wait(std::chrono::seconds(10));
     }
-    EXPECT_EQ(RunProgram("veltrane-sync", {document}).exitCode, 0);
+    EXPECT_EQ(RunProgram("veltrane-sync", args).exitCode, 0);
     EXPECT_TRUE(Holds(Local(), m_master));
     EXPECT_TRUE(Holds(Host(), m_master));
 }
+
+INSTANTIATE_TEST_SUITE_P(Kill, KilledDirectUploads,
+                         ::testing::Values(DirectCase{"CacheOnPooled", 1, {}},
+                                           DirectCase{
+                                               "CacheOffOneConnection", 0, {"--parallel", "1"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The host stops taking data mid-file for longer than anyone waits: a second signal ends the
 // run at once instead of waiting out the time-out.
