@@ -46,6 +46,7 @@ void CFtp::TakeLogonFrom(const CFtp& main) {
     m_bLogonTaken = true;
     m_chSeparator = main.m_chSeparator;
     m_noteDirectUpload = main.m_noteDirectUpload;
+    m_notePart = main.m_notePart;
 }
 
 FtpResult CFtp::Connect() {

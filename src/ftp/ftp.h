@@ -53,6 +53,16 @@ class CFtp {
     void SetDirectUploadNote(std::function<void(const std::string& hostPath)> note) {
         m_noteDirectUpload = std::move(note);
     }
+    // Called with an upload's temporary host path and true just before the file goes there,
+    // and with false once that part is gone (renamed over its target or deleted): what is
+    // still noted when a run is killed is left on the host, where no listing may ever show it
+    // (the black-hole comparison lists nothing). Extra connections take this too.
+    void SetPartNote(std::function<void(const std::string& hostPath, bool present)> note) {
+        m_notePart = std::move(note);
+    }
+    // Deletes a part that an earlier run noted and left; the log names it only when it was
+    // there. False when the host could not be asked.
+    bool RemoveLeftPart(const std::string& hostPath);
 
     // Prepares the session (proxy, time-outs); Logon calls it. Logs the Internet lines.
     virtual FtpResult Connect();
@@ -246,6 +256,9 @@ class CFtp {
     FtpResult UploadDirect(const std::string& hostPath, const std::string& localPath,
                            const std::string& name, const struct stat& before);
     FtpResult ChangedWhileSent(const std::string& name);
+    // Tells the part note, when there is one.
+    void NotePart(const std::string& hostPath, bool present);
+    void DeletePart(const std::string& hostPath);
     std::string NotedPath(const std::string& hostPath) const;
     // `told`: the size the host gave right after the upload, or -1 to ask for it.
     FtpResult SizeMatches(const std::string& hostPath, const std::string& name,
@@ -283,6 +296,7 @@ class CFtp {
     // The server refused a rename of an upload: the session's next uploads go direct.
     bool m_bRenamesRefused = false;
     std::function<void(const std::string& hostPath)> m_noteDirectUpload;
+    std::function<void(const std::string& hostPath, bool present)> m_notePart;
     // The server did not tell an upload's size by SIZE: the session asks it no more.
     bool m_bSizeUntold = false;
 };

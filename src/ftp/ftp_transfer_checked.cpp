@@ -82,17 +82,20 @@ FtpResult CFtp::CopyToHostChecked(const std::string& hostPath, const std::string
     if (m_bRenamesRefused)
         return UploadDirect(hostPath, localPath, name, st);
     const std::string temp = Sibling(hostPath, TransferTempName(), m_chSeparator);
+    NotePart(temp, true);
     if (FtpResult sent = UploadChecked(temp, localPath, name, st, false); !sent)
         return sent;
     FtpResult done = CFtp::RenameFile(temp, hostPath);
     // Some servers will not rename over a file; the upload is whole, so the old one may go.
     if (!done && (done = CFtp::DeleteFile(hostPath)))
         done = CFtp::RenameFile(temp, hostPath);
+    if (done)
+        NotePart(temp, false);
     if (done || !IsLoggedOn())
         return done;
     Log("ﾎｽﾄがﾘﾈｰﾑを受け付けないので、直接ｱｯﾌﾟﾛｰﾄﾞします。");
     m_bRenamesRefused = true;
-    CFtp::DeleteFile(temp);
+    DeletePart(temp);
     return UploadDirect(hostPath, localPath, name, st);
 }
 
@@ -132,9 +135,25 @@ FtpResult CFtp::UploadChecked(const std::string& hostPath, const std::string& lo
     // direct upload the server never began has left the old file alone.
     if ((!direct || m_bTransferBegun) && IsLoggedOn()) {
         Log("ERR>", name, " の途中までのﾌｧｲﾙをﾎｽﾄから削除します。");
-        CFtp::DeleteFile(hostPath);
+        if (direct)
+            CFtp::DeleteFile(hostPath);
+        else
+            DeletePart(hostPath);
     }
     return sent;
+}
+
+// A host that answers has deleted the part or never made it (a refused STOR); only one that
+// could not be asked may still hold it.
+void CFtp::DeletePart(const std::string& hostPath) {
+    CFtp::DeleteFile(hostPath);
+    if (IsLoggedOn())
+        NotePart(hostPath, false);
+}
+
+void CFtp::NotePart(const std::string& hostPath, bool present) {
+    if (m_notePart)
+        m_notePart(NotedPath(hostPath), present);
 }
 
 // The absolute path where it has one: the walk's own session uploads by names relative to its

@@ -20,6 +20,16 @@ bool StillNamed(int fd, const std::string& path) {
 }
 
 constexpr const char* kDirectNote = "direct ";
+constexpr const char* kPartNote = "part ";
+constexpr const char* kGoneNote = "gone ";
+
+// The rest of `line` when it begins with `prefix`.
+bool NoteOf(const std::string& line, const std::string& prefix, std::string& path) {
+    if (line.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    path = line.substr(prefix.size());
+    return true;
+}
 
 } // namespace
 
@@ -39,9 +49,8 @@ RunLock::Result RunLock::Acquire(const std::string& path, bool create) {
             continue;
         }
         char first = 0;
-        m_untrusted = ::pread(fd, &first, 1, 0) == 1;
-        if (m_untrusted)
-            ReadNotes(path);
+        if (::pread(fd, &first, 1, 0) == 1)
+            m_untrusted = ReadNotes(path);
         m_fd = fd;
         m_path = path;
         return Result::Held;
@@ -49,16 +58,26 @@ RunLock::Result RunLock::Acquire(const std::string& path, bool create) {
     return Result::Failed;
 }
 
-void RunLock::ReadNotes(const std::string& path) {
+// Parts alone leave the cache trusted: they are deleted by name, whatever the cache says.
+bool RunLock::ReadNotes(const std::string& path) {
     std::string text;
     ReadWholeFile(path, text);
-    const std::string prefix = kDirectNote;
+    bool marked = false;
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t end = std::min(text.find('\n', at), text.size());
-        if (text.compare(at, prefix.size(), prefix) == 0)
-            m_cutUploads.insert(text.substr(at + prefix.size(), end - at - prefix.size()));
+        const std::string line = text.substr(at, end - at);
+        std::string path;
+        if (NoteOf(line, kDirectNote, path))
+            m_cutUploads.insert(path);
+        else if (NoteOf(line, kPartNote, path))
+            m_leftParts.insert(path);
+        else if (NoteOf(line, kGoneNote, path))
+            m_leftParts.erase(path);
+        else
+            marked = marked || !line.empty();
         at = end + 1;
     }
+    return marked || !m_cutUploads.empty();
 }
 
 void RunLock::Release() {
@@ -67,14 +86,38 @@ void RunLock::Release() {
     m_fd = -1;
     m_untrusted = false;
     m_cutUploads.clear();
+    m_leftParts.clear();
+    m_ownParts.clear();
 }
 
 bool RunLock::NoteDirectUpload(const std::string& hostPath) {
     std::lock_guard lock(m_writing);
-    const std::string note = kDirectNote + hostPath + "\n";
-    // Kept by the system past a killed process: no wait for the disk on each file.
+    return Append(kDirectNote + hostPath + "\n");
+}
+
+void RunLock::NotePart(const std::string& hostPath, bool present) {
+    std::lock_guard lock(m_writing);
+    if (present)
+        m_ownParts.insert(hostPath);
+    else
+        m_ownParts.erase(hostPath);
+    Append((present ? kPartNote : kGoneNote) + hostPath + "\n");
+}
+
+// Kept by the system past a killed process: no wait for the disk on each file.
+bool RunLock::Append(const std::string& note) {
     return m_fd >= 0 && ::lseek(m_fd, 0, SEEK_END) >= 0 &&
            ::write(m_fd, note.data(), note.size()) == ssize_t(note.size());
+}
+
+std::set<std::string> RunLock::LeftParts() const {
+    std::lock_guard lock(m_writing);
+    return m_leftParts;
+}
+
+void RunLock::PartRemoved(const std::string& hostPath) {
+    std::lock_guard lock(m_writing);
+    m_leftParts.erase(hostPath);
 }
 
 bool RunLock::WasCutShort(const std::string& hostPath) const {
@@ -87,11 +130,19 @@ void RunLock::Mended(const std::string& hostPath) {
     m_cutUploads.erase(hostPath);
 }
 
+bool RunLock::AllPutRight() const {
+    std::lock_guard lock(m_writing);
+    return m_cutUploads.empty() && m_leftParts.empty() && m_ownParts.empty();
+}
+
 void RunLock::Rewrite(const std::string& head) {
     std::lock_guard lock(m_writing);
     std::string text = head;
     for (const std::string& path : m_cutUploads)
         text += kDirectNote + path + "\n";
+    for (const auto* parts : {&m_leftParts, &m_ownParts})
+        for (const std::string& path : *parts)
+            text += kPartNote + path + "\n";
     if (::ftruncate(m_fd, 0) == 0 && !text.empty() &&
         ::pwrite(m_fd, text.data(), text.size(), 0) > 0)
         ::fdatasync(m_fd);
@@ -115,7 +166,7 @@ void RunLock::ClearMark() {
 void RunLock::CacheSaved() {
     if (m_fd < 0)
         return;
-    if (m_cutUploads.empty())
+    if (AllPutRight())
         ::unlink(m_path.c_str());
     else
         Rewrite(std::string());

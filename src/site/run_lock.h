@@ -8,7 +8,7 @@
 // held for the length of a run. The file also tells the next run whether the cache file is in
 // step with the host: a run marks it as soon as it may change the host and removes it once the
 // cache is saved, so a run that was killed or could not save leaves the marked file behind. An
-// empty file, or none, is no mark.
+// empty file, or none, is no mark; nor is a file that holds only notes of parts left.
 class RunLock {
   public:
     enum class Result { Held, Busy, Failed, Absent };
@@ -43,8 +43,19 @@ class RunLock {
     bool WasCutShort(const std::string& hostPath) const;
     void Mended(const std::string& hostPath);
 
+    // Notes an upload's temporary host file as begun (`present`) or gone; what a killed run
+    // noted and never saw gone, and what this run leaves, is there for the next run to delete.
+    // Any thread may call it.
+    void NotePart(const std::string& hostPath, bool present);
+    // The parts the run before this one left, less those deleted since (PartRemoved).
+    std::set<std::string> LeftParts() const;
+    void PartRemoved(const std::string& hostPath);
+
   private:
-    void ReadNotes(const std::string& path);
+    // Whether the notes mark the cache as not to be trusted.
+    bool ReadNotes(const std::string& path);
+    bool Append(const std::string& note);
+    bool AllPutRight() const;
     // `head`, then the notes still open, as the whole file.
     void Rewrite(const std::string& head);
 
@@ -52,5 +63,7 @@ class RunLock {
     int m_fd = -1;
     bool m_untrusted = false;
     std::set<std::string> m_cutUploads;
+    // The parts noted by the run before this one, and those this run has begun and not seen go.
+    std::set<std::string> m_leftParts, m_ownParts;
     mutable std::mutex m_writing;
 };

@@ -325,6 +325,8 @@ std::int32_t SyncJob::Transfer(Steps& run) {
     m_session.DetectSeparator(loginFolder);
     SetCurrentHostFolder(loginFolder);
     TrustCacheOrNot(run.plan != nullptr);
+    if (!run.plan)
+        RemoveLeftParts();
 
     const std::int32_t result = EnterHostRoot(run) && Compare(run);
     // What a preview read stays out of the cache file; the next logon loads the file again.
@@ -439,6 +441,7 @@ void SyncJob::FinishRun(bool showIgnoredErrors) {
 
 void SyncJob::LetGoOfRunLock() {
     m_session.SetDirectUploadNote(nullptr);
+    m_session.SetPartNote(nullptr);
     m_runLock.Release();
 }
 
@@ -460,6 +463,9 @@ bool SyncJob::TakeRunLock(const std::string& localRoot, bool preview) {
     case RunLock::Result::Held:
         m_session.SetDirectUploadNote(
             [this](const std::string& hostPath) { m_runLock.NoteDirectUpload(hostPath); });
+        m_session.SetPartNote([this](const std::string& hostPath, bool present) {
+            m_runLock.NotePart(hostPath, present);
+        });
         return true;
     case RunLock::Result::Absent:
         return true;
@@ -485,6 +491,14 @@ void SyncJob::TrustCacheOrNot(bool preview) {
     }
     if (!preview)
         m_runLock.MarkRunning();
+}
+
+// Parts a killed run left where no listing may show them (the black-hole comparison lists
+// nothing): each is deleted by its name.
+void SyncJob::RemoveLeftParts() {
+    for (const std::string& part : m_runLock.LeftParts())
+        if (m_session.RemoveLeftPart(part))
+            m_runLock.PartRemoved(part);
 }
 
 void SyncJob::SettleRunLock(const std::string& localRoot, bool preview) {

@@ -149,6 +149,8 @@ class SyncJob {
     // After the logon: a cache that a previous run left out of step is not used; a run (not a
     // preview) marks it so until it has saved the cache.
     void TrustCacheOrNot(bool preview);
+    // After the logon: deletes the temporary uploads a killed run left.
+    void RemoveLeftParts();
     // After the logoff: the mark goes when the cache file is in step with the host.
     void SettleRunLock(const std::string& localRoot, bool preview);
 

@@ -46,10 +46,15 @@ class StopSignalsTest : public ::testing::Test {
         fs::create_directories(m_work / "local");
     }
 
-    std::string Document(int cache, std::int32_t dataTimeoutMs = 10000) {
+    // A black hole (reference side 2) detects changes by the archive attribute, as its
+    // purpose preset sets it.
+    std::string Document(int cache, std::int32_t dataTimeoutMs = 10000,
+                         std::int32_t referenceSide = 0) {
         CSyncFtpSite site;
         m_server.Configure(site);
         site.Connection().dataTimeoutMs = site.Connection().controlTimeoutMs = dataTimeoutMs;
+        site.Mirror().referenceSide = referenceSide;
+        site.Mirror().changeDetection = referenceSide == 2 ? 1 : 0;
         site.Mirror().localFolder = m_work / "local";
         site.Mirror().hostFolder = "/www";
         site.Mirror().timeDifference = "+0.0";
@@ -232,6 +237,23 @@ INSTANTIATE_TEST_SUITE_P(Kill, KilledDirectUploads,
                                            DirectCase{
                                                "CacheOffOneConnection", 0, {"--parallel", "1"}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The black-hole comparison never lists the host, so no listing finds the part that a run
+// killed mid-upload left there: the next run deletes it by the name the killed run noted.
+TEST_F(SlowUploads, AKilledBlackHoleUploadLeavesNoPartOnTheHost) {
+    const std::string document = Document(0, 10000, 2);
+    WriteFile(Local(), m_master);
+    {
+        Child child({"--parallel", "1", document});
+        ASSERT_TRUE(UploadUnderWay(100000));
+        child.Signal(SIGKILL);
+        child.Wait(std::chrono::seconds(10));
+    }
+    ASSERT_EQ(HostNames().size(), 1u); // the part under its temporary name
+    EXPECT_EQ(RunProgram("veltrane-sync", {document}).exitCode, 0);
+    EXPECT_EQ(HostNames(), std::vector<std::string>{"big.bin"});
+    EXPECT_TRUE(Holds(Host(), m_master));
+}
 
 // The host stops taking data mid-file for longer than anyone waits: a second signal ends the
 // run at once instead of waiting out the time-out.

@@ -2,6 +2,7 @@
 
 #include "run_to_end.h"
 #include "site/host_cache_file.h"
+#include "site/run_lock.h"
 #include "support/ftp_server.h"
 #include "support/temp_dir.h"
 
@@ -20,6 +21,9 @@ namespace {
 
 class RunLockTest : public ::testing::Test {
   protected:
+    RunLockTest() = default;
+    explicit RunLockTest(const FtpTestServer::Options& options) : server(options) {}
+
     void SetUp() override {
         ASSERT_TRUE(server.Started()) << server.Error();
         server.Configure(site);
@@ -85,9 +89,11 @@ TEST_F(RunLockTest, AMarkLeftByAKilledRunMakesTheNextRunListAgain) {
         const char* lockContents; // nullptr: no lock file at all, as before this program kept one
         bool listsAgain;
     };
-    const Case cases[] = {{"ended cleanly", "", false},
-                          {"old site without a lock file", nullptr, false},
-                          {"killed", "running 12345\n", true}};
+    const Case cases[] = {
+        {"ended cleanly", "", false},
+        {"old site without a lock file", nullptr, false},
+        {"a part left, deleted by its name", "part /www/.veltrane-1-0.part\n", false},
+        {"killed", "running 12345\n", true}};
     for (const Case& c : cases) {
         ASSERT_NE(Run(), 0) << c.what;
         EXPECT_FALSE(fs::exists(LockPath())) << c.what;
@@ -115,6 +121,40 @@ TEST_F(RunLockTest, AFailedCacheSaveFailsTheRunAndLeavesTheMark) {
     fs::remove(CachePath());
     EXPECT_NE(Run(), 0);
     EXPECT_FALSE(fs::exists(LockPath()));
+}
+
+class RefusedUpload : public RunLockTest {
+  protected:
+    RefusedUpload() : RunLockTest(FtpTestServer::Options().Fault("reply:STOR:452*1")) {}
+};
+
+// A host that refused the upload holds no part of it: nothing is left noted for the next run.
+TEST_F(RefusedUpload, LeavesNoNoteOfAPart) {
+    EXPECT_EQ(Run(), 0);
+    EXPECT_FALSE(fs::exists(HostFile()));
+    EXPECT_FALSE(fs::exists(LockPath()));
+}
+
+// A part this run began and never saw go (its connection dropped before it could delete it)
+// stays noted past a clean end, for the next run to delete; once that is done the file goes.
+TEST(RunLockNotes, APartNeverSeenGoneOutlivesACleanEnd) {
+    TempDir folder;
+    const std::string path = folder / "site.lock";
+    RunLock lock;
+    ASSERT_EQ(lock.Acquire(path, true), RunLock::Result::Held);
+    lock.MarkRunning();
+    lock.NotePart("/www/.veltrane-1-0.part", true);
+    lock.NotePart("/www/.veltrane-1-1.part", true);
+    lock.NotePart("/www/.veltrane-1-1.part", false);
+    lock.CacheSaved();
+    lock.Release();
+    ASSERT_EQ(lock.Acquire(path, false), RunLock::Result::Held);
+    EXPECT_FALSE(lock.CacheUntrusted()); // deleted by name, whatever the cache says
+    EXPECT_EQ(lock.LeftParts(), std::set<std::string>{"/www/.veltrane-1-0.part"});
+    lock.PartRemoved("/www/.veltrane-1-0.part");
+    lock.CacheSaved();
+    lock.Release();
+    EXPECT_FALSE(fs::exists(path));
 }
 
 } // namespace
