@@ -370,7 +370,11 @@ void VirtualFTPSite::PutUploadIntoCache(const std::string& path, const std::stri
                                         std::chrono::seconds late) {
     const HostPathParts parts = Split(path);
     const CFileEntryList* cached = m_cache.Find(parts.folder);
-    CFileEntryList listing = cached ? *cached : CFileEntryList(true);
+    // A folder the cache does not hold (dropped after a failed upload) is listed whole when it
+    // is next asked for: a listing of this one file would hide the rest of it for good.
+    if (!cached)
+        return;
+    CFileEntryList listing = *cached;
     int index = listing.FindName(parts.leaf);
     if (index < 0)
         index = listing.Add(CFileEntry());

@@ -204,6 +204,29 @@ TEST_F(VirtualFtpSiteTest, AnUploadWithAKnownDifferenceIsCachedWithoutAListing) 
     EXPECT_EQ(Listings(), 0);
 }
 
+// A failed upload drops its folder from the cache, so that what it may have left is listed; an
+// upload into that folder afterwards must not put back a listing of itself alone, which would
+// hide the folder's other files from every later run.
+TEST(VirtualFtpSiteFailedUpload, LeavesItsFolderToBeListedWhole) {
+    FtpTestServer server(FtpTestServer::Options().Fault("reply:STOR:452*1"));
+    ASSERT_TRUE(server.Started()) << server.Error();
+    WriteFile(server.Root() + "/sub/old.htm", "old");
+    TempDir local;
+    WriteFile(local / "a.htm", "a");
+    WriteFile(local / "b.htm", "b");
+    VirtualFTPSite site;
+    server.Configure(site);
+    ASSERT_TRUE(site.Logon(local.Path()));
+    site.SetKnownTimeDifference(0);
+    CFileEntryList list;
+    ASSERT_TRUE(site.ChangeDir("sub"));
+    ASSERT_TRUE(site.ListDir("", list));
+    EXPECT_FALSE(site.CopyToHost("a.htm", local / "a.htm", true));
+    ASSERT_TRUE(site.CopyToHost("b.htm", local / "b.htm", true));
+    ASSERT_TRUE(site.ListDir("", list));
+    EXPECT_EQ(Names(list), (NameList{"b.htm", "old.htm"}));
+}
+
 void ExpectSameEntry(const CFileEntry& cached, const CFileEntry& listed) {
     EXPECT_EQ(cached.m_strName, listed.m_strName);
     EXPECT_EQ(cached.m_nSize, listed.m_nSize);
