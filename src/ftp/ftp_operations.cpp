@@ -147,16 +147,6 @@ FtpResult CFtp::DeleteFile(const std::string& hostPath) {
     return PathCommand("DELE ", hostPath, " を削除", " の削除ができません。");
 }
 
-bool CFtp::RemoveLeftPart(const std::string& hostPath) {
-    std::string wire;
-    if (!IsLoggedOn() || !WirePath(hostPath, wire))
-        return false;
-    // A part that is not there (renamed before the note of it could follow) is no failure.
-    if (RunCommands({"DELE " + wire}))
-        Log(hostPath, " は中断された転送の残りなので削除します。");
-    return IsLoggedOn();
-}
-
 FtpResult CFtp::RemoveDir(const std::string& hostPath) {
     return PathCommand("RMD ", hostPath, " ﾃﾞｨﾚｸﾄﾘを削除", " の削除ができません。");
 }

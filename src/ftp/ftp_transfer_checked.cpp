@@ -38,6 +38,13 @@ bool StillTheVersion(const std::string& path, const struct stat& before) {
            now.st_mtim.tv_nsec == before.st_mtim.tv_nsec;
 }
 
+// A host that answered the deletion has no part left to delete: it deleted it, or there was
+// none (a refused STOR made none, a rename took it before its note could follow). Only one
+// that could not be asked may still hold it.
+bool PartGone(const FtpResult& deleted) {
+    return deleted || deleted.cause == FtpCause::NotFound || deleted.cause == FtpCause::Refused;
+}
+
 } // namespace
 
 FtpResult CFtp::ChangedWhileSent(const std::string& name) {
@@ -143,12 +150,19 @@ FtpResult CFtp::UploadChecked(const std::string& hostPath, const std::string& lo
     return sent;
 }
 
-// A host that answers has deleted the part or never made it (a refused STOR); only one that
-// could not be asked may still hold it.
 void CFtp::DeletePart(const std::string& hostPath) {
-    CFtp::DeleteFile(hostPath);
-    if (IsLoggedOn())
+    if (PartGone(CFtp::DeleteFile(hostPath)))
         NotePart(hostPath, false);
+}
+
+bool CFtp::RemoveLeftPart(const std::string& hostPath) {
+    std::string wire;
+    if (!IsLoggedOn() || !WirePath(hostPath, wire))
+        return false;
+    const FtpResult deleted = RunCommands({"DELE " + wire});
+    if (deleted)
+        Log(hostPath, " は中断された転送の残りなので削除します。");
+    return PartGone(deleted);
 }
 
 void CFtp::NotePart(const std::string& hostPath, bool present) {

@@ -112,4 +112,30 @@ TEST_F(SftpSync, KilledUploadLeavesTheOldFileAndTheNextRunConverges) {
             << entry.path();
 }
 
+// A black hole never lists the host. A connection that dies mid-upload leaves the part where
+// the run can no longer delete it; its note in the run lock has the next run delete it.
+TEST_F(SftpSync, ABlackHolePartLeftByADeadConnectionGoesNextRun) {
+    fs::create_directory(server.Root() + "/www");
+    site.Mirror().referenceSide = 2;
+    site.Mirror().changeDetection = 1;
+    WriteFile(local / "big.bin", std::string(30 * 1024 * 1024, 'b'));
+    bool killed = false;
+    output.onProgress = [&](int percent) {
+        if (percent > 10 && !killed) {
+            killed = true;
+            server.KillSessions();
+        }
+    };
+    EXPECT_EQ(RunOnce(), 0);
+    ASSERT_TRUE(killed);
+    ASSERT_EQ(std::distance(fs::directory_iterator(server.Root() + "/www"), {}), 1);
+
+    output.onProgress = nullptr;
+    ASSERT_NE(RunOnce(), 0) << ::testing::PrintToString(output.lines);
+    EXPECT_EQ(fs::file_size(server.Root() + "/www/big.bin"), 30u * 1024 * 1024);
+    for (const auto& entry : fs::directory_iterator(server.Root() + "/www"))
+        EXPECT_EQ(entry.path().filename().string().find(".veltrane"), std::string::npos)
+            << entry.path();
+}
+
 } // namespace
