@@ -226,7 +226,7 @@ FtpResult VirtualFTPSite::DeleteFile(const std::string& name) {
         return CFtp::DeleteFile(name);
     const std::string path = Resolve(name);
     FtpResult result = CFtp::DeleteFile(path);
-    ForgetEntry(path);
+    ForgetIfGone(path, result);
     return result;
 }
 
@@ -235,7 +235,10 @@ FtpResult VirtualFTPSite::RemoveDir(const std::string& name) {
         return CFtp::RemoveDir(name);
     const std::string path = Resolve(name);
     FtpResult result = CFtp::RemoveDir(path);
-    ForgetEntry(path);
+    // A folder the host kept holds something its cached listing does not show (a part of a
+    // dead run, say): that listing goes, so the next run reads the folder anew.
+    if (!ForgetIfGone(path, result))
+        m_cache.Remove(path, Now());
     return result;
 }
 
@@ -364,6 +367,15 @@ bool VirtualFTPSite::PutNewFolderIntoCache(const std::string& path) {
 void VirtualFTPSite::ForgetEntry(const std::string& path) {
     const HostPathParts parts = Split(path);
     m_cache.RemoveEntry(parts.folder, parts.leaf, Now());
+}
+
+// What the host would not delete stays in its folder's listing: a later run tries again,
+// instead of never seeing it there.
+bool VirtualFTPSite::ForgetIfGone(const std::string& path, const FtpResult& deleted) {
+    const bool gone = deleted || deleted.cause == FtpCause::NotFound;
+    if (gone)
+        ForgetEntry(path);
+    return gone;
 }
 
 void VirtualFTPSite::PutUploadIntoCache(const std::string& path, const std::string& localPath,

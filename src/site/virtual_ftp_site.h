@@ -145,6 +145,8 @@ class VirtualFTPSite : public CFtp {
     bool PutNewFolderIntoCache(const std::string& path);
     // Drops the entry of `path` from its folder's cached listing.
     void ForgetEntry(const std::string& path);
+    // ForgetEntry when `deleted` succeeded or found nothing there; whether it did.
+    bool ForgetIfGone(const std::string& path, const FtpResult& deleted);
     void PutUploadIntoCache(const std::string& path, const std::string& localPath,
                             std::chrono::seconds late);
 

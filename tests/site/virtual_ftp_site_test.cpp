@@ -227,6 +227,27 @@ TEST(VirtualFtpSiteFailedUpload, LeavesItsFolderToBeListedWhole) {
     EXPECT_EQ(Names(list), (NameList{"b.htm", "old.htm"}));
 }
 
+// A folder the host will not remove holds something its cached listing does not show: it stays
+// in its parent's listing and is read anew, so the next run sees what kept it.
+TEST_F(VirtualFtpSiteTest, AFolderTheHostKeptIsListedAnew) {
+    auto site = LoggedOn();
+    CFileEntryList list;
+    ASSERT_TRUE(site->ListDir("", list));
+    ASSERT_TRUE(site->ChangeDir("sub"));
+    ASSERT_TRUE(site->ListDir("", list));
+    ASSERT_TRUE(site->ChangeDir("deep"));
+    ASSERT_TRUE(site->ListDir("", list));
+    WriteFile(server.Root() + "/sub/deep/unseen.htm", "behind the cache's back");
+    ASSERT_TRUE(site->DeleteFile("c.htm"));
+    ASSERT_TRUE(site->ChangeDir(".."));
+    EXPECT_FALSE(site->RemoveDir("deep"));
+    ASSERT_TRUE(site->ListDir("", list));
+    EXPECT_EQ(Names(list), (NameList{"b.htm", "deep"}));
+    ASSERT_TRUE(site->ChangeDir("deep"));
+    ASSERT_TRUE(site->ListDir("", list));
+    EXPECT_EQ(Names(list), NameList{"unseen.htm"});
+}
+
 void ExpectSameEntry(const CFileEntry& cached, const CFileEntry& listed) {
     EXPECT_EQ(cached.m_strName, listed.m_strName);
     EXPECT_EQ(cached.m_nSize, listed.m_nSize);
