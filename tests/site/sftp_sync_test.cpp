@@ -36,6 +36,22 @@ class SftpSync : public ::testing::Test {
         site.Mirror().hostFolder = server.Root() + "/www";
     }
 
+    // The connections die once the transfer is a tenth done.
+    void KillSessionsPastTenPercent(bool& killed) {
+        output.onProgress = [&](int percent) {
+            if (percent > 10 && !killed) {
+                killed = true;
+                server.KillSessions();
+            }
+        };
+    }
+
+    void ExpectNoPartOnTheHost() const {
+        for (const auto& entry : fs::directory_iterator(server.Root() + "/www"))
+            EXPECT_EQ(entry.path().filename().string().find(".veltrane"), std::string::npos)
+                << entry.path();
+    }
+
     std::int32_t RunOnce() {
         output.lines.clear();
         return RunToEnd(site, prompter, output);
@@ -94,12 +110,7 @@ TEST_F(SftpSync, KilledUploadLeavesTheOldFileAndTheNextRunConverges) {
     fs::last_write_time(local / "big.bin",
                         fs::file_time_type::clock::now() + std::chrono::minutes(5));
     bool killed = false;
-    output.onProgress = [&](int percent) {
-        if (percent > 10 && !killed) {
-            killed = true;
-            server.KillSessions();
-        }
-    };
+    KillSessionsPastTenPercent(killed);
     EXPECT_EQ(RunOnce(), 0);
     EXPECT_TRUE(killed);
     EXPECT_EQ(ReadFile(server.Root() + "/www/big.bin"), "old");
@@ -107,9 +118,7 @@ TEST_F(SftpSync, KilledUploadLeavesTheOldFileAndTheNextRunConverges) {
     output.onProgress = nullptr;
     ASSERT_NE(RunOnce(), 0) << ::testing::PrintToString(output.lines);
     EXPECT_EQ(fs::file_size(server.Root() + "/www/big.bin"), 30u * 1024 * 1024);
-    for (const auto& entry : fs::directory_iterator(server.Root() + "/www"))
-        EXPECT_EQ(entry.path().filename().string().find(".veltrane"), std::string::npos)
-            << entry.path();
+    ExpectNoPartOnTheHost();
 }
 
 // A black hole never lists the host. A connection that dies mid-upload leaves the part where
@@ -120,12 +129,7 @@ TEST_F(SftpSync, ABlackHolePartLeftByADeadConnectionGoesNextRun) {
     site.Mirror().changeDetection = 1;
     WriteFile(local / "big.bin", std::string(30 * 1024 * 1024, 'b'));
     bool killed = false;
-    output.onProgress = [&](int percent) {
-        if (percent > 10 && !killed) {
-            killed = true;
-            server.KillSessions();
-        }
-    };
+    KillSessionsPastTenPercent(killed);
     EXPECT_EQ(RunOnce(), 0);
     ASSERT_TRUE(killed);
     ASSERT_EQ(std::distance(fs::directory_iterator(server.Root() + "/www"), {}), 1);
@@ -133,9 +137,7 @@ TEST_F(SftpSync, ABlackHolePartLeftByADeadConnectionGoesNextRun) {
     output.onProgress = nullptr;
     ASSERT_NE(RunOnce(), 0) << ::testing::PrintToString(output.lines);
     EXPECT_EQ(fs::file_size(server.Root() + "/www/big.bin"), 30u * 1024 * 1024);
-    for (const auto& entry : fs::directory_iterator(server.Root() + "/www"))
-        EXPECT_EQ(entry.path().filename().string().find(".veltrane"), std::string::npos)
-            << entry.path();
+    ExpectNoPartOnTheHost();
 }
 
 } // namespace
