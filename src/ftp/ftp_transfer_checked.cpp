@@ -38,9 +38,9 @@ bool StillTheVersion(const std::string& path, const struct stat& before) {
            now.st_mtim.tv_nsec == before.st_mtim.tv_nsec;
 }
 
-// A host that answered the deletion has no part left to delete: it deleted it, or there was
-// none (a refused STOR made none, a rename took it before its note could follow). Only one
-// that could not be asked may still hold it.
+// A host that answered the deletion on a fresh connection has no part left to delete: it
+// deleted it, or there was none (a refused STOR made none, a rename took it before its note
+// could follow). Only one that could not be asked may still hold it.
 bool PartGone(const FtpResult& deleted) {
     return deleted || deleted.cause == FtpCause::NotFound || deleted.cause == FtpCause::Refused;
 }
@@ -150,8 +150,11 @@ FtpResult CFtp::UploadChecked(const std::string& hostPath, const std::string& lo
     return sent;
 }
 
+// Only a deletion that worked ends the note here: a host may refuse to delete a part it still
+// holds (one that will not delete a file another session has open, as after a dropped
+// connection). A note of a part that was never made costs the next run one DELE.
 void CFtp::DeletePart(const std::string& hostPath) {
-    if (PartGone(CFtp::DeleteFile(hostPath)))
+    if (CFtp::DeleteFile(hostPath))
         NotePart(hostPath, false);
 }
 

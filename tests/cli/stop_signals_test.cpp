@@ -255,6 +255,25 @@ TEST_F(SlowUploads, AKilledBlackHoleUploadLeavesNoPartOnTheHost) {
     EXPECT_TRUE(Holds(Host(), m_master));
 }
 
+// A short upload whose part the host will not delete then (as a host that keeps a file another
+// session has open): the part stays noted, and the next run deletes it.
+class UndeletedBlackHolePart : public StopSignalsTest {
+  protected:
+    UndeletedBlackHolePart()
+        : StopSignalsTest(
+              FtpTestServer::Options().Fault("cut:STOR:100000:226*1").Fault("reply:DELE:550*1")) {}
+};
+
+TEST_F(UndeletedBlackHolePart, IsDeletedByTheNextRun) {
+    const std::string document = Document(0, 10000, 2);
+    WriteFile(Local(), m_master);
+    EXPECT_NE(RunProgram("veltrane-sync", {document}).exitCode, 0);
+    ASSERT_EQ(HostNames().size(), 1u); // the part under its temporary name
+    EXPECT_EQ(RunProgram("veltrane-sync", {document}).exitCode, 0);
+    EXPECT_EQ(HostNames(), std::vector<std::string>{"big.bin"});
+    EXPECT_TRUE(Holds(Host(), m_master));
+}
+
 // The host stops taking data mid-file for longer than anyone waits: a second signal ends the
 // run at once instead of waiting out the time-out.
 class StalledUpload : public StopSignalsTest {

@@ -128,10 +128,16 @@ class RefusedUpload : public RunLockTest {
     RefusedUpload() : RunLockTest(FtpTestServer::Options().Fault("reply:STOR:452*1")) {}
 };
 
-// A host that refused the upload holds no part of it: nothing is left noted for the next run.
-TEST_F(RefusedUpload, LeavesNoNoteOfAPart) {
+// A host that refused the upload holds no part of it; the note of the part that was never made
+// leaves the cache trusted, and the next run asks once and lets it go.
+TEST_F(RefusedUpload, LeavesANoteThatCostsTheNextRunOneDele) {
     EXPECT_EQ(Run(), 0);
     EXPECT_FALSE(fs::exists(HostFile()));
+    server.ClearCommands();
+    EXPECT_NE(Run(), 0);
+    EXPECT_FALSE(Logged("ｷｬｯｼｭを使わずに"));
+    EXPECT_EQ(server.CountCommands("DELE"), 1);
+    EXPECT_EQ(ReadFile(HostFile()), "home page");
     EXPECT_FALSE(fs::exists(LockPath()));
 }
 
