@@ -51,6 +51,7 @@ RunLock::Result RunLock::Acquire(const std::string& path, bool create) {
         char first = 0;
         if (::pread(fd, &first, 1, 0) == 1)
             m_untrusted = ReadNotes(path);
+        m_end = ::lseek(fd, 0, SEEK_END);
         m_fd = fd;
         m_path = path;
         return Result::Held;
@@ -88,6 +89,7 @@ void RunLock::Release() {
     m_cutUploads.clear();
     m_leftParts.clear();
     m_ownParts.clear();
+    m_goneLater.clear();
 }
 
 bool RunLock::NoteDirectUpload(const std::string& hostPath) {
@@ -95,19 +97,28 @@ bool RunLock::NoteDirectUpload(const std::string& hostPath) {
     return Append(kDirectNote + hostPath + "\n");
 }
 
+// A part's end goes into the file with the next note, one write a file: a run killed before
+// that has the next one delete a part that is already renamed, which the host answers as not
+// there.
 void RunLock::NotePart(const std::string& hostPath, bool present) {
     std::lock_guard lock(m_writing);
-    if (present)
-        m_ownParts.insert(hostPath);
-    else
+    if (!present) {
         m_ownParts.erase(hostPath);
-    Append((present ? kPartNote : kGoneNote) + hostPath + "\n");
+        m_goneLater += kGoneNote + hostPath + "\n";
+        return;
+    }
+    m_ownParts.insert(hostPath);
+    Append(kPartNote + hostPath + "\n");
 }
 
 // Kept by the system past a killed process: no wait for the disk on each file.
 bool RunLock::Append(const std::string& note) {
-    return m_fd >= 0 && ::lseek(m_fd, 0, SEEK_END) >= 0 &&
-           ::write(m_fd, note.data(), note.size()) == ssize_t(note.size());
+    const std::string text = m_goneLater + note;
+    if (m_fd < 0 || ::pwrite(m_fd, text.data(), text.size(), m_end) != ssize_t(text.size()))
+        return false;
+    m_end += static_cast<off_t>(text.size());
+    m_goneLater.clear();
+    return true;
 }
 
 std::set<std::string> RunLock::LeftParts() const {
@@ -143,9 +154,11 @@ void RunLock::Rewrite(const std::string& head) {
     for (const auto* parts : {&m_leftParts, &m_ownParts})
         for (const std::string& path : *parts)
             text += kPartNote + path + "\n";
+    m_goneLater.clear();
     if (::ftruncate(m_fd, 0) == 0 && !text.empty() &&
         ::pwrite(m_fd, text.data(), text.size(), 0) > 0)
         ::fdatasync(m_fd);
+    m_end = ::lseek(m_fd, 0, SEEK_END);
 }
 
 void RunLock::MarkRunning() {

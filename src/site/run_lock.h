@@ -3,6 +3,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <sys/types.h>
 
 // Keeps two runs off one site: an advisory lock (flock) on a file beside the site's cache file,
 // held for the length of a run. The file also tells the next run whether the cache file is in
@@ -65,5 +66,8 @@ class RunLock {
     std::set<std::string> m_cutUploads;
     // The parts noted by the run before this one, and those this run has begun and not seen go.
     std::set<std::string> m_leftParts, m_ownParts;
+    // Notes of parts gone, for the next write; where the file ends.
+    std::string m_goneLater;
+    off_t m_end = 0;
     mutable std::mutex m_writing;
 };

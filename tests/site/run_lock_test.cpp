@@ -163,4 +163,29 @@ TEST(RunLockNotes, APartNeverSeenGoneOutlivesACleanEnd) {
     EXPECT_FALSE(fs::exists(path));
 }
 
+// Killed (the file left as the run last wrote it), a run leaves each part it began and had not
+// seen renamed by the time it began the next: a part's end waits for the next note, so the
+// last one renamed is left to a DELE the host answers as not there.
+TEST(RunLockNotes, AKilledRunLeavesThePartsItMayHaveLeft) {
+    TempDir folder;
+    const std::string path = folder / "site.lock";
+    RunLock lock;
+    ASSERT_EQ(lock.Acquire(path, true), RunLock::Result::Held);
+    lock.MarkRunning();
+    for (const char* part : {"/a.part", "/b.part", "/c.part"}) {
+        lock.NotePart(part, true);
+        lock.NotePart(part, false);
+    }
+    lock.Release(); // no CacheSaved: as a kill -9 leaves it
+    ASSERT_EQ(lock.Acquire(path, false), RunLock::Result::Held);
+    EXPECT_TRUE(lock.CacheUntrusted());
+    EXPECT_EQ(lock.LeftParts(), std::set<std::string>{"/c.part"});
+
+    lock.MarkRunning(); // the notes the file keeps, and one begun now
+    lock.NotePart("/d.part", true);
+    lock.Release();
+    ASSERT_EQ(lock.Acquire(path, false), RunLock::Result::Held);
+    EXPECT_EQ(lock.LeftParts(), (std::set<std::string>{"/c.part", "/d.part"}));
+}
+
 } // namespace
