@@ -141,14 +141,22 @@ TEST_F(RefusedUpload, LeavesANoteThatCostsTheNextRunOneDele) {
     EXPECT_FALSE(fs::exists(LockPath()));
 }
 
-// A part this run began and never saw go (its connection dropped before it could delete it)
-// stays noted past a clean end, for the next run to delete; once that is done the file goes.
-TEST(RunLockNotes, APartNeverSeenGoneOutlivesACleanEnd) {
+// A run's lock file, held and marked as a run marks it once logged on.
+class RunLockNotes : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(lock.Acquire(path, true), RunLock::Result::Held);
+        lock.MarkRunning();
+    }
+
     TempDir folder;
     const std::string path = folder / "site.lock";
     RunLock lock;
-    ASSERT_EQ(lock.Acquire(path, true), RunLock::Result::Held);
-    lock.MarkRunning();
+};
+
+// A part this run began and never saw go (its connection dropped before it could delete it)
+// stays noted past a clean end, for the next run to delete; once that is done the file goes.
+TEST_F(RunLockNotes, APartNeverSeenGoneOutlivesACleanEnd) {
     lock.NotePart("/www/.veltrane-1-0.part", true);
     lock.NotePart("/www/.veltrane-1-1.part", true);
     lock.NotePart("/www/.veltrane-1-1.part", false);
@@ -166,12 +174,7 @@ TEST(RunLockNotes, APartNeverSeenGoneOutlivesACleanEnd) {
 // Killed (the file left as the run last wrote it), a run leaves each part it began and had not
 // seen renamed by the time it began the next: a part's end waits for the next note, so the
 // last one renamed is left to a DELE the host answers as not there.
-TEST(RunLockNotes, AKilledRunLeavesThePartsItMayHaveLeft) {
-    TempDir folder;
-    const std::string path = folder / "site.lock";
-    RunLock lock;
-    ASSERT_EQ(lock.Acquire(path, true), RunLock::Result::Held);
-    lock.MarkRunning();
+TEST_F(RunLockNotes, AKilledRunLeavesThePartsItMayHaveLeft) {
     for (const char* part : {"/a.part", "/b.part", "/c.part"}) {
         lock.NotePart(part, true);
         lock.NotePart(part, false);
