@@ -75,6 +75,14 @@ class StopSignalsTest : public ::testing::Test {
         fs::last_write_time(Local(), fs::last_write_time(Host()) + std::chrono::hours(1));
     }
 
+    // A cut run's part is all the host holds; the next run leaves the master there alone.
+    void NextRunPutsTheMasterUp(const std::string& document) {
+        ASSERT_EQ(HostNames().size(), 1u); // the part under its temporary name
+        EXPECT_EQ(RunProgram("veltrane-sync", {document}).exitCode, 0);
+        EXPECT_EQ(HostNames(), std::vector<std::string>{"big.bin"});
+        EXPECT_TRUE(Holds(Host(), m_master));
+    }
+
     // Waits until an upload's temporary file on the host holds at least `bytes`.
     bool UploadUnderWay(std::size_t bytes) const {
         return Eventually(
@@ -249,10 +257,7 @@ TEST_F(SlowUploads, AKilledBlackHoleUploadLeavesNoPartOnTheHost) {
         child.Signal(SIGKILL);
         child.Wait(std::chrono::seconds(10));
     }
-    ASSERT_EQ(HostNames().size(), 1u); // the part under its temporary name
-    EXPECT_EQ(RunProgram("veltrane-sync", {document}).exitCode, 0);
-    EXPECT_EQ(HostNames(), std::vector<std::string>{"big.bin"});
-    EXPECT_TRUE(Holds(Host(), m_master));
+    NextRunPutsTheMasterUp(document);
 }
 
 // A short upload whose part the host will not delete then (as a host that keeps a file another
@@ -268,10 +273,7 @@ TEST_F(UndeletedBlackHolePart, IsDeletedByTheNextRun) {
     const std::string document = Document(0, 10000, 2);
     WriteFile(Local(), m_master);
     EXPECT_NE(RunProgram("veltrane-sync", {document}).exitCode, 0);
-    ASSERT_EQ(HostNames().size(), 1u); // the part under its temporary name
-    EXPECT_EQ(RunProgram("veltrane-sync", {document}).exitCode, 0);
-    EXPECT_EQ(HostNames(), std::vector<std::string>{"big.bin"});
-    EXPECT_TRUE(Holds(Host(), m_master));
+    NextRunPutsTheMasterUp(document);
 }
 
 // The host stops taking data mid-file for longer than anyone waits: a second signal ends the
