@@ -69,7 +69,7 @@ int RunTransferCommand(const ParsedOptions& parsed, TerminalStreams& streams) {
         if (worst == kExitStopped)
             break;
     }
-    // A signal that came once the last run had done all its work stopped nothing: the status
-    // is the one its summary gave.
-    return signals.Received() && worst != kExitDone ? kExitStopped : worst;
+    // The last site's summary gave its status: a signal that stopped that run made it 4, one
+    // that came after the run had ended (done or failed on its own) stopped nothing.
+    return worst;
 }

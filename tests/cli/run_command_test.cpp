@@ -193,6 +193,18 @@ TEST_F(RunCommandTest, ASignalAfterARunEndedStopsOnlyTheSitesLeft) {
     EXPECT_FALSE(fs::exists(m_server.Root() + "/b/b.htm"));
 }
 
+// A run that failed on its own (a name that is a folder here and a file on the host) keeps its
+// status when a signal comes as it ends: the summary and the JSON line said 1.
+TEST_F(RunCommandTest, ASignalAfterAFailedRunLeavesItsStatus) {
+    const std::string document = Document("kinds", "");
+    fs::create_directories(m_work / "kinds/zz");
+    WriteFile(m_server.Root() + "/zz", "a file");
+    SignalAtSummary signalling;
+    std::ostream out(&signalling);
+    TerminalStreams streams{m_in, out, m_err, false, false};
+    EXPECT_EQ(RunSyncProgram({document}, streams), 1) << m_err.str();
+}
+
 TEST_F(RunCommandTest, QuestionWithoutATerminalEndsTheRunUnlessYes) {
     const std::string document = Document("site", "/new");
     WriteFile(m_work / "site/a.htm", "a");
