@@ -93,9 +93,16 @@ void CFtp::AddListedEntries(const std::string& listing, CFileEntryList& list) {
     const bool mlsd = m_pConnection->OffersMlsd();
     const std::int64_t now = RealSystemClock().NowSeconds();
     int unreadable = 0, unlogged = 0;
-    for (const std::string_view line : ListingLines(listing)) {
+    const std::vector<std::string> lines = ListingLines(listing);
+    // Every MLSD line ends with CR LF: a last one without was cut short, in its name perhaps,
+    // and whatever came after it is missing.
+    const bool cutShort = mlsd && !listing.empty() && listing.back() != '\n';
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view line = lines[i];
         CFileEntry entry;
-        const LineResult result = ReadListedLine(line, mlsd, now, entry);
+        const LineResult result = cutShort && i + 1 == lines.size()
+                                      ? LineResult::Unreadable
+                                      : ReadListedLine(line, mlsd, now, entry);
         if (result == LineResult::BadName)
             Log("ERR>", DecodeText(entry.m_strName), " はﾌｧｲﾙ名に使えないので無視します。");
         else if (result == LineResult::Entry)

@@ -285,6 +285,24 @@ TEST_P(CannedListingTest, AListingReadAheadLogsWhatItCouldNotRead) {
     }
 }
 
+// Every MLSD line ends with CR LF: a reply without it was cut short (a connection dropped while
+// the server still said 226), and what it lacks after its last line may be anything.
+TEST_P(CannedListingTest, AnMlsdReplyCutShortKeepsEveryLocalFile) {
+    if (!GetParam())
+        GTEST_SKIP() << "MLSD defines its line ends";
+    const std::string whole = FileLine("b.htm", 1);
+    m_server.SetListing("/www", FileLine("a.htm", 1) + whole.substr(0, whole.size() - 2));
+    for (const char* name : {"a.htm", "b.htm", "c.htm"}) {
+        WriteFile(Host(name), "h");
+        WriteFile(Local(name), "h");
+    }
+    m_site.Mirror().referenceSide = kHostReference;
+    m_site.m_bCacheHostListings = 0;
+    EXPECT_EQ(Run(), 0) << Log();
+    EXPECT_EQ(FilesIn(m_local.Path()), (Files{{"a.htm", "h"}, {"b.htm", "h"}, {"c.htm", "h"}}));
+    EXPECT_EQ(LinesContaining("ERR>/www の一覧に読めない行があったので"), 1) << Log();
+}
+
 TEST_P(CannedListingTest, ListingOverItsCapFailsTheFolderWithAClearMessage) {
     const std::string line = FileLine("a-name-of-fifty-bytes-to-fill-the-listing-with.htm", 4);
     m_server.SetListing("/www",
