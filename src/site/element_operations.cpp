@@ -8,6 +8,7 @@
 #include "site/directory_compare.h"
 #include "site/folder_follow_ups.h"
 #include "site/host_cache_file.h"
+#include "site/local_link_rule.h"
 #include "site/local_replacement.h"
 #include "site/pooled_transfers.h"
 #include "site/sync_job.h"
@@ -182,24 +183,13 @@ void ElementOperations::SetLocalRoot(const std::string& root) {
     m_localRoot = ::realpath(root.c_str(), resolved) ? resolved : root;
 }
 
-// A link is followed only to a file inside the local root. A link to a folder could lead the
-// walk round in a loop or out of the root, and one to a file outside would publish that file;
-// either is left alone on both sides.
-bool ElementOperations::IsLinkToLeaveAlone(const std::string& path,
-                                           const CFileEntry& target) const {
-    char resolved[PATH_MAX];
-    if (target.IsDirectory() || !::realpath(path.c_str(), resolved))
-        return true;
-    const std::string inside = m_localRoot == "/" ? m_localRoot : m_localRoot + "/";
-    return m_localRoot.empty() || std::string(resolved).compare(0, inside.size(), inside) != 0;
-}
-
 bool ElementOperations::ListLocal(CFileEntryList& list) {
     const std::string folder = LocalFolder();
     const LocalListing how{.archive = m_rules.readsArchive,
                            .dots = false,
                            .link = [this](const std::string& path, CFileEntry& entry) {
-                               entry.m_nMark = IsLinkToLeaveAlone(path, entry);
+                               entry.m_nMark =
+                                   LeadsOutOfRoot(path, entry.IsDirectory(), m_localRoot);
                            }};
     CFileEntryList found;
     if (!found.FillFromLocal(folder + "/*.*", how)) {
@@ -236,7 +226,8 @@ void ElementOperations::ExpectHostFolders(const std::vector<std::string>& names)
     for (const std::string& name : names)
         if (std::string folder = m_session.Join(HostFolder(), name); !m_session.HasCached(folder))
             folders.push_back(std::move(folder));
-    m_transfers->ReadAhead(folders);
+    if (!folders.empty())
+        m_transfers->ReadAhead(folders);
 }
 
 // A folder the cache holds is not read ahead.

@@ -116,8 +116,6 @@ class ElementOperations : public SyncActions {
     bool ListedHostTime(const std::string& name, std::int64_t& time);
     bool ListedTimeOf(const CFileEntryList& listing, const std::string& path,
                       const std::string& leaf, std::int64_t& time);
-    // `target`: what the symbolic link at `path` leads to.
-    bool IsLinkToLeaveAlone(const std::string& path, const CFileEntry& target) const;
     bool DownloadInto(const CFileEntry& host, const Sent& sent);
     bool DeleteLocalEntry(const CFileEntry& entry);
     // Also notes the failure as the run's cause.

@@ -3,6 +3,7 @@
 #include "ftp/file_entry.h"
 #include "platform/text_utils.h"
 #include "site/exclusion_file.h"
+#include "site/local_link_rule.h"
 #include "tools/wildcard.h"
 
 #include <filesystem>
@@ -21,16 +22,6 @@ bool IsHalfWidthKatakanaUtf8(const std::string& name, std::size_t i) {
 
 std::string WithSlash(const std::string& folder) {
     return folder.ends_with('/') ? folder : folder + "/";
-}
-
-// A link is followed as the mirror follows it: only to a file inside the site. A link to a
-// folder could lead round in a loop or out of the site, and a page outside the site is none of
-// the tools' to read or rewrite.
-bool LeadsOutOfTheSite(const std::string& path, const CFileEntry& target,
-                       const std::string& realRoot) {
-    std::error_code error;
-    const std::string real = std::filesystem::canonical(path, error).string();
-    return target.IsDirectory() || error || !real.starts_with(realRoot);
 }
 
 } // namespace
@@ -125,7 +116,7 @@ bool CFileWalker::Visit(const std::string& folder, const std::string& realRoot,
     CFileEntryList list;
     const LocalListing how{.dots = false,
                            .link = [&realRoot](const std::string& path, CFileEntry& entry) {
-                               entry.m_nMark = LeadsOutOfTheSite(path, entry, realRoot);
+                               entry.m_nMark = LeadsOutOfRoot(path, entry.IsDirectory(), realRoot);
                            }};
     list.FillFromLocal(folder + "*.*", how);
     for (int i = list.GetCount() - 1; i >= 0; --i)
