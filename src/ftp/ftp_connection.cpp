@@ -224,6 +224,10 @@ void FtpConnection::ApplySettings() {
     ApplyTls();
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, m_errorBuffer);
     curl_easy_setopt(curl, CURLOPT_TCP_KEEPALIVE, 1L);
+    // libcurl caches each passive data address under its own port, for a minute, and walks the
+    // whole cache at every lookup: 20,000 files on one connection spent a quarter of the run
+    // there. No entry would ever be found again; the control connection stays connected.
+    curl_easy_setopt(curl, CURLOPT_DNS_CACHE_TIMEOUT, 0L);
     curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kTransferBuffer);
     curl_easy_setopt(curl, CURLOPT_UPLOAD_BUFFERSIZE, kTransferBuffer);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(m_settings.site.connectTimeoutMs));
