@@ -4,7 +4,7 @@
 # and prints the medians of ROUNDS rounds as ratios:
 #   bench/sync_mirror/run_ftpd.sh [--server vsftpd|proftpd] [--big|--small] [--download]
 #       [--cache-off] [--peer lftp|rclone] [--peer-direct] [--delay MS] [--rounds R]
-#       [--parallel "1 2 4 8"] [BUILD_DIR]
+#       [--parallel "1 2 4 8"] [--floor] [BUILD_DIR]
 # The server: vsftpd (the default; no MLSD, MLST or MFMT) or proftpd (all three), which the
 # benchmark unpacks from its Debian package on first use (see proftpd.sh).
 # The peer: lftp (mirror -R --delete --no-perms --parallel=N, the default) or rclone (sync
@@ -12,6 +12,9 @@
 # lftp does the same work as Veltrane: each file goes to a temporary name in its folder and is
 # renamed over the target once it is whole (xfer:use-temp-file). --peer-direct: lftp writes
 # the targets themselves, as it does unless told otherwise, which a cut transfer leaves short.
+# --floor: also times floor_client.c (built with cc), a client on raw sockets that sends only
+# the commands the first mirror needs (as Veltrane: temporary names, the size checked before
+# the rename) on N connections and does nothing else: what this server allows a client.
 # --cache-off: the site's host-listing cache is switched off, so Veltrane lists the host as
 # the peers do.
 # --big: 20,000 files in 2,000 folders instead of 2,000 in 200; --small: 200 in 20.
@@ -24,7 +27,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/ftpd_common.sh"
-files=2000 folders=200 rounds=3 levels="1 2 4 8" download=0 cache=1 peer=lftp delay=0 temp=yes
+files=2000 folders=200 rounds=3 levels="1 2 4 8" download=0 cache=1 peer=lftp delay=0 temp=yes floor=0
 while [ $# -gt 0 ]; do
     case $1 in
     --server) server=$2; shift ;;
@@ -35,6 +38,7 @@ while [ $# -gt 0 ]; do
     --cache-off) cache=0 ;;
     --peer) peer=$2; shift ;;
     --peer-direct) temp=no ;;
+    --floor) floor=1 ;;
     --rounds) rounds=$2; shift ;;
     --parallel) levels=$2; shift ;;
     *) break ;;
@@ -50,13 +54,20 @@ python3 "$here/make_site.py" tree "$work/site" $files $folders
 find "$work/site" -type f -exec cat {} + >/dev/null # both tools read the site from memory
 start_server veltrane
 start_server "$peer"
-if [ "$delay" != 0 ]; then start_relay veltrane "$delay"; start_relay "$peer" "$delay"; fi
+tools=(veltrane "$peer")
+if [ "$floor" = 1 ]; then
+    need_tools cc
+    cc -O2 -pthread -o "$work/floor_client" "$here/floor_client.c"
+    start_server floor
+    tools+=(floor)
+fi
+if [ "$delay" != 0 ]; then for tool in "${tools[@]}"; do start_relay "$tool" "$delay"; done; fi
 # Where each tool's copy of the site lands, and what it mirrors from.
 if [ "$download" = 1 ]; then
-    mkdir "$work/veltrane-local" "$work/$peer-local"
-    local_v=$work/veltrane-local local_l=$work/$peer-local side=1
+    for tool in "${tools[@]}"; do mkdir "$work/$tool-local"; done
+    local_v=$work/veltrane-local local_l=$work/$peer-local local_f=$work/floor-local side=1
 else
-    local_v=$work/site local_l=$work/site side=0
+    local_v=$work/site local_l=$work/site local_f=$work/site side=0
 fi
 python3 "$here/make_site.py" document "$work/site.vlt" "$local_v" "$port_veltrane" anonymous \
     +0.0 /site "$side" "$cache"
@@ -82,19 +93,20 @@ rclone_sync() { # N
         "${direction[@]}"
 }
 peer_mirror() { if [ "$peer" = rclone ]; then rclone_sync "$1"; else lftp_mirror "$1"; fi; }
+floor_mirror() { "$work/floor_client" "$what" "$port_floor" "$local_f" /site "$1"; }
 # The receiving sides emptied (the hosts, or for --download the local folders, the hosts then
 # holding the site) and Veltrane's cache file gone: the next run is a first mirror.
 fresh_hosts() {
-    if [ "$download" = 1 ]; then
-        rm -rf "$work/veltrane-local/"* "$work/$peer-local/"*
-        for tool in veltrane "$peer"; do
+    for tool in "${tools[@]}"; do
+        if [ "$download" = 1 ]; then
+            rm -rf "$work/$tool-local/"*
             [ -e "$work/$tool-root/site/d00" ] || cp -r "$work/site/." "$work/$tool-root/site/"
-        done
-    else
-        rm -rf "$work/veltrane-root/site/"* "$work/$peer-root/site/"* "$work/site/"*.cache
-    fi
-    : >"$work/veltrane.log"
-    : >"$work/$peer.log"
+        else
+            rm -rf "$work/$tool-root/site/"*
+        fi
+        : >"$work/$tool.log"
+    done
+    rm -f "$work/site/"*.cache
 }
 check_equal() {
     local copy=$work/$1-root/site
@@ -104,15 +116,24 @@ check_equal() {
 
 what="upload"
 [ "$download" = 1 ] && what="download"
+floor_row() { # the floor's median and command counts, for --floor
+    [ "$floor" = 1 ] || return 0
+    local f1
+    f1=$(median "${ff[@]}")
+    printf '  first %-9s floor    %7.2fs  ratio to %s %s; veltrane to the floor %s\n' "$what:" "$f1" \
+        "$peer" "$(ratio "$f1" "$l1")" "$(ratio "$v1" "$f1")"
+    echo "  commands, first $what, floor: $first_f"
+}
 echo "site: $files files in $folders folders; $what mirror; $server; cache $cache; delay ${delay} ms each way; medians of $rounds rounds"
 [ "$peer" = lftp ] && echo "lftp xfer:use-temp-file $temp"
 for n in $levels; do
-    vf=() vr=() lf=() lr=()
+    vf=() vr=() lf=() lr=() ff=()
     for round in $(seq "$rounds"); do
         fresh_hosts
         alternate "$round" vf "veltrane $n" lf "peer_mirror $n"
         check_equal veltrane
         check_equal "$peer"
+        if [ "$floor" = 1 ]; then ff+=("$(seconds floor_mirror "$n")"); check_equal floor; first_f=$(verbs floor); fi
         first_v=$(verbs veltrane) first_l=$(verbs "$peer")
         : >"$work/veltrane.log"
         : >"$work/$peer.log"
@@ -126,6 +147,7 @@ for n in $levels; do
         "$v2" "$peer" "$l2" "$(ratio "$v2" "$l2")" "$rerun_listings"
     echo "  commands, first $what, veltrane: $first_v"
     echo "  commands, first $what, $peer: $first_l"
+    floor_row
     echo "  commands, re-run, veltrane:       $rerun_v"
     echo "  commands, re-run, $peer:       $rerun_l"
 done
