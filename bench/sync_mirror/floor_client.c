@@ -31,7 +31,7 @@ enum { kPath = 4096, kReply = 8192 };
 static int g_port, g_upload;
 static const char *g_local, *g_host;
 
-static void fail(const char *what, const char *detail) {
+static void fail(const char* what, const char* detail) {
     fprintf(stderr, "floor_client: %s: %s\n", what, detail);
     exit(1);
 }
@@ -41,11 +41,11 @@ static void fail(const char *what, const char *detail) {
 static struct {
     pthread_mutex_t lock;
     pthread_cond_t changed;
-    char **items;
+    char** items;
     size_t count, room, open;
 } g_queue = {PTHREAD_MUTEX_INITIALIZER, PTHREAD_COND_INITIALIZER, NULL, 0, 0, 0};
 
-static void enqueue(const char *relative) {
+static void enqueue(const char* relative) {
     pthread_mutex_lock(&g_queue.lock);
     if (g_queue.count == g_queue.room) {
         g_queue.room = g_queue.room ? 2 * g_queue.room : 64;
@@ -58,16 +58,16 @@ static void enqueue(const char *relative) {
 }
 
 // The next folder, or NULL once every folder is done.
-static char *dequeue(void) {
+static char* dequeue(void) {
     pthread_mutex_lock(&g_queue.lock);
     while (g_queue.count == 0 && g_queue.open > 0)
         pthread_cond_wait(&g_queue.changed, &g_queue.lock);
-    char *relative = g_queue.count ? g_queue.items[--g_queue.count] : NULL;
+    char* relative = g_queue.count ? g_queue.items[--g_queue.count] : NULL;
     pthread_mutex_unlock(&g_queue.lock);
     return relative;
 }
 
-static void done(char *relative) {
+static void done(char* relative) {
     free(relative);
     pthread_mutex_lock(&g_queue.lock);
     if (--g_queue.open == 0)
@@ -76,7 +76,7 @@ static void done(char *relative) {
 }
 
 // FORMAT ("%s/%s" and the like) of two strings into a path.
-static void join(char *path, const char *format, const char *a, const char *b) {
+static void join(char* path, const char* format, const char* a, const char* b) {
     if (snprintf(path, kPath, format, a, b) >= kPath)
         fail("path too long", a);
 }
@@ -86,7 +86,7 @@ static int connect_to(int port) {
     struct sockaddr_in address = {.sin_family = AF_INET, .sin_port = htons(port)};
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    if (connect(fd, (struct sockaddr *)&address, sizeof address) != 0)
+    if (connect(fd, (struct sockaddr*)&address, sizeof address) != 0)
         fail("connect", strerror(errno));
     return fd;
 }
@@ -98,8 +98,8 @@ struct session {
     char reply[kReply];
 };
 
-static void read_line(struct session *s, char *line) {
-    char *end;
+static void read_line(struct session* s, char* line) {
+    char* end;
     while (!(end = memchr(s->buffer, '\n', s->held))) {
         ssize_t got = recv(s->control, s->buffer + s->held, sizeof s->buffer - s->held, 0);
         if (got <= 0)
@@ -115,7 +115,7 @@ static void read_line(struct session *s, char *line) {
 }
 
 // The final line's code; s->reply holds the first line (a FEAT reply: every line).
-static int reply(struct session *s) {
+static int reply(struct session* s) {
     char line[kReply];
     read_line(s, s->reply);
     if (s->reply[3] != '-')
@@ -128,7 +128,7 @@ static int reply(struct session *s) {
     return atoi(s->reply);
 }
 
-static int command(struct session *s, const char *format, ...) {
+static int command(struct session* s, const char* format, ...) {
     char text[kPath + 16];
     va_list arguments;
     va_start(arguments, format);
@@ -142,15 +142,15 @@ static int command(struct session *s, const char *format, ...) {
     return reply(s);
 }
 
-static void expect(struct session *s, int code, int expected) {
+static void expect(struct session* s, int code, int expected) {
     if (code != expected)
         fail("unexpected reply", s->reply);
 }
 
 // A data connection for `verb path`, its 150 read.
-static int open_data(struct session *s, const char *verb, const char *path) {
+static int open_data(struct session* s, const char* verb, const char* path) {
     expect(s, command(s, "EPSV"), 229);
-    const char *port = strstr(s->reply, "|||");
+    const char* port = strstr(s->reply, "|||");
     if (!port)
         fail("EPSV", s->reply);
     int data = connect_to(atoi(port + 3));
@@ -160,7 +160,7 @@ static int open_data(struct session *s, const char *verb, const char *path) {
     return data;
 }
 
-static void log_on(struct session *s) {
+static void log_on(struct session* s) {
     s->control = connect_to(g_port);
     s->held = 0;
     expect(s, reply(s), 220);
@@ -171,13 +171,13 @@ static void log_on(struct session *s) {
     expect(s, command(s, "TYPE I"), 200);
 }
 
-static void upload_file(struct session *s, const char *local, const char *folder,
-                        const char *name) {
+static void upload_file(struct session* s, const char* local, const char* folder,
+                        const char* name) {
     int file = open(local, O_RDONLY);
     struct stat status;
     if (file < 0 || fstat(file, &status) != 0)
         fail(local, strerror(errno));
-    char *content = malloc((size_t)status.st_size + 1);
+    char* content = malloc((size_t)status.st_size + 1);
     ssize_t size = read(file, content, (size_t)status.st_size);
     close(file);
     if (size != status.st_size)
@@ -200,21 +200,21 @@ static void upload_file(struct session *s, const char *local, const char *folder
 }
 
 // What the other tools leave out of the local folder: Veltrane's cache and run lock.
-static int own_file(const char *name) {
-    const char *dot = strrchr(name, '.');
+static int own_file(const char* name) {
+    const char* dot = strrchr(name, '.');
     return dot && (!strcmp(dot, ".cache") || !strcmp(dot, ".lock"));
 }
 
-static void upload_folder(struct session *s, const char *relative) {
+static void upload_folder(struct session* s, const char* relative) {
     char local[kPath], host[kPath], path[kPath], sub[kPath];
     join(local, "%s%s", g_local, relative);
     join(host, "%s%s", g_host, relative);
     if (*relative)
         expect(s, command(s, "MKD %s", host), 257);
-    DIR *folder = opendir(local);
+    DIR* folder = opendir(local);
     if (!folder)
         fail(local, strerror(errno));
-    for (struct dirent *entry; (entry = readdir(folder));) {
+    for (struct dirent* entry; (entry = readdir(folder));) {
         if (entry->d_name[0] == '.' && (!entry->d_name[1] || !strcmp(entry->d_name, "..")))
             continue;
         join(path, "%s/%s", local, entry->d_name);
@@ -228,8 +228,7 @@ static void upload_folder(struct session *s, const char *relative) {
     closedir(folder);
 }
 
-static void download_file(struct session *s, const char *host, const char *local,
-                          long long size) {
+static void download_file(struct session* s, const char* host, const char* local, long long size) {
     char part[kPath], block[1 << 18];
     join(part, "%s%s", local, ".part");
     int file = open(part, O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -251,10 +250,10 @@ static void download_file(struct session *s, const char *host, const char *local
 
 // One listing line: its name, and whether it is a folder or a file (with its size); 0 for
 // neither.
-static int parse_entry(int mlsd, char *line, char **name, long long *size) {
+static int parse_entry(int mlsd, char* line, char** name, long long* size) {
     line[strcspn(line, "\r\n")] = 0;
     if (mlsd) {
-        char *space = strchr(line, ' ');
+        char* space = strchr(line, ' ');
         if (!space)
             return 0;
         *space = 0;
@@ -263,9 +262,9 @@ static int parse_entry(int mlsd, char *line, char **name, long long *size) {
         *size = found ? atoll(found + 5) : -1;
         return strcasestr(facts, "type=dir;") ? 'd' : strcasestr(facts, "type=file;") ? '-' : 0;
     }
-    char *fields[9];
+    char* fields[9];
     int count = 0;
-    for (char *rest = line; count < 9 && rest && *rest; ++count) {
+    for (char* rest = line; count < 9 && rest && *rest; ++count) {
         fields[count] = rest + strspn(rest, " ");
         rest = count < 8 ? strchr(fields[count], ' ') : NULL;
         if (rest)
@@ -278,10 +277,10 @@ static int parse_entry(int mlsd, char *line, char **name, long long *size) {
     return line[0];
 }
 
-static char *listing(struct session *s, const char *host) {
+static char* listing(struct session* s, const char* host) {
     int data = open_data(s, s->mlsd ? "MLSD" : "LIST -a", *host ? host : "/");
     size_t length = 0, room = 1 << 16;
-    char *text = malloc(room);
+    char* text = malloc(room);
     for (ssize_t got; (got = recv(data, text + length, room - length - 1, 0)) > 0;)
         if ((length += (size_t)got) + 1 == room)
             text = realloc(text, room *= 2);
@@ -291,7 +290,7 @@ static char *listing(struct session *s, const char *host) {
     return text;
 }
 
-static void download_folder(struct session *s, const char *relative) {
+static void download_folder(struct session* s, const char* relative) {
     char local[kPath], host[kPath], file_host[kPath], file_local[kPath], sub[kPath];
     join(local, "%s%s", g_local, relative);
     join(host, "%s%s", g_host, relative);
@@ -299,7 +298,7 @@ static void download_folder(struct session *s, const char *relative) {
         fail(local, strerror(errno));
     char *text = listing(s, host), *save = NULL, *name;
     long long size;
-    for (char *line = strtok_r(text, "\n", &save); line; line = strtok_r(NULL, "\n", &save)) {
+    for (char* line = strtok_r(text, "\n", &save); line; line = strtok_r(NULL, "\n", &save)) {
         int kind = parse_entry(s->mlsd, line, &name, &size);
         if (kind == 'd' && strcmp(name, ".") && strcmp(name, "..")) {
             join(sub, "%s/%s", relative, name);
@@ -313,11 +312,11 @@ static void download_folder(struct session *s, const char *relative) {
     free(text);
 }
 
-static void *work(void *unused) {
+static void* work(void* unused) {
     (void)unused;
-    struct session *s = malloc(sizeof *s);
+    struct session* s = malloc(sizeof *s);
     log_on(s);
-    for (char *relative; (relative = dequeue()); done(relative))
+    for (char* relative; (relative = dequeue()); done(relative))
         (g_upload ? upload_folder : download_folder)(s, relative);
     command(s, "QUIT");
     close(s->control);
@@ -325,7 +324,7 @@ static void *work(void *unused) {
     return NULL;
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     if (argc != 6 || (strcmp(argv[1], "upload") && strcmp(argv[1], "download")))
         fail("usage", "floor_client upload|download PORT LOCAL_DIR HOST_FOLDER N");
     g_upload = !strcmp(argv[1], "upload");
