@@ -3,16 +3,21 @@
 # command, and timing helpers. Needs root (both servers drop to the user "ftp") and bc.
 repo=$(cd "$here/../.." && pwd)
 work=$(mktemp -d)
-chmod 755 "$work" # the servers check every folder above their root as the user "ftp"
+# The servers' roots (reached as $work/NAME-root) are on a tmpfs where there is one: a host has
+# a disk of its own, and on the local disk the servers' writes would go into the journal that
+# Veltrane's fsync of its cache file waits for (0.2 s more for 2,000 files uploaded).
+hosts=$(mktemp -d -p "${BENCH_HOSTS:-/dev/shm}" 2>/dev/null || mktemp -d)
+chmod 755 "$work" "$hosts" # the servers check every folder above their root as the user "ftp"
 pids=()
 server=vsftpd
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"; }
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$work" "$hosts"; }
 trap cleanup EXIT
 . "$here/proftpd.sh"
 
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
 start_server() { # name -> sets port_<name>; the site goes to /site of an anonymous root
-    mkdir -m 755 "$work/$1-root"
+    mkdir -m 755 "$hosts/$1-root"
+    ln -s "$hosts/$1-root" "$work/$1-root"
     mkdir -m 777 "$work/$1-root/site"
     "start_$server" "$1"
 }
