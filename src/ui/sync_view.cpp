@@ -325,9 +325,13 @@ void CSyncView::Refresh() {
     m_hostFolder->setText(Text(status.hostFolder));
     m_dirsProcessed->setText(Text(CountText(counters.dirsProcessed)));
     m_filesProcessed->setText(Text(CountText(counters.filesProcessed)));
+    // Past the run's end (a forced one leaves its connections winding down) nothing moves
+    // that the person could still stop.
     QStringList moving;
-    for (const std::string& caption : status.filesInFlight)
-        moving << Text(caption);
+    if (m_running) {
+        for (const std::string& caption : status.filesInFlight)
+            moving << Text(caption);
+    }
     m_inFlight->setText(moving.join('\n'));
     m_progressTab->Show(counters);
     m_volumeTab->ShowUsed(counters.usedVolume);

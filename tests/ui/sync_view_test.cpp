@@ -292,8 +292,11 @@ class SyncViewTest : public QObject {
             running.view.StopTransfer();
         }
         QCOMPARE(running.context.run.forcedEnds, 1);
+        // Its connections still wind down and report a file: the view shows none moving.
+        running.context.run.status.filesInFlight = {">>> a.htm"};
         running.view.Poll();
         QVERIFY(!running.view.TransferRunning());
+        QCOMPARE(running.view.InFlightLabel()->text(), QString());
     }
 
     void workerLinesArriveInOrderWithinTheLimit() {
