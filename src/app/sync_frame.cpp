@@ -32,6 +32,12 @@ namespace {
 
 constexpr int kCommandUpdateMs = 250;
 
+// A run ended by force still winds its connections down: until it has, another run would be
+// refused and the site must not be replaced.
+bool WindingDown(const CSyncFtpSite& site) {
+    return site.ExitCode() == -1 && !site.WorkerDone();
+}
+
 QSize ScreenSize(const QWidget* window) {
     const QScreen* screen = window->screen();
     return screen ? screen->geometry().size() : QSize();
@@ -122,7 +128,8 @@ bool CSyncFrame::RunCommand(int id) {
 }
 
 bool CSyncFrame::TransferBusy() const {
-    return m_syncView->TransferRunning() || m_app.Doc().Site().IsRunning() ||
+    const CSyncFtpSite& site = m_app.Doc().Site();
+    return m_syncView->TransferRunning() || site.IsRunning() || WindingDown(site) ||
            (m_manualCommands && m_manualCommands->Busy());
 }
 
