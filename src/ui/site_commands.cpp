@@ -8,17 +8,20 @@
 
 namespace {
 // Runs the sheet on a copy of the document's settings; true when it ended with Finish or OK
-// after a change, and then the settings are copied back (the connection count to the store).
+// after a change, and then the settings are copied back (the connection count to the store,
+// when the sheet shows it: the wizard leaves the account's stored count alone).
 bool RunSheet(CSiteNew& sheet, SiteCommandDocument& document) {
     sheet.Record() = document.Site().Record();
     sheet.Fields() = document.Fields();
-    sheet.Connections() = StoredConnections(sheet.Record().connection);
+    sheet.OpenConnections(StoredConnections(sheet.Record().connection));
     if (!sheet.Exec() || !sheet.Changed()) {
         return false;
     }
     document.Site().SetRecord(sheet.Record());
     document.Fields() = sheet.Fields();
-    StoreConnections(sheet.Record().connection, sheet.Connections());
+    if (sheet.GetMode() == CSiteNew::Mode::Edit) {
+        StoreConnections(sheet.Record().connection, sheet.Connections());
+    }
     return true;
 }
 } // namespace

@@ -96,6 +96,27 @@ class TabbedSheet : public QDialog {
 };
 } // namespace
 
+void CSiteNew::OpenConnections(int stored) {
+    m_connections = stored;
+    m_connectionsSet = false;
+    m_openedAccount = m_record.connection;
+}
+
+void CSiteNew::SetConnections(int count) {
+    m_connections = count;
+    m_connectionsSet = true;
+}
+
+int CSiteNew::Connections() const {
+    const SiteConnection& now = m_record.connection;
+    if (m_connectionsSet || (now.host == m_openedAccount.host && now.port == m_openedAccount.port &&
+                             now.user == m_openedAccount.user))
+        return m_connections;
+    // The default may be no stored count at all; anything else the account was given.
+    const int own = StoredConnections(now);
+    return own == kDefaultConnections ? m_connections : own;
+}
+
 CSiteNew::CSiteNew(Mode mode, QWidget* parent, const std::string& presetFile)
     : m_mode(mode), m_presetFile(presetFile) {
     m_pages = {new CSiteNewName(*this),   new CSiteNewHost(*this), new CSiteNewDir(*this),

@@ -31,8 +31,12 @@ class CSiteNew : public QObject {
     SiteRecord& Record() { return m_record; }
     SiteDocumentFields& Fields() { return m_fields; }
     // How many files the site's runs move at once, on as many connections: kept in the settings
-    // store by host, port and user, not in the document.
-    int& Connections() { return m_connections; }
+    // store by host, port and user, not in the document. The caller opens the sheet with the
+    // count stored for the site's account; until the person sets one, a site moved to another
+    // host, port or user shows that account's own count, or else takes its count along.
+    void OpenConnections(int stored);
+    void SetConnections(int count);
+    int Connections() const;
     const std::string& PresetFile() const { return m_presetFile; }
 
     // Set by every change the person makes; never cleared.
@@ -63,6 +67,8 @@ class CSiteNew : public QObject {
     SiteRecord m_record;
     SiteDocumentFields m_fields;
     int m_connections = kDefaultConnections;
+    bool m_connectionsSet = false;
+    SiteConnection m_openedAccount; // host, port and user the count was stored for
     bool m_changed = false;
     std::unique_ptr<QDialog> m_window;
     std::vector<CSiteNewPage*> m_pages;

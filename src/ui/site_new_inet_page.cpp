@@ -26,6 +26,11 @@ CSiteNewInet::CSiteNewInet(CSiteNew& sheet) : CSiteNewPage(sheet, QStringLiteral
     m_controlTimeout = Spin(1, 300);
     m_dataTimeout = Spin(1, 300);
     m_connections = Spin(1, kMaxConnections);
+    // Only the person's setting counts as one: the shown count may be another account's.
+    connect(m_connections, &QSpinBox::valueChanged, this, [this](int count) {
+        if (!Filling())
+            Sheet().SetConnections(count);
+    });
     for (QRadioButton* radio : m_access) {
         Watch(radio);
     }
@@ -107,6 +112,5 @@ bool CSiteNewInet::Leave(bool check) {
     connection.connectBackoffMs = m_backoff->value() * 1000;
     connection.controlTimeoutMs = m_controlTimeout->value() * 1000;
     connection.dataTimeoutMs = m_dataTimeout->value() * 1000;
-    Sheet().Connections() = m_connections->value();
     return true;
 }

@@ -208,6 +208,89 @@ class SiteNewCommandsTest : public QObject {
         QCOMPARE(StoredConnections(document.site->Connection()), kDefaultConnections);
     }
 
+    // The wizard shows no count: the account's stored one stays for the new site.
+    void wizardLeavesTheAccountsStoredCount() {
+        FakeDocument first;
+        NextDialog register1([this](QDialog* dialog) {
+            RegisterSite(qobject_cast<QWizard*>(dialog), QString::fromStdString(m_dir.Path()));
+        });
+        QVERIFY(NewSiteCommand(nullptr, first, m_dir / "none.txt"));
+        StoreConnections(first.site->Connection(), 4);
+        FakeDocument second;
+        NextDialog register2([this](QDialog* dialog) {
+            RegisterSite(qobject_cast<QWizard*>(dialog), QString::fromStdString(m_dir.Path()));
+        });
+        QVERIFY(NewSiteCommand(nullptr, second, m_dir / "none.txt"));
+        QCOMPARE(StoredConnections(second.site->Connection()), 4);
+    }
+
+    // A site moved to another user takes its count along, unless that account has a count of
+    // its own: that one is shown and kept. The old account's count stays as it was.
+    void movingTheSiteToAnotherAccountLosesNoCount_data() {
+        QTest::addColumn<int>("othersCount"); // 0: none stored
+        QTest::addColumn<int>("expected");
+        QTest::newRow("the other account has none") << 0 << 3;
+        QTest::newRow("the other account has its own") << 1 << 1;
+    }
+    void movingTheSiteToAnotherAccountLosesNoCount() {
+        QFETCH(int, othersCount);
+        FakeDocument document;
+        FillValidSite(document);
+        StoreConnections(document.site->Connection(), 3);
+        SiteConnection other = document.site->Connection();
+        other.user = "other";
+        if (othersCount > 0)
+            StoreConnections(other, othersCount);
+        int shown = -1;
+        NextDialog drive([&shown](QDialog* dialog) {
+            auto* tabs = dialog->findChild<QTabWidget*>();
+            tabs->setCurrentIndex(1);
+            Type(tabs->currentWidget()->findChildren<QLineEdit*>()[1], "other");
+            tabs->setCurrentIndex(7);
+            shown = tabs->currentWidget()->findChildren<QSpinBox*>().last()->value();
+            Accept(dialog);
+        });
+        QVERIFY(EditSiteCommand(nullptr, document, m_dir / "none.txt"));
+        QCOMPARE(document.site->Connection().user, std::string("other"));
+        QTEST(shown, "expected");
+        QTEST(StoredConnections(other), "expected");
+        QCOMPARE(StoredConnections(document.site->Connection()), shown);
+        document.site->Connection().user = "me";
+        QCOMPARE(StoredConnections(document.site->Connection()), 3);
+    }
+
+    // The count takes 1 to 8 only: what else is typed is not taken, the field shows the count
+    // it had again, and OK keeps it.
+    void aCountOutOfRangeIsNotTaken_data() {
+        QTest::addColumn<QString>("typed");
+        for (const char* typed : {"0", "-3", "9", "99", "abc", ""})
+            QTest::newRow(typed) << typed;
+    }
+    void aCountOutOfRangeIsNotTaken() {
+        QFETCH(QString, typed);
+        FakeDocument document;
+        FillValidSite(document);
+        StoreConnections(document.site->Connection(), 3);
+        int shown = -1;
+        MessageBoxSpy spy;
+        NextDialog drive([&](QDialog* dialog) {
+            dialog->findChild<QTabWidget*>()->setCurrentIndex(7);
+            QList<QSpinBox*> spins = dialog->findChildren<QSpinBox*>();
+            QTest::keyClick(spins[1], Qt::Key_Up); // a change to take over
+            QSpinBox* count = spins.last();
+            count->setFocus();
+            count->selectAll();
+            QTest::keyClicks(count, typed);
+            Accept(dialog);
+            shown = count->value();
+            QCOMPARE(count->text(), QString("3"));
+        });
+        QVERIFY(EditSiteCommand(nullptr, document, m_dir / "none.txt"));
+        QCOMPARE(shown, 3);
+        QCOMPARE(StoredConnections(document.site->Connection()), 3);
+        QCOMPARE(spy.texts, QStringList());
+    }
+
     void okWithoutAChangeTakesNothingOver() {
         FakeDocument document;
         FillValidSite(document);

@@ -272,7 +272,7 @@ class SiteNewTest : public QObject {
             QSKIP("VELTRANE_SCREENSHOT_DIR is not set");
         }
         CSiteNew sheet(CSiteNew::Mode::Edit, nullptr, m_dir / "none.txt");
-        sheet.Connections() = 4;
+        sheet.SetConnections(4);
         sheet.Window()->resize(640, 480);
         ShowEditTab(sheet, 7);
         QTest::qWait(200);
