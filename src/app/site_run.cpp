@@ -47,6 +47,11 @@ bool CSiteRun::WorkerEnded() {
     return m_doc.Site().WorkerEnded();
 }
 
+bool CSiteRun::WindingDown() const {
+    const CSyncFtpSite& site = m_doc.Site();
+    return site.ExitCode() == -1 && !site.WorkerDone();
+}
+
 std::int32_t CSiteRun::ExitCode() const {
     return m_doc.Site().ExitCode();
 }

@@ -20,6 +20,7 @@ class CSiteRun : public SyncRun {
     bool CanWatch() const override;
     CSyncFtpSite::WatchState Watch() const override;
     bool WorkerEnded() override;
+    bool WindingDown() const override;
     std::int32_t ExitCode() const override;
     int StopRequest() override;
     void ForcedEnd() override;

@@ -13,6 +13,7 @@
 #include "ui/command_rules.h"
 #include "ui/help_topics.h"
 #include "ui/qt_prompter.h"
+#include "ui/sync_run.h"
 #include "ui/sync_view.h"
 #include "ui/view_commands.h"
 
@@ -31,12 +32,6 @@
 namespace {
 
 constexpr int kCommandUpdateMs = 250;
-
-// A run ended by force still winds its connections down: until it has, another run would be
-// refused and the site must not be replaced.
-bool WindingDown(const CSyncFtpSite& site) {
-    return site.ExitCode() == -1 && !site.WorkerDone();
-}
 
 QSize ScreenSize(const QWidget* window) {
     const QScreen* screen = window->screen();
@@ -128,9 +123,9 @@ bool CSyncFrame::RunCommand(int id) {
 }
 
 bool CSyncFrame::TransferBusy() const {
-    const CSyncFtpSite& site = m_app.Doc().Site();
-    return m_syncView->TransferRunning() || site.IsRunning() || WindingDown(site) ||
-           (m_manualCommands && m_manualCommands->Busy());
+    // A run ended by force still uses the site until its connections have wound down.
+    return m_syncView->TransferRunning() || m_app.Doc().Site().IsRunning() ||
+           m_app.Run().WindingDown() || (m_manualCommands && m_manualCommands->Busy());
 }
 
 bool CSyncFrame::DocumentBusy() const {
@@ -165,6 +160,7 @@ void CSyncFrame::UpdateCommandStates() {
     m_actions.at(CmdFullTraversal)->setChecked(m_app.Doc().Site().FullTraversal());
     if (m_editEntry)
         m_editEntry->setEnabled(m_actions.at(CmdSiteEdit)->isEnabled());
+    m_syncView->UpdateWatchControls();
 }
 
 void CSyncFrame::UpdateCaption() {

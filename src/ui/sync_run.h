@@ -38,6 +38,8 @@ class SyncRun {
     virtual CSyncFtpSite::WatchState Watch() const = 0;
     // True when no worker runs (any more).
     virtual bool WorkerEnded() = 0;
+    // A run ended by force still winds its connections down: no run starts until it has.
+    virtual bool WindingDown() const = 0;
     // The ended run's result: non-zero success, -1 after a forced end.
     virtual std::int32_t ExitCode() const = 0;
     // Sets the stop flag and returns its previous value.

@@ -240,8 +240,9 @@ void CSyncView::UpdateWatchControls() {
     const QSignalBlocker blocker(m_watchButton);
     m_watchButton->setChecked(m_watching && !m_watchStopping);
     // Stopping a watch is one click: it stays off until the watch has wound down.
-    m_watchButton->setEnabled(m_context.Fields().loaded && m_context.Run().CanWatch() &&
-                              (!m_running || (m_watching && !m_watchStopping)));
+    const SyncRun& run = m_context.Run();
+    m_watchButton->setEnabled(m_context.Fields().loaded && run.CanWatch() &&
+                              (m_running ? m_watching && !m_watchStopping : !run.WindingDown()));
     m_watchState->setText(m_watching ? WatchStateText(m_context.Run().Watch()) : QString());
 }
 

@@ -48,6 +48,8 @@ class CSyncView : public QWidget {
 
     // From the start of a transfer until the poll has seen its end.
     bool TransferRunning() const { return m_running; }
+    // The watch toggle's state, also while no run is polled (a forced end winding down).
+    void UpdateWatchControls();
 
     QtSessionOutput& Output() const { return *m_output; }
     QtPrompter& Asker() const { return *m_prompter; }
@@ -70,7 +72,6 @@ class CSyncView : public QWidget {
     QWidget* BuildWatchRow(QWidget* parent);
     void Begin(bool watch);
     void WatchToggled(bool on);
-    void UpdateWatchControls();
     void Refresh();
     void SetIdle();
     void RunEnded(int exitCode);

@@ -38,6 +38,7 @@ class ScriptedRun : public SyncRun {
     bool CanWatch() const override { return canWatch; }
     CSyncFtpSite::WatchState Watch() const override { return watchState; }
     bool WorkerEnded() override { return !running; }
+    bool WindingDown() const override { return windingDown; }
     std::int32_t ExitCode() const override { return exitCode; }
     int StopRequest() override { return stopFlag++; }
     void ForcedEnd() override {
@@ -49,6 +50,7 @@ class ScriptedRun : public SyncRun {
 
     bool accept = true;
     bool running = false;
+    bool windingDown = false;
     int exitCode = 1;
     int stopFlag = 0;
     int forcedEnds = 0;
@@ -292,11 +294,17 @@ class SyncViewTest : public QObject {
             running.view.StopTransfer();
         }
         QCOMPARE(running.context.run.forcedEnds, 1);
-        // Its connections still wind down and report a file: the view shows none moving.
+        // Its connections still wind down and report a file: the view shows none moving, and
+        // no watch starts until they have.
         running.context.run.status.filesInFlight = {">>> a.htm"};
+        running.context.run.windingDown = true;
         running.view.Poll();
         QVERIFY(!running.view.TransferRunning());
         QCOMPARE(running.view.InFlightLabel()->text(), QString());
+        QVERIFY(!running.view.WatchButton()->isEnabled());
+        running.context.run.windingDown = false;
+        running.view.UpdateWatchControls();
+        QVERIFY(running.view.WatchButton()->isEnabled());
     }
 
     void workerLinesArriveInOrderWithinTheLimit() {
