@@ -5,7 +5,6 @@
 #include "app/sync_frame.h"
 #include "app/veltrane_app.h"
 #include "app/veltrane_doc.h"
-#include "ftp/transfer_temp_name.h"
 #include "platform/data_folders.h"
 #include "platform/settings_store.h"
 #include "site/connection_count.h"
@@ -125,20 +124,6 @@ void Empty(const std::string& folder) {
         fs::remove_all(entry.path());
 }
 
-// The names left on the host under a temporary name, and the files there whose bytes are not
-// the master's.
-QStringList Leftovers(const std::string& host, const std::string& local) {
-    QStringList left;
-    for (const auto& entry : fs::recursive_directory_iterator(host)) {
-        const std::string relative = fs::relative(entry.path(), host).string();
-        if (IsTransferTempName(entry.path().filename().string()) ||
-            (entry.is_regular_file() &&
-             ReadFile(entry.path().string()) != ReadFile(local + "/" + relative)))
-            left << QString::fromStdString(relative);
-    }
-    return left;
-}
-
 } // namespace
 
 class ParallelRunTest : public QObject {
@@ -247,12 +232,12 @@ class ParallelRunTest : public QObject {
         for (const QString& text : run.ignoredErrors)
             for (const QString& line : text.split("\r\n", Qt::SkipEmptyParts))
                 QVERIFY2(line.startsWith("*COPYTO,"), qPrintable(line));
-        QCOMPARE(Leftovers(server.Root(), run.dir / "local"), QStringList());
+        QCOMPARE(Leftovers(server.Root(), run.dir / "local", true), std::vector<std::string>());
         QVERIFY(FileTree(server.Root()) != FileTree(run.dir / "local"));
         QCOMPARE(run.InFlight(), QStringList());
         run.Run();
         QCOMPARE(FileTree(server.Root()), FileTree(run.dir / "local"));
-        QCOMPARE(Leftovers(server.Root(), run.dir / "local"), QStringList());
+        QCOMPARE(Leftovers(server.Root(), run.dir / "local", true), std::vector<std::string>());
     }
 
     // A forced end leaves the view idle with no file shown moving, and the next run completes
@@ -282,7 +267,7 @@ class ParallelRunTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(run.app->Frame().Action(CmdRun)->isEnabled(), kRunTimeoutMs);
         run.Run();
         QCOMPARE(FileTree(server.Root()), FileTree(run.dir / "local"));
-        QCOMPARE(Leftovers(server.Root(), run.dir / "local"), QStringList());
+        QCOMPARE(Leftovers(server.Root(), run.dir / "local", true), std::vector<std::string>());
     }
 
     // A host that takes one connection from this address: the run goes on with the main one

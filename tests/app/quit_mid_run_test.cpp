@@ -1,7 +1,6 @@
 // The program ended from outside (SIGTERM, as at a shutdown) in the middle of an unattended run
 // on three connections: what it was sending stays under temporary names only, and the next run
 // clears them and completes the mirror.
-#include "ftp/transfer_temp_name.h"
 #include "platform/settings_store.h"
 #include "site/connection_count.h"
 #include "site/sync_ftp_site.h"
@@ -13,9 +12,6 @@
 #include <QTest>
 
 #include <csignal>
-#include <filesystem>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -26,22 +22,6 @@ void StartRun(QProcess& program, const std::string& document) {
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start(VELTRANE_PROGRAM_DIR "/veltrane",
                   {QString::fromStdString(document), "/DoSync", "/NoSplash", "/NoTip"});
-}
-
-// The host's files under temporary names, and those under their own names whose bytes are
-// not the master's.
-QStringList Leftovers(const std::string& host, const std::string& local, int& parts) {
-    QStringList wrong;
-    parts = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(host)) {
-        const std::string relative = fs::relative(entry.path(), host).string();
-        if (IsTransferTempName(entry.path().filename().string()))
-            ++parts;
-        else if (entry.is_regular_file() &&
-                 ReadFile(entry.path().string()) != ReadFile(local + "/" + relative))
-            wrong << QString::fromStdString(relative);
-    }
-    return wrong;
 }
 
 } // namespace
@@ -67,12 +47,11 @@ class QuitMidRunTest : public QObject {
 
         QProcess program;
         StartRun(program, dir / "site.vlt");
-        int parts = 0;
-        QTRY_VERIFY_WITH_TIMEOUT((Leftovers(server.Root(), dir / "site", parts), parts >= 2),
-                                 30000);
+        // Two files on the way at least.
+        QTRY_VERIFY_WITH_TIMEOUT(Leftovers(server.Root(), dir / "site", true).size() >= 2, 30000);
         ::kill(pid_t(program.processId()), SIGTERM);
         QVERIFY(program.waitForFinished(30000));
-        QCOMPARE(Leftovers(server.Root(), dir / "site", parts), QStringList());
+        QCOMPARE(Leftovers(server.Root(), dir / "site", false), std::vector<std::string>());
 
         QProcess next;
         StartRun(next, dir / "site.vlt");
@@ -80,8 +59,7 @@ class QuitMidRunTest : public QObject {
         QCOMPARE(next.exitStatus(), QProcess::NormalExit);
         QCOMPARE(next.exitCode(), 0);
         QCOMPARE(FileTree(server.Root()), FileTree(dir / "site"));
-        QCOMPARE(Leftovers(server.Root(), dir / "site", parts), QStringList());
-        QCOMPARE(parts, 0);
+        QCOMPARE(Leftovers(server.Root(), dir / "site", true), std::vector<std::string>());
     }
 };
 

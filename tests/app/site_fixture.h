@@ -2,6 +2,7 @@
 
 // Site documents for a loopback test server, and folder trees to compare after a transfer.
 
+#include "ftp/transfer_temp_name.h"
 #include "site/site_document.h"
 #include "site/sync_ftp_site.h"
 #include "support/ftp_server.h"
@@ -52,6 +53,25 @@ inline std::map<std::string, std::string> FileTree(const std::string& root) {
                 ReadFile(entry.path().string());
     }
     return tree;
+}
+
+// What a stopped or ended run left on the host besides the master's files, by relative path:
+// files under a transfer's temporary name (with `parts`) and files under their own name whose
+// bytes are not the master's (always).
+inline std::vector<std::string> Leftovers(const std::string& host, const std::string& master,
+                                          bool parts) {
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(host)) {
+        const std::string relative = std::filesystem::relative(entry.path(), host).string();
+        if (IsTransferTempName(entry.path().filename().string())) {
+            if (parts)
+                left.push_back(relative);
+        } else if (entry.is_regular_file() &&
+                   ReadFile(entry.path().string()) != ReadFile(master + "/" + relative)) {
+            left.push_back(relative);
+        }
+    }
+    return left;
 }
 
 // A small site: pages, a style sheet, a subfolder and a .htaccess.
