@@ -272,6 +272,11 @@ void CSyncView::Poll() {
     const bool watched = m_watching;
     SetIdle();
     Refresh();
+    // A forced end cuts the run off from the view before its session clears the file it shows.
+    if (run.ExitCode() == -1) {
+        m_output->SetCaption({});
+        m_output->SetProgress(0);
+    }
     m_context.TransferEnded();
     if (!watched) {
         RunEnded(run.ExitCode());

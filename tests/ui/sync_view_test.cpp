@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -298,9 +299,14 @@ class SyncViewTest : public QObject {
         // no watch starts until they have.
         running.context.run.status.filesInFlight = {">>> a.htm"};
         running.context.run.windingDown = true;
+        running.view.Output().SetCaption(">>> b.htm"); // the last the session showed
+        running.view.Output().SetProgress(40);
         running.view.Poll();
         QVERIFY(!running.view.TransferRunning());
         QCOMPARE(running.view.InFlightLabel()->text(), QString());
+        for (const QLabel* label : running.view.findChildren<QLabel*>())
+            QVERIFY2(!label->text().contains(".htm"), qPrintable(label->text()));
+        QCOMPARE(running.view.findChild<QProgressBar*>()->value(), 0);
         QVERIFY(!running.view.WatchButton()->isEnabled());
         running.context.run.windingDown = false;
         running.view.UpdateWatchControls();
