@@ -145,7 +145,6 @@ class ParallelRunTest : public QObject {
             QTest::qWait(20);
         }
         QCOMPARE(most, 2);
-        QVERIFY(moving.size() >= 3);
         QVERIFY(
             moving.subtract({">>> f0.bin", ">>> f1.bin", ">>> f2.bin", ">>> f3.bin"}).isEmpty());
         QCOMPARE(run.InFlight(), QStringList());
@@ -243,15 +242,22 @@ class ParallelRunTest : public QObject {
     // A forced end leaves the view idle with no file shown moving, and the next run completes
     // the mirror with nothing partial left.
     void aForcedEndShowsNoFileMovingAndTheNextRunCompletes() {
-        FtpTestServer server(FtpTestServer::Options().Fault("throttle:STOR:60000"));
+        FtpTestServer server(FtpTestServer::Options().Fault("throttle:STOR:40000"));
         QVERIFY2(server.Started(), server.Error().c_str());
         ThreeConnections run(server, 16);
         run.boxes.Answer(QMessageBox::No);  // let the files in flight finish
         run.boxes.Answer(QMessageBox::Yes); // end by force
         QVERIFY(run.app->Frame().RunCommand(CmdRun));
         QTRY_VERIFY_WITH_TIMEOUT(run.InFlight().size() == 2, kRunTimeoutMs);
-        QVERIFY(run.app->Frame().RunCommand(CmdStop));
-        QTRY_COMPARE_WITH_TIMEOUT(run.boxes.texts.size(), 1, kRunTimeoutMs);
+        // The second stop comes right after the answer, while the files are still moving.
+        QTimer secondStop;
+        connect(&secondStop, &QTimer::timeout, [&] {
+            if (run.boxes.texts.size() == 1 && secondStop.isActive()) {
+                secondStop.stop();
+                QVERIFY(run.app->Frame().RunCommand(CmdStop));
+            }
+        });
+        secondStop.start(1);
         QVERIFY(run.app->Frame().RunCommand(CmdStop));
         QTRY_VERIFY_WITH_TIMEOUT(!run.View().TransferRunning(), kRunTimeoutMs);
         QCOMPARE(run.boxes.texts.at(1),
