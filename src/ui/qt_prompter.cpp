@@ -56,11 +56,60 @@ Prompter::Answer AnswerOf(int button) {
 
 QtPrompter::QtPrompter(QWidget* window, QObject* parent) : QObject(parent), m_window(window) {}
 
+QtPrompter::~QtPrompter() {
+    DropWaiting();
+}
+
+// The caller's answer variables keep their nobody-there values until `ask` has run.
 template <typename Ask> void QtPrompter::OnUserInterfaceThread(Ask ask) {
-    if (QThread::currentThread() == thread())
-        ask();
-    else
-        QMetaObject::invokeMethod(this, ask, Qt::BlockingQueuedConnection);
+    if (QThread::currentThread() == thread()) {
+        Show(ask);
+        return;
+    }
+    auto waiting = std::make_shared<Waiting>();
+    waiting->ask = ask;
+    std::future<void> answered = waiting->answered.get_future();
+    {
+        std::lock_guard lock(m_mutex);
+        m_waiting.push_back(waiting);
+    }
+    QMetaObject::invokeMethod(this, &QtPrompter::ServeWaiting, Qt::QueuedConnection);
+    answered.wait();
+}
+
+void QtPrompter::Show(const std::function<void()>& ask) {
+    ++m_showing;
+    ask();
+    // What came meanwhile is shown once this call has returned to its caller.
+    if (--m_showing == 0)
+        QMetaObject::invokeMethod(this, &QtPrompter::ServeWaiting, Qt::QueuedConnection);
+}
+
+// Runs from the event loop, also from that of a question on show: it then leaves the next
+// question waiting until that one is answered.
+void QtPrompter::ServeWaiting() {
+    while (m_showing == 0) {
+        std::shared_ptr<Waiting> next;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_waiting.empty())
+                return;
+            next = m_waiting.front();
+            m_waiting.pop_front();
+        }
+        Show(next->ask);
+        next->answered.set_value();
+    }
+}
+
+void QtPrompter::DropWaiting() {
+    std::deque<std::shared_ptr<Waiting>> dropped;
+    {
+        std::lock_guard lock(m_mutex);
+        dropped.swap(m_waiting);
+    }
+    for (const auto& waiting : dropped)
+        waiting->answered.set_value();
 }
 
 Prompter::Answer QtPrompter::Message(const std::string& text, Icon icon, Buttons buttons) {

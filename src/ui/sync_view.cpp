@@ -257,8 +257,11 @@ void CSyncView::StopTransfer() {
     }
     const Prompter::Answer answer = m_prompter->Message(
         "既に中止処理に入っています。\n強制終了しますか？", Prompter::Information, Prompter::YesNo);
-    if (answer == Prompter::AnswerYes)
+    if (answer == Prompter::AnswerYes) {
         run.ForcedEnd();
+        // A question the run asked meanwhile is of no use now.
+        m_prompter->DropWaiting();
+    }
 }
 
 void CSyncView::Poll() {

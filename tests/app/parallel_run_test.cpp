@@ -19,6 +19,7 @@
 #include "ui/sync_view.h"
 #include "ui/sync_volume_tab.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -87,7 +88,8 @@ struct ThreeConnections {
     ScopedSettingsFile settings;
     SettingsStore store;
     std::unique_ptr<CVeltraneApp> app;
-    MessageBoxSpy boxes;
+    // Answers every message box; a test that answers them itself lets it go.
+    std::unique_ptr<MessageBoxSpy> boxes = std::make_unique<MessageBoxSpy>();
     QTimer dialogWatch;
     std::set<QString> dialogs; // the classes of the modal dialogs seen
     QStringList ignoredErrors; // the texts of the ignored transfer errors dialogs, closed
@@ -167,7 +169,7 @@ class ParallelRunTest : public QObject {
         QCOMPARE(three.shown, one.shown);
         QCOMPARE(three.copies, one.copies);
         QCOMPARE(three.records, one.records);
-        QCOMPARE(run.boxes.texts, QStringList());
+        QCOMPARE(run.boxes->texts, QStringList());
         QCOMPARE(run.dialogs, std::set<QString>());
     }
 
@@ -220,13 +222,13 @@ class ParallelRunTest : public QObject {
         FtpTestServer server(FtpTestServer::Options().Fault("throttle:STOR:60000"));
         QVERIFY2(server.Started(), server.Error().c_str());
         ThreeConnections run(server, 16);
-        run.boxes.Answer(QMessageBox::Yes); // stop the files now
+        run.boxes->Answer(QMessageBox::Yes); // stop the files now
         QVERIFY(run.app->Frame().RunCommand(CmdRun));
         QTRY_VERIFY_WITH_TIMEOUT(run.InFlight().size() == 2, kRunTimeoutMs);
         QVERIFY(run.app->Frame().RunCommand(CmdStop));
         QTRY_VERIFY_WITH_TIMEOUT(!run.View().TransferRunning(), kRunTimeoutMs);
-        QCOMPARE(run.boxes.texts.size(), 1);
-        QVERIFY(run.boxes.texts.at(0).startsWith("ﾌｧｲﾙ転送中です。"));
+        QCOMPARE(run.boxes->texts.size(), 1);
+        QVERIFY(run.boxes->texts.at(0).startsWith("ﾌｧｲﾙ転送中です。"));
         // The files the stop cut are the run's only errors.
         for (const QString& text : run.ignoredErrors)
             for (const QString& line : text.split("\r\n", Qt::SkipEmptyParts))
@@ -245,14 +247,14 @@ class ParallelRunTest : public QObject {
         FtpTestServer server(FtpTestServer::Options().Fault("throttle:STOR:40000"));
         QVERIFY2(server.Started(), server.Error().c_str());
         ThreeConnections run(server, 16);
-        run.boxes.Answer(QMessageBox::No);  // let the files in flight finish
-        run.boxes.Answer(QMessageBox::Yes); // end by force
+        run.boxes->Answer(QMessageBox::No);  // let the files in flight finish
+        run.boxes->Answer(QMessageBox::Yes); // end by force
         QVERIFY(run.app->Frame().RunCommand(CmdRun));
         QTRY_VERIFY_WITH_TIMEOUT(run.InFlight().size() == 2, kRunTimeoutMs);
         // The second stop comes right after the answer, while the files are still moving.
         QTimer secondStop;
         connect(&secondStop, &QTimer::timeout, [&] {
-            if (run.boxes.texts.size() == 1 && secondStop.isActive()) {
+            if (run.boxes->texts.size() == 1 && secondStop.isActive()) {
                 secondStop.stop();
                 QVERIFY(run.app->Frame().RunCommand(CmdStop));
             }
@@ -260,7 +262,7 @@ class ParallelRunTest : public QObject {
         secondStop.start(1);
         QVERIFY(run.app->Frame().RunCommand(CmdStop));
         QTRY_VERIFY_WITH_TIMEOUT(!run.View().TransferRunning(), kRunTimeoutMs);
-        QCOMPARE(run.boxes.texts.at(1),
+        QCOMPARE(run.boxes->texts.at(1),
                  QString("既に中止処理に入っています。\n強制終了しますか？"));
         const CSyncFtpSite& site = run.app->Doc().Site();
         QCOMPARE(site.ExitCode(), -1);
@@ -276,6 +278,43 @@ class ParallelRunTest : public QObject {
         QCOMPARE(Leftovers(server.Root(), run.dir / "local", true), std::vector<std::string>());
     }
 
+    // Stop pressed twice at once: the forced-end question is the only one on show. The run's
+    // own stop question, which comes meanwhile, waits behind it and is then not asked at all.
+    void stopTwiceAtOnceAsksOneQuestion() {
+        FtpTestServer server(FtpTestServer::Options().Fault("throttle:STOR:40000"));
+        QVERIFY2(server.Started(), server.Error().c_str());
+        ThreeConnections run(server, 16);
+        run.boxes.reset();
+        QVERIFY(run.app->Frame().RunCommand(CmdRun));
+        QTRY_VERIFY_WITH_TIMEOUT(run.InFlight().size() == 2, kRunTimeoutMs);
+        int most = 0;
+        QStringList shown;
+        QElapsedTimer sinceStop;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, [&] {
+            QList<QMessageBox*> boxes;
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+                    boxes << box;
+            most = std::max(most, int(boxes.size()));
+            if (sinceStop.elapsed() < 1500) // time for the run to ask its own
+                return;
+            for (QMessageBox* box : boxes) {
+                shown << box->text();
+                box->button(QMessageBox::Yes)->click();
+            }
+        });
+        answer.start(5);
+        QVERIFY(run.app->Frame().RunCommand(CmdStop));
+        sinceStop.start();
+        QVERIFY(run.app->Frame().RunCommand(CmdStop));
+        QTRY_VERIFY_WITH_TIMEOUT(!run.View().TransferRunning(), kRunTimeoutMs);
+        QTest::qWait(300);
+        QCOMPARE(most, 1);
+        QCOMPARE(shown, QStringList{"既に中止処理に入っています。\n強制終了しますか？"});
+        QCOMPARE(run.app->Doc().Site().ExitCode(), -1);
+    }
+
     // A host that takes one connection from this address: the run goes on with the main one
     // and ends well, with no message and no dialog.
     void aHostTakingOneConnectionStillCompletes() {
@@ -286,7 +325,7 @@ class ParallelRunTest : public QObject {
         QVERIFY(run.app->Doc().Site().ExitCode() > 0);
         QCOMPARE(FileTree(server.Root()), FileTree(run.dir / "local"));
         QCOMPARE(run.View().ProgressTab()->Texts().at(1), QString("8 個"));
-        QCOMPARE(run.boxes.texts, QStringList());
+        QCOMPARE(run.boxes->texts, QStringList());
         QCOMPARE(run.dialogs, std::set<QString>());
     }
 };
