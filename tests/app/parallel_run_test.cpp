@@ -38,6 +38,8 @@ namespace {
 constexpr int kRunTimeoutMs = 60000;
 // Slow enough that the files of a run are seen moving side by side.
 const char kSlowUploads[] = "throttle:STOR:300000";
+// Slow enough that the files still move when the person has answered about them.
+const char kCrawlingUploads[] = "throttle:STOR:40000";
 
 // The program over one site document of `server` whose runs use three connections, with the
 // transfer log on and every dialog that opens recorded.
@@ -77,6 +79,11 @@ struct ThreeConnections {
     void Run() {
         QVERIFY(app->Frame().RunCommand(CmdRun));
         QTRY_VERIFY_WITH_TIMEOUT(!View().TransferRunning(), kRunTimeoutMs);
+    }
+    // Starts a run and waits until both extra connections move a file.
+    void StartUntilTwoInFlight() {
+        QVERIFY(app->Frame().RunCommand(CmdRun));
+        QTRY_VERIFY_WITH_TIMEOUT(InFlight().size() == 2, kRunTimeoutMs);
     }
     // The files the view shows moving on the extra connections.
     QStringList InFlight() {
@@ -130,6 +137,13 @@ void Empty(const std::string& folder) {
 
 class ParallelRunTest : public QObject {
     Q_OBJECT
+    // The run after a stopped one leaves the master on the host and nothing besides.
+    static void NextRunCompletes(ThreeConnections& run, const FtpTestServer& server) {
+        run.Run();
+        QCOMPARE(FileTree(server.Root()), FileTree(run.dir / "local"));
+        QCOMPARE(Leftovers(server.Root(), run.dir / "local", true), std::vector<std::string>());
+    }
+
   private slots:
     // Each file of the extra connections is shown while it moves, and the run ends with what a
     // run on one connection leaves: the same trees, counts, copies logged and log records.
@@ -223,8 +237,7 @@ class ParallelRunTest : public QObject {
         QVERIFY2(server.Started(), server.Error().c_str());
         ThreeConnections run(server, 16);
         run.boxes->Answer(QMessageBox::Yes); // stop the files now
-        QVERIFY(run.app->Frame().RunCommand(CmdRun));
-        QTRY_VERIFY_WITH_TIMEOUT(run.InFlight().size() == 2, kRunTimeoutMs);
+        run.StartUntilTwoInFlight();
         QVERIFY(run.app->Frame().RunCommand(CmdStop));
         QTRY_VERIFY_WITH_TIMEOUT(!run.View().TransferRunning(), kRunTimeoutMs);
         QCOMPARE(run.boxes->texts.size(), 1);
@@ -236,21 +249,18 @@ class ParallelRunTest : public QObject {
         QCOMPARE(Leftovers(server.Root(), run.dir / "local", true), std::vector<std::string>());
         QVERIFY(FileTree(server.Root()) != FileTree(run.dir / "local"));
         QCOMPARE(run.InFlight(), QStringList());
-        run.Run();
-        QCOMPARE(FileTree(server.Root()), FileTree(run.dir / "local"));
-        QCOMPARE(Leftovers(server.Root(), run.dir / "local", true), std::vector<std::string>());
+        NextRunCompletes(run, server);
     }
 
     // A forced end leaves the view idle with no file shown moving, and the next run completes
     // the mirror with nothing partial left.
     void aForcedEndShowsNoFileMovingAndTheNextRunCompletes() {
-        FtpTestServer server(FtpTestServer::Options().Fault("throttle:STOR:40000"));
+        FtpTestServer server(FtpTestServer::Options().Fault(kCrawlingUploads));
         QVERIFY2(server.Started(), server.Error().c_str());
         ThreeConnections run(server, 16);
         run.boxes->Answer(QMessageBox::No);  // let the files in flight finish
         run.boxes->Answer(QMessageBox::Yes); // end by force
-        QVERIFY(run.app->Frame().RunCommand(CmdRun));
-        QTRY_VERIFY_WITH_TIMEOUT(run.InFlight().size() == 2, kRunTimeoutMs);
+        run.StartUntilTwoInFlight();
         // The second stop comes right after the answer, while the files are still moving.
         QTimer secondStop;
         connect(&secondStop, &QTimer::timeout, [&] {
@@ -273,20 +283,17 @@ class ParallelRunTest : public QObject {
         QCOMPARE(run.View().findChild<QProgressBar*>()->value(), 0);
         // The connections wind down meanwhile; the run command waits for them.
         QTRY_VERIFY_WITH_TIMEOUT(run.app->Frame().Action(CmdRun)->isEnabled(), kRunTimeoutMs);
-        run.Run();
-        QCOMPARE(FileTree(server.Root()), FileTree(run.dir / "local"));
-        QCOMPARE(Leftovers(server.Root(), run.dir / "local", true), std::vector<std::string>());
+        NextRunCompletes(run, server);
     }
 
     // Stop pressed twice at once: the forced-end question is the only one on show. The run's
     // own stop question, which comes meanwhile, waits behind it and is then not asked at all.
     void stopTwiceAtOnceAsksOneQuestion() {
-        FtpTestServer server(FtpTestServer::Options().Fault("throttle:STOR:40000"));
+        FtpTestServer server(FtpTestServer::Options().Fault(kCrawlingUploads));
         QVERIFY2(server.Started(), server.Error().c_str());
         ThreeConnections run(server, 16);
         run.boxes.reset();
-        QVERIFY(run.app->Frame().RunCommand(CmdRun));
-        QTRY_VERIFY_WITH_TIMEOUT(run.InFlight().size() == 2, kRunTimeoutMs);
+        run.StartUntilTwoInFlight();
         int most = 0;
         QStringList shown;
         QElapsedTimer sinceStop;
