@@ -74,10 +74,14 @@ TransferPool::~TransferPool() {
             connection->thread.join();
 }
 
-// The extra sessions log on at the first file, side by side, so that a run with nothing to
-// move opens no connection of its own; the first files wait for them (listings do not).
-void TransferPool::Start(bool waitForLogons) {
-    std::unique_lock lock(m_mutex);
+// The extra sessions log on at the first file or listing, side by side, so that a run with
+// nothing to move opens no connection of its own. Nothing waits for them: the main session
+// moves files meanwhile, and a host slow to take a burst of logons (proftpd) or one that never
+// answers holds nothing up.
+void TransferPool::Open() {
+    if (m_started || m_aborted)
+        return;
+    std::lock_guard lock(m_mutex);
     m_started = true;
     for (int i = 0; i < m_extra; ++i) {
         auto connection = std::make_unique<Connection>(*this, i + 2);
@@ -91,31 +95,19 @@ void TransferPool::Start(bool waitForLogons) {
             break;
         }
         ++m_living;
-        ++m_starting;
         m_connections.push_back(std::move(connection));
     }
-    if (waitForLogons)
-        m_news.wait(lock, [this] { return m_starting == 0; });
-}
-
-void TransferPool::Open() {
-    if (!m_started && !m_aborted)
-        Start(false);
 }
 
 void TransferPool::Serve(Connection& connection) {
     const bool loggedOn = !m_aborted && connection.session.Logon();
-    if (!loggedOn)
+    if (!loggedOn) {
         Log(connection.Number(), "この接続なしで続けます。");
-    {
         std::lock_guard lock(m_mutex);
-        --m_starting;
-        if (!loggedOn)
-            --m_living;
+        --m_living;
         m_news.notify_all();
-    }
-    if (!loggedOn)
         return;
+    }
     Job job;
     std::string folder;
     bool living = true;
@@ -196,10 +188,7 @@ void TransferPool::Submit(const PoolTransfer& transfer, Finish finish) {
     Collect();
     if (m_aborted)
         return;
-    if (!m_started)
-        Start(true);
-    if (m_aborted) // meanwhile, while the extra sessions logged on
-        return;
+    Open();
     // Each extra session has one file in hand and one waiting at most; past that the main
     // session moves the file itself, so that no connection stands idle meanwhile.
     {

@@ -89,7 +89,6 @@ class TransferPool {
     };
     class Connection;
 
-    void Start(bool waitForLogons);
     // Has the extra sessions log on now, without waiting for them.
     void Open();
     void Serve(Connection& connection);
@@ -123,7 +122,6 @@ class TransferPool {
     std::vector<std::string> m_captions;
     int m_handedOut = 0; // jobs waiting or moving on extra sessions
     int m_living = 0;    // extra sessions starting or logged on
-    int m_starting = 0;  // extra sessions still logging on
     bool m_closing = false;
     std::atomic<bool> m_aborted{false};
 };
