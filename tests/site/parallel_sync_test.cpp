@@ -3,6 +3,7 @@
 #include "ftp/file_entry.h"
 #include "ftp/transfer_temp_name.h"
 #include "site/host_cache_file.h"
+#include "support/gate_relay.h"
 #include "support/random_bytes.h"
 
 #include <filesystem>
@@ -246,6 +247,22 @@ TEST_F(OneConnectionSyncTest, AHostThatTakesOneConnectionGetsTheWholeMirrorOnIt)
     ASSERT_NE(RunOnce(), 0) << ::testing::PrintToString(m_output.lines);
     EXPECT_EQ(Tree(Host("")), Tree(m_local.Path()));
     EXPECT_EQ(m_site.Counters().filesToHost, 1);
+    EXPECT_TRUE(m_prompter.messages.empty()) << m_prompter.messages[0];
+}
+
+// The host lets the extra sessions in only once a file has landed: the run moves files on the
+// main session meanwhile instead of waiting for their logons.
+TEST_F(ParallelSyncTest, ExtraSessionsSlowToLogOnHoldNoFileUp) {
+    for (int i = 0; i < 6; ++i)
+        WriteFile(Local("f" + std::to_string(i) + ".bin"), RandomBytes(20000, unsigned(i)));
+    // Through at once: the relay's own start check and the main session.
+    const GateRelay relay(m_site.Connection().port, 2, Host("*.bin"));
+    ASSERT_TRUE(relay.Started());
+    m_site.Connection().port = static_cast<std::uint16_t>(relay.Port());
+    m_connections = 3;
+    ASSERT_NE(RunOnce(), 0) << ::testing::PrintToString(m_output.lines);
+    EXPECT_EQ(Tree(Host("")), Tree(m_local.Path()));
+    EXPECT_EQ(m_server.CountCommands("USER"), 3);
     EXPECT_TRUE(m_prompter.messages.empty()) << m_prompter.messages[0];
 }
 
