@@ -31,7 +31,7 @@ void CurlMulti::Detach() {
     m_attached = nullptr;
 }
 
-int CurlMulti::Perform(void* easy) {
+int CurlMulti::Perform(void* easy, const std::atomic<bool>* interrupted) {
     Detach();
     if (!m_multi)
         return CURLE_OUT_OF_MEMORY;
@@ -40,10 +40,10 @@ int CurlMulti::Perform(void* easy) {
     if (added != CURLM_OK)
         return EasyCodeFor(added);
     m_attached = easy;
-    return Run();
+    return Run(interrupted);
 }
 
-int CurlMulti::Run() {
+int CurlMulti::Run(const std::atomic<bool>* interrupted) {
     CURLM* multi = static_cast<CURLM*>(m_multi.get());
     for (;;) {
         int running = 0;
@@ -54,6 +54,8 @@ int CurlMulti::Run() {
             code = curl_multi_poll(multi, nullptr, 0, kPollCapMs, nullptr);
         if (code != CURLM_OK)
             return EasyCodeFor(code);
+        if (interrupted && *interrupted)
+            return CURLE_ABORTED_BY_CALLBACK;
     }
     int queued = 0;
     while (const CURLMsg* message = curl_multi_info_read(multi, &queued))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 // Runs the requests of one libcurl easy handle on a multi handle of its own, instead of
@@ -16,12 +17,13 @@ class CurlMulti {
 
     // Runs the request set up on `easy` to its end; returns its CURLcode. The handle stays
     // attached afterwards, so that libcurl still reports its connection (CURLINFO_ACTIVESOCKET)
-    // until the next request or the end of this object.
-    int Perform(void* easy);
+    // until the next request or the end of this object. A set `interrupted` ends it within a
+    // turn of the loop (CURLE_ABORTED_BY_CALLBACK).
+    int Perform(void* easy, const std::atomic<bool>* interrupted);
 
   private:
     void Detach();
-    int Run();
+    int Run(const std::atomic<bool>* interrupted);
 
     struct MultiDeleter {
         void operator()(void* multi) const;

@@ -99,6 +99,7 @@ FtpConnectionSettings CFtp::ConnectionSettings() const {
     settings.address = scheme.address;
     if (UsesTls(scheme.transport))
         settings.trustedFingerprint = TrustedFingerprint(scheme.address, m_connection.port);
+    settings.interrupted = &m_bInterrupted;
     return settings;
 }
 

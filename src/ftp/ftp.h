@@ -128,6 +128,9 @@ class CFtp {
     // Ends the transfer in progress at its next block as if the person had answered "stop now",
     // without asking; any thread may call it. A run clears it when it starts.
     void AbortTransfer() { m_bAbort = 1; }
+    // Ends what the session is doing on the host at once, the logon too, and every request
+    // after it: for a session that is no longer needed.
+    void Interrupt() { m_bInterrupted = true; }
     virtual FtpResult RenameFile(const std::string& oldHostPath, const std::string& newHostPath);
     virtual FtpResult DeleteFile(const std::string& hostPath);
     virtual FtpResult RemoveDir(const std::string& hostPath);
@@ -184,6 +187,7 @@ class CFtp {
     void ShowCaption();
 
   private:
+    std::atomic<bool> m_bInterrupted{false};
     class TransferMeter;
 
     // The stored password; an empty one comes from the desktop keyring, ~/.netrc (m_bUseNetrc)

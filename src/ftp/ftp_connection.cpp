@@ -293,7 +293,7 @@ bool FtpConnection::Perform(const std::string& url) {
     m_busy = true;
     m_headerLines.clear();
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    const auto result = static_cast<CURLcode>(m_multi.Perform(curl));
+    const auto result = static_cast<CURLcode>(m_multi.Perform(curl, m_settings.interrupted));
     m_curlResult = result;
     m_busy = false;
     if (result != CURLE_OK)

@@ -5,6 +5,7 @@
 #include "ftp/site_connection.h"
 #include "ftp/transport_scheme.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -26,6 +27,9 @@ struct FtpConnectionSettings {
     // SFTP: asks the person for a key's passphrase or, after the keys, the password (`prompt`
     // says which); false when none is given. The password above, when set, is tried alone.
     std::function<bool(const std::string& prompt, std::string& secret)> askSecret;
+    // Once set, a request ends at the next turn of libcurl's loop (FTP only): a session
+    // logging on that is no longer needed.
+    const std::atomic<bool>* interrupted = nullptr;
 };
 
 // Where the access type sends the connection. The named proxy is an HTTP proxy that the control

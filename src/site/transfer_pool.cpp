@@ -48,6 +48,8 @@ class TransferPool::Connection : public SessionOutput {
 
     CFtp session;
     std::thread thread;
+    // Until its logon has ended: a pool that closes meanwhile does not wait for it.
+    std::atomic<bool> loggingOn{true};
     // A listing read ahead holds its lines: the walk logs them with the listing, or, should
     // the listing fail, lists the folder itself and reports.
     bool holding = false;
@@ -69,6 +71,10 @@ TransferPool::~TransferPool() {
     }
     Abort();
     m_work.notify_all();
+    // A host slow to take a logon (proftpd with a burst of them) would hold the run's end.
+    for (const auto& connection : m_connections)
+        if (connection->loggingOn)
+            connection->session.Interrupt();
     for (const auto& connection : m_connections)
         if (connection->thread.joinable())
             connection->thread.join();
@@ -101,6 +107,7 @@ void TransferPool::Open() {
 
 void TransferPool::Serve(Connection& connection) {
     const bool loggedOn = !m_aborted && connection.session.Logon();
+    connection.loggingOn = false;
     if (!loggedOn) {
         Log(connection.Number(), "この接続なしで続けます。");
         std::lock_guard lock(m_mutex);

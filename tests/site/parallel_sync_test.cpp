@@ -266,6 +266,24 @@ TEST_F(ParallelSyncTest, ExtraSessionsSlowToLogOnHoldNoFileUp) {
     EXPECT_TRUE(m_prompter.messages.empty()) << m_prompter.messages[0];
 }
 
+// A host that never lets an extra session in: without the cache the walk lists each folder
+// itself, and the run ends without waiting out their logons (the connect time-out is long).
+TEST_F(ParallelSyncTest, ExtraSessionsThatNeverGetInHoldNoRunsEndUp) {
+    MakeTree([this](const std::string& path) { return Local(path); });
+    ASSERT_NE(RunOnce(), 0) << ::testing::PrintToString(m_output.lines);
+    const GateRelay relay(m_site.Connection().port, 2, Host("never-there"));
+    ASSERT_TRUE(relay.Started());
+    m_site.Connection().port = static_cast<std::uint16_t>(relay.Port());
+    m_site.Connection().connectTimeoutMs = 600000;
+    m_site.Connection().controlTimeoutMs = 600000;
+    m_site.m_bCacheHostListings = false;
+    m_connections = 3;
+    ASSERT_NE(RunOnce(), 0) << ::testing::PrintToString(m_output.lines);
+    EXPECT_EQ(m_server.CountCommands("USER"), 1);
+    EXPECT_EQ(m_server.CountCommands("MLSD"), 5);
+    EXPECT_EQ(m_site.Counters().filesToHost, 0);
+}
+
 class SlowParallelSyncTest : public ParallelSyncTest {
   public:
     SlowParallelSyncTest()
