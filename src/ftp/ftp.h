@@ -188,6 +188,8 @@ class CFtp {
 
   private:
     std::atomic<bool> m_bInterrupted{false};
+    // A download's data on its way to the file; kept between downloads for its room.
+    std::string m_downloadBlock;
     class TransferMeter;
 
     // The stored password; an empty one comes from the desktop keyring, ~/.netrc (m_bUseNetrc)

@@ -15,6 +15,8 @@
 namespace {
 
 constexpr std::size_t kBlock = kTransferBlock;
+// A download's writes to the local file.
+constexpr std::size_t kGatheredBlock = 256 * 1024;
 
 std::uint32_t TickCount() {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
@@ -118,13 +120,21 @@ FtpResult CFtp::RunDownload(const std::string& hostPath, const std::string& name
             meter.emplace(*this, "<<< ", name, expectedSize);
         return destination != nullptr;
     };
+    // libcurl hands the data over 16 KB at a time: gathered, the file takes one write a block.
+    std::string& gathered = m_downloadBlock;
+    gathered.clear();
+    const auto spill = [&] {
+        destination->write(gathered.data(), static_cast<std::streamsize>(gathered.size()));
+        gathered.clear();
+        return static_cast<bool>(*destination);
+    };
     const auto write = [&](const char* data, std::size_t size) {
         for (std::size_t done = 0; done < size;) {
             if (meter->StopWanted())
                 return false;
             const std::size_t length = std::min(kBlock, size - done);
-            destination->write(data + done, static_cast<std::streamsize>(length));
-            if (!*destination) {
+            gathered.append(data + done, length);
+            if (gathered.size() >= kGatheredBlock && !spill()) {
                 localFailure = FileFailure(name, errno);
                 Log("ERR>", localFailure.text);
                 return false;
@@ -135,7 +145,11 @@ FtpResult CFtp::RunDownload(const std::string& hostPath, const std::string& name
         return true;
     };
     const bool sizeKnown = checkSize && !ascii && expectedSize >= 0;
-    if (m_pConnection->Download(wire, ascii, sizeKnown, opened, write)) {
+    const bool downloaded = m_pConnection->Download(wire, ascii, sizeKnown, opened, write);
+    // What arrived is in the file however the transfer ended (a stopped one keeps its part).
+    if (destination && !gathered.empty())
+        spill();
+    if (downloaded) {
         if (!destination && !opened())
             return localFailure;
         destination->flush();
