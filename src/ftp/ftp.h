@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ftp/ftp_result.h"
+#include "ftp/host_connection.h"
 #include "ftp/site_connection.h"
 #include "platform/keyring.h"
 
@@ -10,6 +11,7 @@
 #include <iosfwd>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -17,7 +19,6 @@
 
 class CFileEntry;
 class CFileEntryList;
-class HostConnection;
 struct FtpConnectionSettings;
 struct PeerIdentity;
 class Prompter;
@@ -213,6 +214,10 @@ class CFtp {
     // `lastReply`, when given, gets the reply to the last command.
     FtpResult RunCommands(const std::vector<std::string>& commands,
                           std::string* lastReply = nullptr);
+    // The final replies to `count` commands, judged.
+    FtpResult Judged(const std::vector<std::string>& replies, std::size_t count) const;
+    // Logs the rename as it went.
+    FtpResult LoggedRename(const std::string& from, const std::string& to, FtpResult result);
     // The plain absolute path `hostPath` names from the current folder; empty when it has none
     // (links, ".", a backslash host), so that PWD must tell.
     std::string PlainTarget(const std::string& hostPath) const;
@@ -250,14 +255,23 @@ class CFtp {
     FtpResult ReceivedWhole(const std::string& name, bool ascii, std::int64_t expected,
                             std::int64_t received);
     // With `hostSize` the host's size of the file is asked for in the same request (-1 there
-    // when the host does not tell).
+    // when the host does not tell), and with `placement` the rename too. A stopped upload is
+    // never placed.
     FtpResult RunUpload(const std::string& hostPath, std::istream& source, const std::string& name,
-                        std::int64_t* hostSize = nullptr);
+                        std::int64_t* hostSize = nullptr,
+                        HostConnection::Placement* placement = nullptr);
+    // Where an upload under a temporary name goes once checked, and how its rename in the
+    // upload's own request went (unset: not tried there).
+    struct Placing {
+        std::string hostPath;
+        std::optional<FtpResult> renamed;
+    };
     // An upload of `localPath` to `hostPath`, the person's stop and the size checked; what a
     // failed one left on the host is deleted (for a `direct` one only once the server began it).
     // `before`: the local file as it was when the upload began; one saved meanwhile fails.
     FtpResult UploadChecked(const std::string& hostPath, const std::string& localPath,
-                            const std::string& name, const struct stat& before, bool direct);
+                            const std::string& name, const struct stat& before, bool direct,
+                            Placing* placing = nullptr);
     // UploadChecked in place, noted first.
     FtpResult UploadDirect(const std::string& hostPath, const std::string& localPath,
                            const std::string& name, const struct stat& before);

@@ -31,6 +31,18 @@ struct SlistDeleter {
 };
 using Slist = std::unique_ptr<curl_slist, SlistDeleter>;
 
+// False when libcurl could not take one more command.
+bool Append(Slist& list, const std::vector<std::string>& commands) {
+    for (const std::string& command : commands) {
+        curl_slist* longer = curl_slist_append(list.get(), command.c_str());
+        if (!longer)
+            return false;
+        (void)list.release();
+        list.reset(longer);
+    }
+    return true;
+}
+
 bool IsFinalReply(const std::string& line) {
     return line.size() >= 3 && std::isdigit(static_cast<unsigned char>(line[0])) &&
            std::isdigit(static_cast<unsigned char>(line[1])) &&
@@ -85,6 +97,11 @@ class FtpConnection::Request {
     std::string serverDir;
     bool inPlace = false;
     bool misplaced = false;
+    HostConnection::Placement* placement = nullptr;
+    // What the first 213 reply (SIZE's) told.
+    std::int64_t sizeTold = -1;
+    // Stopped before the rename: the upload itself went well.
+    bool heldBack = false;
 
     bool Open() {
         if (opened || !onOpened)
@@ -97,6 +114,26 @@ class FtpConnection::Request {
         return true;
     }
 
+    // At each final reply of an upload: the rename goes out only once the size was approved.
+    // The request stops at a SIZE reply not approved and, should that reply be no 213, at
+    // RNFR's 350, before RNTO could go.
+    bool MayGoOn(const std::string& reply) {
+        const bool sizeReply = reply.rfind("213 ", 0) == 0 && sizeTold < 0;
+        if (sizeReply)
+            sizeTold = SizeOfReply(reply);
+        if (!placement)
+            return true;
+        if (placement->approved) {
+            placement->replies.push_back(reply);
+            return true;
+        }
+        if (sizeReply)
+            placement->approved = placement->allowed(sizeTold);
+        heldBack = (sizeReply || reply.rfind("350", 0) == 0) && !placement->approved;
+        stoppedByCaller = stoppedByCaller || heldBack;
+        return !heldBack;
+    }
+
     static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
         auto* request = static_cast<Request*>(user);
         // The reply to a command that moved the session: stopped before the listing goes out.
@@ -106,6 +143,8 @@ class FtpConnection::Request {
         while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
             line.pop_back();
         request->connection->OnHeaderLine(line);
+        if (IsFinalReply(line) && !request->MayGoOn(line))
+            return 0;
         const bool dataStarts = line.rfind("150", 0) == 0 || line.rfind("125", 0) == 0;
         if (dataStarts && !request->Open())
             return 0;
@@ -376,16 +415,14 @@ bool FtpConnection::StillGreeted() {
 
 bool FtpConnection::Commands(const std::vector<std::string>& commands,
                              std::vector<std::string>& replies) {
+    // "*": a refused command is answered, not a reason to drop the connection.
+    std::vector<std::string> starred;
+    for (const std::string& command : commands)
+        starred.push_back("*" + command);
     Slist quote;
-    for (const std::string& command : commands) {
-        // "*": a refused command is answered, not a reason to drop the connection.
-        curl_slist* list = curl_slist_append(quote.get(), ("*" + command).c_str());
-        if (!list) {
-            m_errorCode = kFtpInternalError;
-            return false;
-        }
-        (void)quote.release();
-        quote.reset(list);
+    if (!Append(quote, starred)) {
+        m_errorCode = kFtpInternalError;
+        return false;
     }
     Request request;
     CURL* curl = Prepare(request);
@@ -535,7 +572,7 @@ bool FtpConnection::Download(const std::string& path, bool ascii, bool sizeKnown
 }
 
 bool FtpConnection::Upload(const std::string& path, bool ascii, bool askSize,
-                           const DataSource& source) {
+                           const DataSource& source, Placement* placement) {
     Request request;
     request.source = &source;
     CURL* curl = Prepare(request);
@@ -543,13 +580,25 @@ bool FtpConnection::Upload(const std::string& path, bool ascii, bool askSize,
         return false;
     m_sizeAfterUpload = -1;
     curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, ascii ? 1L : 0L);
-    // After a good transfer only; "*": a host without SIZE still has the file.
-    const Slist after(askSize ? curl_slist_append(nullptr, ("*SIZE " + path).c_str()) : nullptr);
+    // After a good transfer only; "*": a host without SIZE still has the file, and a refused
+    // rename is the caller's to mend.
+    Slist after;
+    std::vector<std::string> commands;
+    if (askSize)
+        commands.push_back("*SIZE " + path);
+    if (askSize && placement)
+        commands.insert(commands.end(), {"*RNFR " + path, "*RNTO " + placement->to});
+    if (!Append(after, commands)) {
+        m_errorCode = kFtpInternalError;
+        return false;
+    }
     if (after)
         curl_easy_setopt(curl, CURLOPT_POSTQUOTE, after.get());
-    const bool sent = Finish(request, Perform(Url(path)));
-    if (sent && after)
-        m_sizeAfterUpload = SizeOfReply(m_lastReply);
+    request.placement = askSize ? placement : nullptr;
+    const bool performed = Finish(request, Perform(Url(path)));
+    const bool sent = performed || request.heldBack;
+    if (sent && askSize)
+        m_sizeAfterUpload = request.sizeTold;
     return sent;
 }
 

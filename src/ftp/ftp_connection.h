@@ -63,8 +63,8 @@ class FtpConnection : public HostConnection {
     bool Query(const std::string& command, std::vector<std::string>& lines) override;
     bool Download(const std::string& path, bool ascii, bool sizeKnown,
                   const std::function<bool()>& onOpened, const DataSink& sink) override;
-    bool Upload(const std::string& path, bool ascii, bool askSize,
-                const DataSource& source) override;
+    bool Upload(const std::string& path, bool ascii, bool askSize, const DataSource& source,
+                Placement* placement) override;
     std::int64_t SizeAfterUpload() const override { return m_sizeAfterUpload; }
 
     int ErrorCode() const override { return m_errorCode; }

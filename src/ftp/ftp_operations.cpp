@@ -26,14 +26,19 @@ FtpResult CFtp::RunCommands(const std::vector<std::string>& commands, std::strin
     std::vector<std::string> replies;
     if (!m_pConnection->Commands(commands, replies))
         return FailureOf(*m_pConnection);
+    FtpResult result = Judged(replies, commands.size());
+    if (result && lastReply)
+        *lastReply = replies.back();
+    return result;
+}
+
+FtpResult CFtp::Judged(const std::vector<std::string>& replies, std::size_t count) const {
     for (const std::string& reply : replies)
         if (!IsPositive(reply))
             return InternetFailure(kFtpServerRefused, reply, m_pConnection->NotFound());
     // A command whose reply could not be told apart.
-    if (replies.size() != commands.size())
+    if (replies.size() != count)
         return {FtpCause::Failed};
-    if (lastReply)
-        *lastReply = replies.back();
     return {};
 }
 
@@ -131,15 +136,19 @@ FtpResult CFtp::PathCommand(const std::string& verb, const std::string& hostPath
 FtpResult CFtp::RenameFile(const std::string& oldHostPath, const std::string& newHostPath) {
     if (!IsLoggedOn())
         return {FtpCause::NotLoggedOn};
-    Log(oldHostPath, " を ", newHostPath, " にﾘﾈｰﾑ");
     std::string from, to;
     FtpResult result = WirePath(oldHostPath, from);
     if (result)
         result = WirePath(newHostPath, to);
     if (result)
         result = RunCommands({"RNFR " + from, "RNTO " + to});
+    return LoggedRename(oldHostPath, newHostPath, result);
+}
+
+FtpResult CFtp::LoggedRename(const std::string& from, const std::string& to, FtpResult result) {
+    Log(from, " を ", to, " にﾘﾈｰﾑ");
     if (!result)
-        Log("ERR>", oldHostPath, " のﾘﾈｰﾑができません。");
+        Log("ERR>", from, " のﾘﾈｰﾑができません。");
     return result;
 }
 

@@ -185,7 +185,8 @@ FtpResult CFtp::ReceivedWhole(const std::string& name, bool ascii, std::int64_t 
 }
 
 FtpResult CFtp::RunUpload(const std::string& hostPath, std::istream& source,
-                          const std::string& name, std::int64_t* hostSize) {
+                          const std::string& name, std::int64_t* hostSize,
+                          HostConnection::Placement* placement) {
     m_bTransferCut = m_bTransferBegun = m_bTransferAsked = false;
     std::string wire;
     if (FtpResult named = WirePath(hostPath, wire); !named) {
@@ -223,7 +224,11 @@ FtpResult CFtp::RunUpload(const std::string& hostPath, std::istream& source,
         }
         return filled;
     };
-    const bool sent = m_pConnection->Upload(wire, ascii, hostSize != nullptr, read);
+    if (placement)
+        placement->allowed = [&meter, checks = std::move(placement->allowed)](std::int64_t size) {
+            return !(meter && meter->Stopped()) && checks(size);
+        };
+    const bool sent = m_pConnection->Upload(wire, ascii, hostSize != nullptr, read, placement);
     if (hostSize)
         *hostSize = sent ? m_pConnection->SizeAfterUpload() : -1;
     m_bTransferCut = meter && meter->Stopped();

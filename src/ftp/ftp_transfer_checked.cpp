@@ -90,9 +90,10 @@ FtpResult CFtp::CopyToHostChecked(const std::string& hostPath, const std::string
         return UploadDirect(hostPath, localPath, name, st);
     const std::string temp = Sibling(hostPath, TransferTempName(), m_chSeparator);
     NotePart(temp, true);
-    if (FtpResult sent = UploadChecked(temp, localPath, name, st, false); !sent)
+    Placing placing{hostPath, std::nullopt};
+    if (FtpResult sent = UploadChecked(temp, localPath, name, st, false, &placing); !sent)
         return sent;
-    FtpResult done = CFtp::RenameFile(temp, hostPath);
+    FtpResult done = placing.renamed ? *placing.renamed : CFtp::RenameFile(temp, hostPath);
     // Some servers will not rename over a file; the upload is whole, so the old one may go.
     if (!done && (done = CFtp::DeleteFile(hostPath)))
         done = CFtp::RenameFile(temp, hostPath);
@@ -114,7 +115,8 @@ FtpResult CFtp::UploadDirect(const std::string& hostPath, const std::string& loc
 }
 
 FtpResult CFtp::UploadChecked(const std::string& hostPath, const std::string& localPath,
-                              const std::string& name, const struct stat& before, bool direct) {
+                              const std::string& name, const struct stat& before, bool direct,
+                              Placing* placing) {
     const std::int64_t localSize = before.st_size;
     errno = 0;
     std::ifstream file(localPath, std::ios::binary);
@@ -125,9 +127,21 @@ FtpResult CFtp::UploadChecked(const std::string& hostPath, const std::string& lo
     }
     // SIZE counts bytes only in binary mode: an ASCII file's line ends may change the count.
     const bool binary = m_nTransferType != 1;
+    const bool asksSize = binary && !m_bSizeUntold;
     std::int64_t told = -1;
-    FtpResult sent = RunUpload(hostPath, file, name, binary && !m_bSizeUntold ? &told : nullptr);
+    // The checks below, made before the rename can go out; a failed one is made again after.
+    HostConnection::Placement placement;
+    placement.allowed = [&](std::int64_t size) {
+        return size == localSize && StillTheVersion(localPath, before);
+    };
+    const bool places = asksSize && placing && WirePath(placing->hostPath, placement.to);
+    FtpResult sent =
+        RunUpload(hostPath, file, name, asksSize ? &told : nullptr, places ? &placement : nullptr);
     m_bSizeUntold = m_bSizeUntold || (sent && binary && told < 0);
+    if (sent && placement.approved) {
+        placing->renamed = LoggedRename(hostPath, placing->hostPath, Judged(placement.replies, 2));
+        return sent;
+    }
     if (m_bTransferCut)
         sent = {FtpCause::Stopped, 0, name + " の転送を中断しました。"};
     else if (sent && !StillTheVersion(localPath, before))

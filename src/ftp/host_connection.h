@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -43,10 +44,21 @@ class HostConnection {
     // `sizeKnown` the caller checks the count itself, so no size need be asked for first.
     virtual bool Download(const std::string& path, bool ascii, bool sizeKnown,
                           const std::function<bool()>& onOpened, const DataSink& sink) = 0;
+    // A rename of the file just uploaded into its place, in the upload's own request: RNFR
+    // and RNTO follow the SIZE reply only when `allowed` approves the size it tells, so that
+    // no part takes a file's place. A connection may leave it untried (`approved` false).
+    struct Placement {
+        std::string to; // the path the file goes to
+        std::function<bool(std::int64_t hostSize)> allowed;
+        bool approved = false;
+        // The final replies to RNFR and RNTO, once approved.
+        std::vector<std::string> replies;
+    };
     // With `askSize` the host's size of the file is asked for right after it, in the same
-    // request; SizeAfterUpload tells it then, -1 when the host did not.
-    virtual bool Upload(const std::string& path, bool ascii, bool askSize,
-                        const DataSource& source) = 0;
+    // request; SizeAfterUpload tells it then, -1 when the host did not. A `placement` needs
+    // `askSize`; an upload held back before the rename is a good one.
+    virtual bool Upload(const std::string& path, bool ascii, bool askSize, const DataSource& source,
+                        Placement* placement) = 0;
     virtual std::int64_t SizeAfterUpload() const = 0;
 
     // After a failed request: its code; the code 0 means the data callbacks stopped it.

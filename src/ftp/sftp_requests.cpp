@@ -228,7 +228,9 @@ bool SftpConnection::Download(const std::string& path, bool, bool,
     }
 }
 
-bool SftpConnection::Upload(const std::string& path, bool, bool askSize, const DataSource& source) {
+// The rename stays the caller's: it costs SFTP no more as a request of its own.
+bool SftpConnection::Upload(const std::string& path, bool, bool askSize, const DataSource& source,
+                            Placement*) {
     m_sizeAfterUpload = -1;
     if (!Send(path, source))
         return false;

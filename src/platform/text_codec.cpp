@@ -111,12 +111,30 @@ std::string WithValidUtf8(std::string_view bytes) {
     return text;
 }
 
+namespace {
+
+// Both encodings keep ASCII as it is; most names are, and opening a converter costs more
+// than the rest of a command.
+bool IsAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool Convert(const char* to, const char* from, std::string_view in, std::string& out) {
+    if (!IsAscii(in))
+        return ConvertAll(to, from, in, out);
+    out.assign(in);
+    return true;
+}
+
+} // namespace
+
 bool Utf8ToCp932(std::string_view utf8, std::string& cp932) {
-    return IsValidUtf8(utf8) && ConvertAll("CP932", "UTF-8", utf8, cp932);
+    return IsValidUtf8(utf8) && Convert("CP932", "UTF-8", utf8, cp932);
 }
 
 bool Cp932ToUtf8(std::string_view cp932, std::string& utf8) {
-    return ConvertAll("UTF-8", "CP932", cp932, utf8);
+    return Convert("UTF-8", "CP932", cp932, utf8);
 }
 
 bool IsCp932LeadByte(unsigned char byte) {

@@ -163,6 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"StorRefused452", {"reply:STOR:452*1"}, false},
         FaultCase{"ServerClosing421", {"reply:STOR:421*1"}, false},
         FaultCase{"StallMidStor", {"stall:STOR:100000:4*1"}, false},
+        FaultCase{"SizeUntrue", {"reply:SIZE:213:1*1"}, false},
+        FaultCase{"SizeRefusedShort226", {"reply:SIZE:550*1", "cut:STOR:100000:226*1"}, false},
         FaultCase{"NoSizeNoMlst", {"no:SIZE", "no:MLST"}, true},
         FaultCase{"NoSizeNoMlstShort226", {"no:SIZE", "no:MLST", "cut:STOR:100000:226*1"}, false},
         FaultCase{"RefusesRenameOver", {"refuse:rename-over"}, true},
