@@ -6,6 +6,8 @@ namespace {
 
 // Longest idle wait between two turns of libcurl's state machine.
 constexpr int kPollCapMs = 10;
+// Turns in a row that may find libcurl with nothing to wait on before a wait sits out the cap.
+constexpr int kIdleTurns = 4;
 
 // As curl_easy_perform reports a failure of its own multi handle.
 CURLcode EasyCodeFor(CURLMcode code) {
@@ -45,13 +47,20 @@ int CurlMulti::Perform(void* easy, const std::atomic<bool>* interrupted) {
 
 int CurlMulti::Run(const std::atomic<bool>* interrupted) {
     CURLM* multi = static_cast<CURLM*>(m_multi.get());
+    int idle = 0;
     for (;;) {
         int running = 0;
         CURLMcode code = curl_multi_perform(multi, &running);
         if (code == CURLM_OK && !running)
             break;
+        // The miss of the passive reply: with nothing to wait on, curl_multi_wait returns at
+        // once and the next turn connects. Only a few such turns in a row: a wait without a
+        // socket (a timer) sits out the cap rather than spin.
+        int ready = 0;
         if (code == CURLM_OK)
-            code = curl_multi_poll(multi, nullptr, 0, kPollCapMs, nullptr);
+            code = idle < kIdleTurns ? curl_multi_wait(multi, nullptr, 0, kPollCapMs, &ready)
+                                     : curl_multi_poll(multi, nullptr, 0, kPollCapMs, &ready);
+        idle = ready == 0 ? idle + 1 : 0;
         if (code != CURLM_OK)
             return EasyCodeFor(code);
         if (interrupted && *interrupted)

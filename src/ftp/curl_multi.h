@@ -6,8 +6,9 @@
 // Runs the requests of one libcurl easy handle on a multi handle of its own, instead of
 // curl_easy_perform: libcurl 7.88 sometimes leaves an FTP transfer with nothing to wait on
 // after the passive reply and then sits out its whole one-second poll before it connects the
-// data connection. A short cap on each wait bounds such a miss; the wait still returns at once
-// when a socket is ready. The multi handle keeps the control connection between requests.
+// data connection. The next turn comes at once when libcurl has nothing to wait on, and a
+// short cap on each wait bounds any other miss; the wait still returns at once when a socket
+// is ready. The multi handle keeps the control connection between requests.
 class CurlMulti {
   public:
     CurlMulti();
