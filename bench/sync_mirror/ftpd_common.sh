@@ -100,7 +100,9 @@ veltrane_sync() {
     local build
     build=$(cd "${1:-$repo/build}" && pwd)
     [ -x "$build/Program/veltrane-sync" ] || { echo "build veltrane-sync first: $build" >&2; exit 1; }
-    echo "$build/Program/veltrane-sync"
+    # A copy: a rebuild while the benchmark runs must not change what it times.
+    cp "$build/Program/veltrane-sync" "$work/veltrane-sync"
+    echo "$work/veltrane-sync"
 }
 need_tools() {
     for tool in "$@"; do
