@@ -31,10 +31,11 @@ struct SlistDeleter {
 };
 using Slist = std::unique_ptr<curl_slist, SlistDeleter>;
 
-// False when libcurl could not take one more command.
-bool Append(Slist& list, const std::vector<std::string>& commands) {
+// Each command marked "*": a refused one is answered, not a reason to drop the connection.
+// False when libcurl could not take one more.
+bool AppendAnswered(Slist& list, const std::vector<std::string>& commands) {
     for (const std::string& command : commands) {
-        curl_slist* longer = curl_slist_append(list.get(), command.c_str());
+        curl_slist* longer = curl_slist_append(list.get(), ("*" + command).c_str());
         if (!longer)
             return false;
         (void)list.release();
@@ -415,12 +416,8 @@ bool FtpConnection::StillGreeted() {
 
 bool FtpConnection::Commands(const std::vector<std::string>& commands,
                              std::vector<std::string>& replies) {
-    // "*": a refused command is answered, not a reason to drop the connection.
-    std::vector<std::string> starred;
-    for (const std::string& command : commands)
-        starred.push_back("*" + command);
     Slist quote;
-    if (!Append(quote, starred)) {
+    if (!AppendAnswered(quote, commands)) {
         m_errorCode = kFtpInternalError;
         return false;
     }
@@ -580,15 +577,15 @@ bool FtpConnection::Upload(const std::string& path, bool ascii, bool askSize,
         return false;
     m_sizeAfterUpload = -1;
     curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, ascii ? 1L : 0L);
-    // After a good transfer only; "*": a host without SIZE still has the file, and a refused
-    // rename is the caller's to mend.
+    // After a good transfer only; answered: a host without SIZE still has the file, and a
+    // refused rename is the caller's to mend.
     Slist after;
     std::vector<std::string> commands;
     if (askSize)
-        commands.push_back("*SIZE " + path);
+        commands.push_back("SIZE " + path);
     if (askSize && placement)
-        commands.insert(commands.end(), {"*RNFR " + path, "*RNTO " + placement->to});
-    if (!Append(after, commands)) {
+        commands.insert(commands.end(), {"RNFR " + path, "RNTO " + placement->to});
+    if (!AppendAnswered(after, commands)) {
         m_errorCode = kFtpInternalError;
         return false;
     }
